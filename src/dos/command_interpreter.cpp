@@ -1,0 +1,98 @@
+#include "dos/command_interpreter.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "dos/console.h"
+#include "dos/host_errors.h"
+#include "dos_string.h"
+#include "run_error.h"
+#include "textfile/name_resolution.h"
+#include "textfile/text_line_file.h"
+
+namespace newsjuggle::dos {
+namespace {
+
+constexpr std::string_view kComspecPrefix = "COMSPEC=";
+constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
+constexpr std::string_view kRunAndEndSwitch = "/C";
+constexpr char kEndOfFileMark = 0x1A;
+constexpr std::size_t kTypeChunkSize = 64 * 1024;
+
+std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(kComspecPrefix)) return entry.substr(kComspecPrefix.size());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> defaultInterpreterOf(Host& host) {
+  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host.currentDirectory()));
+  HostResult<FileIdentity> found = host.identifyPath(path);
+  if (!found.ok() || found.value.isDirectory) return std::nullopt;
+  return path;
+}
+
+// Writes the file's bytes up to its first end-of-file mark.
+void typeFile(Host& host, int handle) {
+  std::string chunk(kTypeChunkSize, '\0');
+  for (;;) {
+    HostResult<std::size_t> read = host.read(handle, chunk.data(), chunk.size());
+    if (!read.ok() || read.value == 0) return;
+    std::string_view bytes(chunk.data(), read.value);
+    std::size_t mark = bytes.find(kEndOfFileMark);
+    host.writeConsole(bytes.substr(0, mark));
+    if (mark != std::string_view::npos) return;
+  }
+}
+
+// The built-in interpreter: TYPE, with the name resolved like every other
+// file name. It never starts a program.
+void runStandIn(Host& host, std::string_view command) {
+  // The verb, case-insensitive, then one blank, then the name unchanged.
+  std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
+  bool isType = upperCased(command.substr(0, verb.size())) == verb &&
+                (command.size() == verb.size() || command[verb.size()] == ' ');
+  if (!isType) {
+    printLine(host, texts::kBadCommand);
+    return;
+  }
+  std::string_view name = command.substr(std::min(command.size(), verb.size() + 1));
+  if (name.empty()) {
+    printLine(host, texts::kRequiredParameterMissing);
+    return;
+  }
+  int handle = -1;
+  try {
+    handle = openOnHost(host, resolveName(name, host.currentDirectory()), OpenMode::Input);
+  } catch (const RunError&) {
+    printLine(host, messageFor(ErrorNumber::FileNotFound));
+    return;
+  }
+  HostResult<FileIdentity> identity = host.identify(handle);
+  if (identity.ok() && identity.value.isDirectory) {
+    printLine(host, messageFor(ErrorNumber::FileNotFound));
+  } else {
+    typeFile(host, handle);
+  }
+  host.close(handle);
+}
+
+}  // namespace
+
+void runCommand(Host& host, std::string_view command) {
+  if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);
+  std::optional<std::string> interpreter = comspecOf(host.environment());
+  if (!interpreter) interpreter = defaultInterpreterOf(host);
+  if (!interpreter) {
+    runStandIn(host, command);
+    return;
+  }
+  int error = host.runProgram(*interpreter, {std::string(kRunAndEndSwitch), std::string(command)});
+  if (error != 0) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
+}
+
+}  // namespace newsjuggle::dos

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace newsjuggle::dos {
+
+// What a host call gives back: a value, or the host's error code (an errno
+// value; 0 when the call succeeded).
+template <class T>
+struct HostResult {
+  T value{};
+  int error = 0;
+  bool ok() const { return error == 0; }
+};
+
+enum class HostAccess { ReadOnly, WriteOnly, ReadWrite };
+
+enum class StandardStream { Input, Output };
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool isDirectory = false;
+  bool isCharacterDevice = false;
+  off_t size = 0;
+};
+
+// Everything the utility needs from the system it runs on: the file
+// services, the console and the starting of programs. The run never calls
+// the system any other way, so a test can put a fault-injecting double in
+// its place.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- File services. A handle is a small non-negative number.
+  virtual HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
+  // A new handle on standard input or standard output (the CON device).
+  virtual HostResult<int> openStandardStream(StandardStream stream) = 0;
+  virtual HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) = 0;
+  // Writes all bytes, or stops at the first refusal: the value is then how
+  // many bytes reached the file, and the error says why it stopped.
+  virtual HostResult<std::size_t> write(int handle, const char* data, std::size_t size) = 0;
+  virtual int seek(int handle, off_t offset) = 0;
+  virtual int truncateToEmpty(int handle) = 0;
+  virtual int close(int handle) = 0;
+  virtual HostResult<FileIdentity> identify(int handle) = 0;
+  virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
+  // The names in a directory, for looking up a name in another letter case;
+  // empty when the directory cannot be listed.
+  virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
+  virtual std::string currentDirectory() = 0;
+
+  // --- Console.
+  virtual void writeConsole(std::string_view bytes) = 0;
+  virtual bool isTerminal(StandardStream stream) = 0;
+  virtual void clearScreen() = 0;
+  // Discards keys typed ahead, then waits for one key press, not echoed.
+  virtual void waitForKeyPress() = 0;
+
+  // --- Programs and environment.
+  virtual const std::vector<std::string>& environment() = 0;
+  // Starts the program with the arguments and a copy of the environment,
+  // sharing the console, and waits for it to end. Returns 0 once it has run,
+  // or the error that kept it from starting.
+  virtual int runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
+};
+
+}  // namespace newsjuggle::dos

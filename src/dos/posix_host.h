@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "dos/host.h"
+
+namespace newsjuggle::dos {
+
+// The host services of a POSIX system.
+class PosixHost : public Host {
+ public:
+  explicit PosixHost(char** environ);
+
+  HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override;
+  HostResult<int> openStandardStream(StandardStream stream) override;
+  HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
+  HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
+  int seek(int handle, off_t offset) override;
+  int truncateToEmpty(int handle) override;
+  int close(int handle) override;
+  HostResult<FileIdentity> identify(int handle) override;
+  HostResult<FileIdentity> identifyPath(const std::string& path) override;
+  std::vector<std::string> directoryEntries(const std::string& path) override;
+  std::string currentDirectory() override;
+
+  void writeConsole(std::string_view bytes) override;
+  bool isTerminal(StandardStream stream) override;
+  void clearScreen() override;
+  void waitForKeyPress() override;
+
+  const std::vector<std::string>& environment() override;
+  int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+
+ private:
+  std::vector<std::string> environment_;
+};
+
+}  // namespace newsjuggle::dos

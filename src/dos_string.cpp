@@ -1,0 +1,27 @@
+#include "dos_string.h"
+
+#include <algorithm>
+
+#include "run_error.h"
+
+namespace newsjuggle {
+
+std::string join(std::string_view first, std::string_view second) {
+  if (first.size() + second.size() > kMaxStringLength) {
+    throw RunError(ErrorNumber::IllegalFunctionCall);
+  }
+  std::string joined;
+  joined.reserve(first.size() + second.size());
+  joined.append(first);
+  joined.append(second);
+  return joined;
+}
+
+std::string upperCased(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  return upper;
+}
+
+}  // namespace newsjuggle

@@ -1,0 +1,28 @@
+#include "news_copy.h"
+
+#include "dos_string.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr int kSourceFile = 1;
+constexpr int kTargetFile = 2;
+
+}  // namespace
+
+void copyNewsFile(FileTable& files, std::string_view source, std::string_view target) {
+  files.open(source, kSourceFile, OpenMode::Input, kNewsBufferSize);
+  files.open(target, kTargetFile, OpenMode::Output, kNewsBufferSize);
+  while (!files.atEnd(kSourceFile)) {
+    std::string line = files.readLine(kSourceFile);
+    files.writeLine(kTargetFile, line);
+  }
+  files.closeAll();
+}
+
+void copyEntryNewsFiles(FileTable& files, const RotationConfig& config, std::string_view entry) {
+  copyNewsFile(files, join(entry, config.monoSuffix), config.currentMonoFile);
+  copyNewsFile(files, join(entry, config.ansiSuffix), config.currentAnsiFile);
+}
+
+}  // namespace newsjuggle

@@ -1,0 +1,39 @@
+#include "rotation_state.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr int kStateFile = 1;
+
+}  // namespace
+
+std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry) {
+  std::string_view next = currentEntry;
+  for (int slot = 1; slot <= config.entryCount; ++slot) {
+    if (config.entry(slot) == currentEntry) {
+      next = config.entry(slot + 1);
+      break;
+    }
+  }
+  if (next.empty()) next = config.entry(1);
+  return std::string(next);
+}
+
+void advanceRotation(FileTable& files, const RotationConfig& config, std::string& currentEntry) {
+  // Opening for appending creates a missing state file and leaves an
+  // existing one as it is.
+  files.open(kStateFileName, kStateFile, OpenMode::Append);
+  files.close(kStateFile);
+
+  files.open(kStateFileName, kStateFile, OpenMode::Input);
+  if (!files.atEnd(kStateFile)) currentEntry = files.readLine(kStateFile);
+  files.close(kStateFile);
+
+  currentEntry = selectNextEntry(config, currentEntry);
+
+  files.open(kStateFileName, kStateFile, OpenMode::Output);
+  files.writeLine(kStateFile, currentEntry);
+  files.close(kStateFile);
+}
+
+}  // namespace newsjuggle

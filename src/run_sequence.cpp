@@ -1,0 +1,92 @@
+#include "run_sequence.h"
+
+#include <new>
+#include <optional>
+
+#include "console_texts.h"
+#include "display.h"
+#include "dos/command_tail.h"
+#include "dos/console.h"
+#include "news_copy.h"
+#include "rotation_state.h"
+#include "run_error.h"
+#include "textfile/text_line_file.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr int kExitStatus = 0;
+
+// Runs one step under its name; a failed allocation is the run's own
+// failure like any other.
+template <class Step>
+void runStep(RunState& state, std::string_view name, Step&& step) {
+  state.step = name;
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    throw RunError(ErrorNumber::OutOfMemory);
+  }
+}
+
+void runNormalSteps(dos::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
+  dos::printLine(host, texts::kAppealFirstLine);
+  dos::printLine(host, texts::kAppealSecondLine);
+  std::optional<std::string> parameter = dos::parameterOf(commandTail);
+  if (!parameter) {
+    dos::printLine(host, texts::kParameterRequired);
+    return;
+  }
+  state.configPath = *parameter;
+  dos::printLine(host, texts::kBanner);
+  runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
+  runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
+  runStep(state, "copyNewsFile", [&] { copyEntryNewsFiles(files, state.config, state.currentEntry); });
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+}
+
+void runErrorReport(dos::Host& host, FileTable& files, RunState& state) {
+  runStep(state, "reportError", [&] { reportError(host, state.currentEntry); });
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+}
+
+// The end of a run that failed again while reporting: the failure's message
+// and step, then, at a terminal, a wait for a key.
+void fatalReport(dos::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
+  std::string place(failure.message());
+  place += texts::kFatalPlaceJoin;
+  place += step;
+  dos::printLine(host, "");
+  dos::printLine(host, place);
+  try {
+    files.closeAll();
+  } catch (const RunError&) {
+    // The run is ending; every file has been released all the same.
+  }
+  if (host.isTerminal(dos::StandardStream::Input) && host.isTerminal(dos::StandardStream::Output)) {
+    dos::printLine(host, "");
+    host.writeConsole(texts::kHitAnyKey);
+    host.waitForKeyPress();
+    dos::printLine(host, "");
+  }
+}
+
+}  // namespace
+
+int runNewsJuggle(dos::Host& host, std::string_view commandTail) {
+  FileTable files(host);
+  RunState state;
+  host.clearScreen();
+  try {
+    runNormalSteps(host, files, state, commandTail);
+  } catch (const RunError&) {
+    try {
+      runErrorReport(host, files, state);
+    } catch (const RunError& failure) {
+      fatalReport(host, files, failure, state.step);
+    }
+  }
+  return kExitStatus;
+}
+
+}  // namespace newsjuggle

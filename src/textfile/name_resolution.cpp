@@ -1,0 +1,207 @@
+#include "textfile/name_resolution.h"
+
+#include <algorithm>
+#include <array>
+
+#include "dos/host.h"
+#include "dos_string.h"
+#include "run_error.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr std::size_t kMaxBaseLength = 8;
+constexpr std::size_t kMaxExtensionLength = 3;
+constexpr std::string_view kDrivePrefix = "C:\\";
+constexpr char kCurrentDrive = 'C';
+
+// Names whose first four characters and a colon name a device the system
+// reserves.
+constexpr std::array<std::string_view, 9> kReservedDevicePrefixes{
+    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+
+constexpr std::array<std::string_view, 9> kAbsentDevices{
+    "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
+// Characters no name may hold, besides the control characters.
+constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|*?";
+
+char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+[[noreturn]] void refuseName() { throw RunError(ErrorNumber::BadFileName); }
+
+bool isReservedDeviceName(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return false;
+  std::string prefix = upperCased(name.substr(0, 4));
+  return std::find(kReservedDevicePrefixes.begin(), kReservedDevicePrefixes.end(), prefix) !=
+         kReservedDevicePrefixes.end();
+}
+
+void checkCharacters(std::string_view component) {
+  for (char c : component) {
+    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) refuseName();
+  }
+}
+
+// Shapes one component into the eight-plus-three form: a ninth character
+// without a dot starts the extension, an extension keeps three characters,
+// and a second dot is refused. A trailing dot (an empty extension) is not
+// part of the name.
+std::string shapedComponent(std::string_view component) {
+  if (component.front() == '.') refuseName();
+  std::string shaped;
+  bool inExtension = false;
+  std::size_t baseLength = 0;
+  std::size_t extensionLength = 0;
+  for (char c : component) {
+    if (c == '.') {
+      if (inExtension) refuseName();
+      inExtension = true;
+      shaped += '.';
+      continue;
+    }
+    if (!inExtension && baseLength == kMaxBaseLength) {
+      inExtension = true;
+      shaped += '.';
+    }
+    if (!inExtension) {
+      shaped += c;
+      ++baseLength;
+    } else if (extensionLength < kMaxExtensionLength) {
+      shaped += c;
+      ++extensionLength;
+    }
+  }
+  if (shaped.back() == '.') shaped.pop_back();
+  return shaped;
+}
+
+std::vector<std::string> hostComponentsOf(std::string_view hostPath) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= hostPath.size()) {
+    std::size_t end = hostPath.find('/', start);
+    if (end == std::string_view::npos) end = hostPath.size();
+    if (end > start) components.emplace_back(hostPath.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
+}
+
+// The length that counts against the limit: the drive prefix and the name's
+// own components.
+std::size_t countedLength(const std::vector<std::string>& components) {
+  std::size_t length = kDrivePrefix.size();
+  for (const std::string& component : components) length += component.size();
+  if (components.size() > 1) length += components.size() - 1;
+  return length;
+}
+
+DeviceName deviceNamed(const std::vector<std::string>& components) {
+  if (components.empty()) return DeviceName::None;
+  std::string base = upperCased(components.back().substr(0, components.back().find('.')));
+  if (base == "NUL") return DeviceName::Null;
+  if (base == "CON") return DeviceName::Console;
+  if (std::find(kAbsentDevices.begin(), kAbsentDevices.end(), base) != kAbsentDevices.end()) {
+    return DeviceName::Unavailable;
+  }
+  return DeviceName::None;
+}
+
+std::string dosNameOf(const ResolvedName& resolved) {
+  std::string name(kDrivePrefix);
+  bool first = true;
+  for (const auto* part : {&resolved.hostBase, &resolved.components}) {
+    for (const std::string& component : *part) {
+      if (!first) name += '\\';
+      name += upperCased(component);
+      first = false;
+    }
+  }
+  return name;
+}
+
+std::string joinedHostPath(const std::vector<std::string>& components, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) path += "/" + components[i];
+  return path.empty() ? "/" : path;
+}
+
+std::string childPath(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+// The spelling under which a component exists in the directory: as written
+// if it exists so, else the first entry in byte order that matches it
+// regardless of case, else as written.
+std::string hostSpelling(dos::Host& host, const std::string& directory, const std::string& component) {
+  if (host.identifyPath(childPath(directory, component)).ok()) return component;
+  std::string wanted = upperCased(component);
+  std::vector<std::string> matches;
+  for (std::string& entry : host.directoryEntries(directory)) {
+    if (upperCased(entry) == wanted) matches.push_back(std::move(entry));
+  }
+  if (matches.empty()) return component;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::string locate(dos::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
+  for (std::size_t i = 0; i < componentCount; ++i) {
+    path = childPath(path, hostSpelling(host, path, name.components[i]));
+  }
+  return path;
+}
+
+}  // namespace
+
+ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
+  ResolvedName resolved;
+  if (isReservedDeviceName(name)) {
+    resolved.dosName = upperCased(name);
+    resolved.device = DeviceName::Unavailable;
+    return resolved;
+  }
+  if (name.size() >= 2 && name[1] == ':') {
+    if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
+    name.remove_prefix(2);
+  }
+  if (name.empty() || !isSeparator(name.front())) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    std::string_view component = name.substr(start, end - start);
+    start = end + 1;
+    checkCharacters(component);
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!resolved.components.empty()) {
+        resolved.components.pop_back();
+      } else if (!resolved.hostBase.empty()) {
+        resolved.hostBase.pop_back();
+      } else {
+        refuseName();
+      }
+      continue;
+    }
+    resolved.components.push_back(shapedComponent(component));
+    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName();
+  }
+  resolved.device = deviceNamed(resolved.components);
+  resolved.dosName = dosNameOf(resolved);
+  return resolved;
+}
+
+std::string hostPathOf(dos::Host& host, const ResolvedName& name) {
+  return locate(host, name, name.components.size());
+}
+
+std::string hostParentOf(dos::Host& host, const ResolvedName& name) {
+  return locate(host, name, name.components.empty() ? 0 : name.components.size() - 1);
+}
+
+}  // namespace newsjuggle

@@ -1,0 +1,341 @@
+#include "textfile/text_line_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "dos/host_errors.h"
+#include "dos_string.h"
+#include "run_error.h"
+#include "textfile/name_resolution.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr unsigned char kCarriageReturn = 0x0D;
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kEndOfFileMark = 0x1A;
+constexpr unsigned char kNulByte = 0x00;
+constexpr std::string_view kLineEnding = "\r\n";
+// An Append open looks this far back from the end for an end-of-file mark.
+constexpr off_t kAppendScanLength = 128;
+constexpr int kNoByte = -1;
+constexpr char kNullDevicePath[] = "/dev/null";
+
+[[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
+
+dos::FileOperation openOperation(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Input: return dos::FileOperation::OpenInput;
+    case OpenMode::Output: return dos::FileOperation::OpenOutput;
+    case OpenMode::Append: return dos::FileOperation::OpenAppend;
+  }
+  return dos::FileOperation::OpenInput;
+}
+
+dos::FileOperation transferOperation(const TextLineFile& file) {
+  return file.isDevice ? dos::FileOperation::DeviceTransfer : dos::FileOperation::DiskTransfer;
+}
+
+bool isSpecialByte(unsigned char c) {
+  return c == kCarriageReturn || c == kLineFeed || c == kNulByte || c == kEndOfFileMark;
+}
+
+// A line read is at most one byte shorter than the longest string.
+void checkLineRoom(const std::string& line, std::size_t adding) {
+  if (line.size() + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+}
+
+}  // namespace
+
+FileTable::~FileTable() {
+  try {
+    closeAll();
+  } catch (const RunError&) {
+    // Nothing is left to tell at destruction; every file has been released.
+  }
+}
+
+TextLineFile& FileTable::fileInUse(int fileNumber) {
+  auto found = files_.find(fileNumber);
+  if (found == files_.end()) raise(ErrorNumber::BadFileNameOrNumber);
+  return found->second;
+}
+
+void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
+  if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber);
+  ResolvedName resolved = resolveName(name, host_.currentDirectory());
+  if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
+  if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
+  if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
+  if (resolved.device == DeviceName::Unavailable) raise(ErrorNumber::DeviceUnavailable);
+  if (mode != OpenMode::Input) {
+    for (const auto& [number, open] : files_) {
+      if (open.resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
+    }
+  }
+
+  TextLineFile file;
+  file.fileNumber = fileNumber;
+  file.mode = mode;
+  file.resolvedName = resolved.dosName;
+  file.bufferSize = bufferSize;
+  file.handle = openOnHost(host_, resolved, mode);
+
+  dos::HostResult<dos::FileIdentity> identity = host_.identify(file.handle);
+  int refusal = identity.ok() ? (identity.value.isDirectory ? EISDIR : 0) : identity.error;
+  if (refusal != 0) {
+    host_.close(file.handle);
+    raise(dos::errorNumberFor(refusal, openOperation(mode)));
+  }
+  file.isDevice = resolved.device != DeviceName::None || identity.value.isCharacterDevice;
+  file.device = identity.value.device;
+  file.inode = identity.value.inode;
+  if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
+
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
+  if (!file.buffer) {
+    host_.close(file.handle);
+    raise(ErrorNumber::OutOfMemory);
+  }
+  if (mode == OpenMode::Input) {
+    file.moreData = true;
+  } else if (!file.isDevice && mode == OpenMode::Output) {
+    file.truncatePending = true;
+  } else if (!file.isDevice && mode == OpenMode::Append) {
+    positionForAppend(file, identity.value.size);
+  }
+  files_.emplace(fileNumber, std::move(file));
+}
+
+int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
+  dos::HostResult<int> opened;
+  if (name.device == DeviceName::Console) {
+    opened = host.openStandardStream(mode == OpenMode::Input ? dos::StandardStream::Input
+                                                               : dos::StandardStream::Output);
+  } else {
+    bool input = mode == OpenMode::Input;
+    dos::HostAccess access = input ? dos::HostAccess::ReadOnly
+                             : mode == OpenMode::Append && name.device == DeviceName::None
+                                 ? dos::HostAccess::ReadWrite
+                                 : dos::HostAccess::WriteOnly;
+    std::string path = name.device == DeviceName::Null ? kNullDevicePath : hostPathOf(host, name);
+    opened = host.openFile(path, access, !input);
+  }
+  if (opened.ok()) return opened.value;
+
+  int error = opened.error;
+  if (error == ENOENT && mode == OpenMode::Input) {
+    // A missing file and a missing directory are told apart by the directory.
+    dos::HostResult<dos::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
+    if (!parent.ok() || !parent.value.isDirectory) error = ENOTDIR;
+  }
+  raise(dos::errorNumberFor(error, openOperation(mode)));
+}
+
+// A file open under one name must not be opened for writing under another
+// (a link, or a spelling that resolves elsewhere to the same file).
+void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
+  for (const auto& [number, open] : files_) {
+    if (!open.isDevice && open.device == file.device && open.inode == file.inode) {
+      host_.close(file.handle);
+      raise(ErrorNumber::FileAlreadyOpen);
+    }
+  }
+}
+
+// Writing continues at the first end-of-file mark within the last bytes of
+// the file, or at its end.
+void FileTable::positionForAppend(TextLineFile& file, off_t size) {
+  if (size == 0) return;
+  off_t start = std::max<off_t>(0, size - kAppendScanLength);
+  std::vector<char> tail(static_cast<std::size_t>(size - start));
+  std::size_t got = 0;
+  int error = host_.seek(file.handle, start);
+  while (error == 0 && got < tail.size()) {
+    dos::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
+    if (!read.ok()) error = read.error;
+    if (read.value == 0) break;
+    got += read.value;
+  }
+  if (error == 0) {
+    auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
+    off_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
+    error = host_.seek(file.handle, writeAt);
+  }
+  if (error != 0) {
+    host_.close(file.handle);
+    raise(dos::errorNumberFor(error, dos::FileOperation::DiskTransfer));
+  }
+}
+
+bool FileTable::refill(TextLineFile& file) {
+  std::size_t wanted = file.isDevice ? 1 : static_cast<std::size_t>(file.bufferSize);
+  dos::HostResult<std::size_t> read = host_.read(file.handle, file.buffer.get(), wanted);
+  if (!read.ok()) raise(dos::errorNumberFor(read.error, transferOperation(file)));
+  if (read.value == 0) {
+    file.moreData = false;
+    return false;
+  }
+  file.filled = read.value;
+  file.position = 0;
+  return true;
+}
+
+// The next byte, or kNoByte at the end. An end-of-file mark on a disk file
+// stays in place and ends the file for reading.
+int FileTable::fetchByte(TextLineFile& file) {
+  if (!file.moreData) return kNoByte;
+  if (file.position == file.filled && !refill(file)) return kNoByte;
+  auto c = static_cast<unsigned char>(file.buffer[file.position]);
+  if (c == kEndOfFileMark && !file.isDevice) {
+    file.moreData = false;
+    return kNoByte;
+  }
+  ++file.position;
+  return c;
+}
+
+std::string FileTable::readLine(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
+  int c = fetchByte(file);
+  if (c == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
+  std::string line;
+  try {
+    // A carriage return right after one or more line feeds is an ordinary byte.
+    bool afterLineFeed = false;
+    for (;;) {
+      if (c == kCarriageReturn && !afterLineFeed) {
+        int next = fetchByte(file);
+        if (next != kNoByte && next != kLineFeed) --file.position;
+        return line;
+      }
+      if (c != kNulByte) {
+        checkLineRoom(line, 1);
+        line += static_cast<char>(c);
+        afterLineFeed = c == kLineFeed;
+      }
+      // Take the ordinary bytes that follow straight from the buffer.
+      const char* run = file.buffer.get() + file.position;
+      std::size_t length = 0;
+      while (file.position + length < file.filled && !isSpecialByte(static_cast<unsigned char>(run[length]))) ++length;
+      if (length > 0) {
+        checkLineRoom(line, length);
+        line.append(run, length);
+        file.position += length;
+        afterLineFeed = false;
+      }
+      c = fetchByte(file);
+      if (c == kNoByte) return line;
+    }
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+}
+
+bool FileTable::atEnd(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode != OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  if (fetchByte(file) == kNoByte) return true;
+  --file.position;
+  return false;
+}
+
+void FileTable::writeLine(int fileNumber, std::string_view text) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  if (file.isDevice) {
+    writeToDevice(file, text);
+    return;
+  }
+  const auto capacity = static_cast<std::size_t>(file.bufferSize);
+  for (std::string_view bytes : {text, kLineEnding}) {
+    while (!bytes.empty()) {
+      if (file.filled == capacity) send(file);
+      std::size_t take = std::min(capacity - file.filled, bytes.size());
+      std::memcpy(file.buffer.get() + file.filled, bytes.data(), take);
+      file.filled += take;
+      bytes.remove_prefix(take);
+    }
+  }
+}
+
+// A device receives each line at once; an end-of-file mark is never sent.
+void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + kLineEnding.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(bytes),
+               [](char c) { return static_cast<unsigned char>(c) != kEndOfFileMark; });
+  bytes += kLineEnding;
+  dos::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
+  if (written.ok()) return;
+  ErrorNumber number = dos::errorNumberFor(written.error, dos::FileOperation::DeviceTransfer);
+  if (dos::isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+  raise(number);
+}
+
+// Sends the buffered bytes, cutting the file first if that is still pending.
+void FileTable::send(TextLineFile& file) {
+  if (file.truncatePending) {
+    int error = host_.truncateToEmpty(file.handle);
+    if (error != 0) raise(dos::errorNumberFor(error, dos::FileOperation::DiskTransfer));
+    file.truncatePending = false;
+  }
+  if (file.filled == 0) return;
+  dos::HostResult<std::size_t> written = host_.write(file.handle, file.buffer.get(), file.filled);
+  if (!written.ok()) {
+    ErrorNumber number = dos::errorNumberFor(written.error, dos::FileOperation::DiskTransfer);
+    // A write the system completed only in part closes the file, keeping
+    // what reached it.
+    if (dos::isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+    raise(number);
+  }
+  file.filled = 0;
+}
+
+void FileTable::release(int fileNumber) {
+  auto found = files_.find(fileNumber);
+  if (found == files_.end()) return;
+  host_.close(found->second.handle);
+  files_.erase(found);
+}
+
+void FileTable::releaseAndRaise(int fileNumber, ErrorNumber number) {
+  release(fileNumber);
+  raise(number);
+}
+
+void FileTable::close(int fileNumber) {
+  auto found = files_.find(fileNumber);
+  if (found == files_.end()) return;
+  TextLineFile& file = found->second;
+  if (file.mode != OpenMode::Input && !file.isDevice) {
+    try {
+      send(file);
+    } catch (const RunError& error) {
+      // Any failure while closing still releases the file.
+      releaseAndRaise(fileNumber, error.number());
+    }
+  }
+  int error = host_.close(file.handle);
+  files_.erase(found);
+  if (error != 0) raise(dos::errorNumberFor(error, dos::FileOperation::Close));
+}
+
+void FileTable::closeAll() {
+  std::optional<RunError> firstFailure;
+  while (!files_.empty()) {
+    try {
+      close(files_.begin()->first);
+    } catch (const RunError& failure) {
+      if (!firstFailure) firstFailure = failure;
+    }
+  }
+  if (firstFailure) throw *firstFailure;
+}
+
+}  // namespace newsjuggle

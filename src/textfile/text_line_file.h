@@ -1,0 +1,81 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/host.h"
+#include "run_error.h"
+#include "textfile/name_resolution.h"
+
+namespace newsjuggle {
+
+enum class OpenMode { Input = 1, Output = 2, Append = 8 };
+
+inline constexpr int kDefaultBufferSize = 512;
+inline constexpr int kMaxBufferSize = 32767;
+inline constexpr int kLowestFileNumber = 1;
+inline constexpr int kHighestFileNumber = 255;
+
+// One open text file, read or written line by line through its buffer.
+struct TextLineFile {
+  int fileNumber = 0;
+  OpenMode mode = OpenMode::Input;
+  std::string resolvedName;
+  int bufferSize = kDefaultBufferSize;
+  int handle = -1;
+  // A character device is read and written byte by byte, without the buffer.
+  bool isDevice = false;
+  // Identifies a disk file on the host, so that a second name for it (a
+  // link) is recognised as the same file.
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::unique_ptr<char[]> buffer;
+  // Input: the bytes fetched and the read position; output: bytes pending.
+  std::size_t filled = 0;
+  std::size_t position = 0;
+  bool moreData = false;
+  bool truncatePending = false;
+};
+
+// Opens a resolved name on the host for the mode and returns the host
+// handle; raises RunError when the host refuses.
+int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode);
+
+// The open files, by file number. Every failure raises RunError.
+class FileTable {
+ public:
+  explicit FileTable(dos::Host& host) : host_(host) {}
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  void open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize = kDefaultBufferSize);
+  std::string readLine(int fileNumber);
+  bool atEnd(int fileNumber);
+  void writeLine(int fileNumber, std::string_view text);
+  void close(int fileNumber);
+  void closeAll();
+
+  bool isOpen(int fileNumber) const { return files_.count(fileNumber) != 0; }
+
+ private:
+  TextLineFile& fileInUse(int fileNumber);
+  void refuseSecondNameForOpenFile(const TextLineFile& file);
+  void positionForAppend(TextLineFile& file, off_t size);
+  int fetchByte(TextLineFile& file);
+  bool refill(TextLineFile& file);
+  void send(TextLineFile& file);
+  void writeToDevice(TextLineFile& file, std::string_view text);
+  void release(int fileNumber);
+  [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
+
+  dos::Host& host_;
+  std::map<int, TextLineFile> files_;
+};
+
+}  // namespace newsjuggle
