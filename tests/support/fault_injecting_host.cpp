@@ -1,0 +1,103 @@
+#include "support/fault_injecting_host.h"
+
+namespace newsjuggle::testing {
+
+void FaultInjectingHost::failCall(HostCall call, int nth, int hostError, std::size_t partialBytes) {
+  faults_[call][nth] = Fault{hostError, partialBytes, false};
+}
+
+void FaultInjectingHost::failFrom(HostCall call, int nth, int hostError) {
+  faults_[call][nth] = Fault{hostError, 0, true};
+}
+
+int FaultInjectingHost::callCount(HostCall call) const {
+  auto found = counts_.find(call);
+  return found == counts_.end() ? 0 : found->second;
+}
+
+const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
+  int count = ++counts_[call];
+  auto byCall = faults_.find(call);
+  if (byCall == faults_.end()) return nullptr;
+  for (const auto& [nth, fault] : byCall->second) {
+    if (nth == count || (fault.sticky && count > nth)) return &fault;
+  }
+  return nullptr;
+}
+
+dos::HostResult<int> FaultInjectingHost::openFile(const std::string& path, dos::HostAccess access,
+                                                  bool createWhenMissing) {
+  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->hostError};
+  return real_.openFile(path, access, createWhenMissing);
+}
+
+dos::HostResult<int> FaultInjectingHost::openStandardStream(dos::StandardStream stream) {
+  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {-1, fault->hostError};
+  return real_.openStandardStream(stream);
+}
+
+dos::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
+  readSizes_.push_back(size);
+  if (const Fault* fault = nextFault(HostCall::Read)) return {0, fault->hostError};
+  return real_.read(handle, buffer, size);
+}
+
+dos::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* data, std::size_t size) {
+  writeSizes_.push_back(size);
+  if (const Fault* fault = nextFault(HostCall::Write)) {
+    std::size_t through = std::min(fault->partialBytes, size);
+    dos::HostResult<std::size_t> written = real_.write(handle, data, through);
+    return {written.value, fault->hostError};
+  }
+  return real_.write(handle, data, size);
+}
+
+int FaultInjectingHost::seek(int handle, off_t offset) {
+  if (const Fault* fault = nextFault(HostCall::Seek)) return fault->hostError;
+  return real_.seek(handle, offset);
+}
+
+int FaultInjectingHost::truncateToEmpty(int handle) {
+  if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->hostError;
+  return real_.truncateToEmpty(handle);
+}
+
+int FaultInjectingHost::close(int handle) {
+  // The handle is released even when the close is made to fail.
+  int error = real_.close(handle);
+  if (const Fault* fault = nextFault(HostCall::Close)) return fault->hostError;
+  return error;
+}
+
+dos::HostResult<dos::FileIdentity> FaultInjectingHost::identify(int handle) {
+  if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->hostError};
+  return real_.identify(handle);
+}
+
+dos::HostResult<dos::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
+  return real_.identifyPath(path);
+}
+
+std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string& path) {
+  return real_.directoryEntries(path);
+}
+
+std::string FaultInjectingHost::currentDirectory() { return real_.currentDirectory(); }
+
+void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
+
+bool FaultInjectingHost::isTerminal(dos::StandardStream stream) {
+  return stream == dos::StandardStream::Input ? inputIsTerminal_ : outputIsTerminal_;
+}
+
+void FaultInjectingHost::clearScreen() { ++screenClears_; }
+
+void FaultInjectingHost::waitForKeyPress() { ++keyWaits_; }
+
+int FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  programRuns_.push_back({path, arguments});
+  if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->hostError;
+  return programStartError_;
+}
+
+}  // namespace newsjuggle::testing

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dos/host.h"
+
+namespace newsjuggle::testing {
+
+// The host calls a test can count and make fail.
+enum class HostCall {
+  OpenFile,
+  OpenStandardStream,
+  Read,
+  Write,
+  Seek,
+  Truncate,
+  Close,
+  Identify,
+  RunProgram,
+};
+
+// A host for tests: files go to the real file system (so a test works on real
+// files in a scratch directory), while the console is captured, the terminal
+// and environment are whatever the test says, and any call can be made to
+// fail. A fault on Write can let some bytes through first, as a disk that
+// fills does.
+class FaultInjectingHost : public dos::Host {
+ public:
+  explicit FaultInjectingHost(dos::Host& real) : real_(real) {}
+
+  // The nth call (counting from 1) of this kind fails with the host error.
+  // For Write, the first partialBytes bytes of that call reach the file.
+  void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  // Every call of this kind from the nth on fails (a disk that stays full).
+  void failFrom(HostCall call, int nth, int hostError);
+  int callCount(HostCall call) const;
+
+  // Sizes asked of read and given to write, per handle call, in order.
+  const std::vector<std::size_t>& readSizes() const { return readSizes_; }
+  const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
+
+  const std::string& console() const { return console_; }
+  int screenClears() const { return screenClears_; }
+  int keyWaits() const { return keyWaits_; }
+  void setTerminal(bool input, bool output) {
+    inputIsTerminal_ = input;
+    outputIsTerminal_ = output;
+  }
+  void setEnvironment(std::vector<std::string> environment) { environment_ = std::move(environment); }
+  // Programs are not started: each call is recorded, and answers this error.
+  void setProgramStartError(int hostError) { programStartError_ = hostError; }
+  struct ProgramRun {
+    std::string path;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<ProgramRun>& programRuns() const { return programRuns_; }
+
+  dos::HostResult<int> openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) override;
+  dos::HostResult<int> openStandardStream(dos::StandardStream stream) override;
+  dos::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
+  dos::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
+  int seek(int handle, off_t offset) override;
+  int truncateToEmpty(int handle) override;
+  int close(int handle) override;
+  dos::HostResult<dos::FileIdentity> identify(int handle) override;
+  dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
+  std::vector<std::string> directoryEntries(const std::string& path) override;
+  std::string currentDirectory() override;
+
+  void writeConsole(std::string_view bytes) override;
+  bool isTerminal(dos::StandardStream stream) override;
+  void clearScreen() override;
+  void waitForKeyPress() override;
+
+  const std::vector<std::string>& environment() override { return environment_; }
+  int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+
+ private:
+  struct Fault {
+    int hostError = 0;
+    std::size_t partialBytes = 0;
+    bool sticky = false;
+  };
+  // Counts the call; returns the fault that applies to it, if any.
+  const Fault* nextFault(HostCall call);
+
+  dos::Host& real_;
+  std::map<HostCall, std::map<int, Fault>> faults_;
+  std::map<HostCall, int> counts_;
+  std::vector<std::size_t> readSizes_;
+  std::vector<std::size_t> writeSizes_;
+  std::string console_;
+  int screenClears_ = 0;
+  int keyWaits_ = 0;
+  bool inputIsTerminal_ = false;
+  bool outputIsTerminal_ = false;
+  std::vector<std::string> environment_;
+  int programStartError_ = 0;
+  std::vector<ProgramRun> programRuns_;
+};
+
+}  // namespace newsjuggle::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace newsjuggle::testing {
+
+// A fresh directory that the test runs in: it becomes the working directory
+// for the test's lifetime and is removed afterwards.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes bytes to a file below the directory (creating its directories).
+  void write(const std::filesystem::path& name, std::string_view bytes) const;
+  // The bytes of a file below the directory; empty when it is missing.
+  std::string read(const std::filesystem::path& name) const;
+  bool exists(const std::filesystem::path& name) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace newsjuggle::testing
