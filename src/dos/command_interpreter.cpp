@@ -7,6 +7,7 @@
 
 #include "console_texts.h"
 #include "dos/console.h"
+#include "dos/cp437.h"
 #include "dos/host_errors.h"
 #include "dos_string.h"
 #include "run_error.h"
@@ -36,15 +37,22 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
   return path;
 }
 
-// Writes the file's bytes up to its first end-of-file mark.
+// Writes the file's bytes up to its first end-of-file mark. News is drawn
+// in code page 437; a console that takes UTF-8 is given its characters.
 void typeFile(Host& host, int handle) {
+  bool translate = host.consoleTakesUtf8();
   std::string chunk(kTypeChunkSize, '\0');
   for (;;) {
     HostResult<std::size_t> read = host.read(handle, chunk.data(), chunk.size());
     if (!read.ok() || read.value == 0) return;
     std::string_view bytes(chunk.data(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
-    host.writeConsole(bytes.substr(0, mark));
+    std::string_view shown = bytes.substr(0, mark);
+    if (translate) {
+      host.writeConsole(cp437ToUtf8(shown));
+    } else {
+      host.writeConsole(shown);
+    }
     if (mark != std::string_view::npos) return;
   }
 }

@@ -59,6 +59,9 @@ class Host {
   // --- Console.
   virtual void writeConsole(std::string_view bytes) = 0;
   virtual bool isTerminal(StandardStream stream) = 0;
+  // True when standard output is a terminal that expects UTF-8 (its locale's
+  // character set), so text in other code pages must be translated for it.
+  virtual bool consoleTakesUtf8() = 0;
   virtual void clearScreen() = 0;
   // Discards keys typed ahead, then waits for one key press, not echoed.
   virtual void waitForKeyPress() = 0;

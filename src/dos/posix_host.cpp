@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <clocale>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -20,6 +23,7 @@ namespace {
 // Home the cursor, then erase the whole screen.
 constexpr std::string_view kClearScreenSequence = "\x1b[H\x1b[2J";
 constexpr auto kPauseBeforeKeyWait = std::chrono::milliseconds(250);
+constexpr const char* kUtf8CodeSet = "UTF-8";
 
 FileIdentity identityOf(const struct stat& status) {
   FileIdentity identity;
@@ -149,6 +153,16 @@ void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, b
 
 bool PosixHost::isTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+}
+
+bool PosixHost::consoleTakesUtf8() {
+  if (!isTerminal(StandardStream::Output)) return false;
+  // Asks for the character set of the locale the environment names, then
+  // puts the program's own locale back, so no other code sees it changed.
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(::nl_langinfo(CODESET), kUtf8CodeSet) == 0;
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
 }
 
 void PosixHost::clearScreen() {

@@ -25,6 +25,7 @@ class PosixHost : public Host {
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;
+  bool consoleTakesUtf8() override;
   void clearScreen() override;
   void waitForKeyPress() override;
 

@@ -49,6 +49,7 @@ class FaultInjectingHost : public dos::Host {
     inputIsTerminal_ = input;
     outputIsTerminal_ = output;
   }
+  void setConsoleTakesUtf8(bool takes) { consoleTakesUtf8_ = takes; }
   void setEnvironment(std::vector<std::string> environment) { environment_ = std::move(environment); }
   // Programs are not started: each call is recorded, and answers this error.
   void setProgramStartError(int hostError) { programStartError_ = hostError; }
@@ -72,6 +73,7 @@ class FaultInjectingHost : public dos::Host {
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(dos::StandardStream stream) override;
+  bool consoleTakesUtf8() override { return consoleTakesUtf8_; }
   void clearScreen() override;
   void waitForKeyPress() override;
 
@@ -97,6 +99,7 @@ class FaultInjectingHost : public dos::Host {
   int keyWaits_ = 0;
   bool inputIsTerminal_ = false;
   bool outputIsTerminal_ = false;
+  bool consoleTakesUtf8_ = false;
   std::vector<std::string> environment_;
   int programStartError_ = 0;
   std::vector<ProgramRun> programRuns_;
