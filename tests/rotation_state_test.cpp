@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dos/posix_host.h"
+#include "run_sequence.h"
 #include "support/fault_injecting_host.h"
+#include "support/raised_error.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle {
@@ -49,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"a blank entry matches the empty state", {"A", "", "B"}, "", {"B", "A", "A"}},
         SelectionCase{"an entry before a blank one wraps", {"A", "", "B"}, "B", {"A", "A", "A"}},
         SelectionCase{"no entries keep an empty state", {}, "", {"", ""}},
-        SelectionCase{"no entries keep any state", {}, "X", {"X"}}),
+        SelectionCase{"no entries keep any state", {}, "X", {"X"}},
+        SelectionCase{"a single entry selects itself", {"A"}, "A", {"A", "A"}},
+        SelectionCase{"blanks count in a name", {"A", "B"}, "A ", {"A "}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
@@ -67,18 +73,79 @@ class AdvanceRotation : public ::testing::Test {
   FileTable files{host};
 };
 
-TEST_F(AdvanceRotation, WritesOneLineNamingTheNextEntry) {
-  scratch.write("CURRENT.SCN", "A\r\nB\r\nC\r\n");
+struct StateFileCase {
+  const char* what;
+  std::optional<std::string> stateFile;  // none: there is no state file
+  std::string selected;
+};
+
+void PrintTo(const StateFileCase& c, std::ostream* out) { *out << c.what; }
+
+class AdvanceRotationStateFile : public AdvanceRotation, public ::testing::WithParamInterface<StateFileCase> {};
+
+// The rotation is A, B, AB; the rewritten file always holds the selection as
+// its one line.
+TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
+  const StateFileCase& c = GetParam();
+  if (c.stateFile) scratch.write("CURRENT.SCN", *c.stateFile);
   std::string current;
-  advanceRotation(files, configWith({"A", "B"}), current);
-  EXPECT_EQ(current, "B");
-  EXPECT_EQ(scratch.read("CURRENT.SCN"), "B\r\n");
+  advanceRotation(files, configWith({"A", "B", "AB"}), current);
+  EXPECT_EQ(current, c.selected);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.selected + "\r\n");
+  EXPECT_FALSE(files.isOpen(1));
 }
 
-TEST_F(AdvanceRotation, CreatesAMissingStateFile) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdvanceRotationStateFile,
+    ::testing::Values(StateFileCase{"no state file", std::nullopt, "A"},
+                      StateFileCase{"an empty state file", "", "A"},
+                      StateFileCase{"only the first of several lines counts", "A\r\nB\r\nAB\r\n", "B"},
+                      StateFileCase{"a last line without an ending", "B", "AB"},
+                      StateFileCase{"an end-of-file mark ends the first line", "A\x1a" "B\r\n", "B"},
+                      StateFileCase{"a state file that begins with an end-of-file mark", "\x1a" "B\r\n", "A"},
+                      StateFileCase{"a trailing blank makes an unknown name, which stays", "A \r\n", "A "},
+                      StateFileCase{"the last entry wraps to the first", "AB\r\n", "A"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The first open (the one that makes sure the file exists) leaves an existing
+// state file as it is, even one ending in an end-of-file mark, where an
+// append would write.
+TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
+  const std::string state = "B\r\n\x1a";
+  scratch.write("CURRENT.SCN", state);
+  host.failCall(testing::HostCall::OpenFile, 2, EACCES);
   std::string current;
-  advanceRotation(files, configWith({"A", "B"}), current);
+  EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
+            ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), state);
+  EXPECT_EQ(current, "") << "the error report names no entry yet";
+}
+
+TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
+  scratch.write("CURRENT.SCN", "A\r\n");
+  host.failCall(testing::HostCall::OpenFile, 3, EACCES);
+  std::string current;
+  EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
+            ErrorNumber::PathFileAccessError);
+  EXPECT_EQ(current, "B");
   EXPECT_EQ(scratch.read("CURRENT.SCN"), "A\r\n");
+}
+
+// The state is rewritten before any news file is opened, so an entry whose
+// news files are missing does not hold up the rotation.
+TEST(AdvanceRotationInARun, AMissingNewsFileStillAdvancesTheState) {
+  testing::ScratchDirectory scratch;
+  scratch.write("NEWS.CFG", "CUR.ANS\r\nCUR.ASC\r\n.ANS\r\n.ASC\r\nA\r\nB\r\nC\r\n");
+  scratch.write("CURRENT.SCN", "A\r\n");
+  dos::PosixHost real{nullptr};
+  testing::FaultInjectingHost host{real};
+  host.setEnvironment({"COMSPEC=/bin/true"});
+  for (const char* expected : {"B\r\n", "C\r\n", "A\r\n"}) {
+    runNewsJuggle(host, "NEWS.CFG");
+    EXPECT_EQ(scratch.read("CURRENT.SCN"), expected);
+  }
+  EXPECT_FALSE(scratch.exists("CUR.ASC"));
+  EXPECT_NE(host.console().find(" AND MAKE SURE THE [B] FILE\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/posix_host.h"
+#include "support/fault_injecting_host.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle {
+namespace {
+
+using testing::HostCall;
+
+const std::string kAppeal =
+    "IF YOU'D LIKE TO CONTRIBUTE TO FURTHER UTILITY DEVELOPMENT THEN\r\n"
+    "AN $8.00 CONTRIBUTION TO QUILLMARK WOULD BE GREATLY APPRECIATED.\r\n";
+const std::string kBanner = "======================== JUGGLING NEWS FILES ========================\r\n";
+
+std::string advice(const std::string& entry) {
+  return " SORRY THERE SEEMS TO BE AN ERROR!\r\n"
+         " PLEASE CHECK CONFIGURATION\r\n"
+         " AND MAKE SURE THE [" +
+         entry +
+         "] FILE\r\n"
+         " DOES EXIST, IN THIS SUBDIRECTORY..\r\n";
+}
+
+std::string monoHeading(const std::string& mono) { return "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + mono + "\r\n"; }
+std::string ansiHeading(const std::string& ansi) { return "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE " + ansi + "\r\n"; }
+
+// The display as the console shows it when the interpreter's own output goes
+// elsewhere (programs are only recorded here).
+std::string display(const std::string& mono, const std::string& ansi) {
+  return monoHeading(mono) + ansiHeading(ansi) + std::string(69, '=') + "\r\n";
+}
+
+const std::string kComspec = "/opt/dos/COMMAND";
+const std::string kConfig = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
+
+class RunNewsJuggle : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  dos::PosixHost real{nullptr};
+  testing::FaultInjectingHost host{real};
+
+  void SetUp() override {
+    host.setEnvironment({"COMSPEC=" + kComspec});
+    scratch.write("NEWS.CFG", kConfig);
+    scratch.write("WEEKLY.ASC", "WEEKLY MONO\r\n");
+    scratch.write("WEEKLY.ANS", "\x1b[1mWEEKLY ANSI\r\n");
+    scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+    scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  }
+
+  std::vector<std::string> commandsRun() const {
+    std::vector<std::string> commands;
+    for (const auto& run : host.programRuns()) {
+      EXPECT_EQ(run.path, kComspec);
+      commands.push_back(run.arguments.size() == 2 && run.arguments[0] == "/C" ? run.arguments[1] : "?");
+    }
+    return commands;
+  }
+};
+
+TEST_F(RunNewsJuggle, PutsTheNextEntryInPlaceAndShowsBothTargets) {
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.screenClears(), 1);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"}));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "WEEKLY MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+  EXPECT_EQ(scratch.read("NEWS.CFG"), kConfig);
+  EXPECT_EQ(host.keyWaits(), 0);
+}
+
+TEST_F(RunNewsJuggle, WithoutAParameterOnlyAsksForIt) {
+  for (const char* tail : {"", "    "}) {
+    testing::FaultInjectingHost fresh{real};
+    EXPECT_EQ(runNewsJuggle(fresh, tail), 0);
+    EXPECT_EQ(fresh.screenClears(), 1);
+    EXPECT_EQ(fresh.console(), kAppeal + "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n");
+    EXPECT_EQ(fresh.callCount(HostCall::OpenFile), 0);
+    EXPECT_TRUE(fresh.programRuns().empty());
+  }
+  EXPECT_FALSE(scratch.exists("CURRENT.SCN"));
+}
+
+struct FailedRunCase {
+  const char* what;
+  std::function<void(const testing::ScratchDirectory&, testing::FaultInjectingHost&)> arrange;
+  std::string consoleAfterBanner;
+  std::vector<std::string> commands;
+  std::string state;  // CURRENT.SCN afterwards; empty when it is not made
+};
+
+void PrintTo(const FailedRunCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleFailure : public RunNewsJuggle, public ::testing::WithParamInterface<FailedRunCase> {};
+
+// Every failure gets the advice, then the display of whatever the targets
+// hold; the targets keep their old content when no copy reached them.
+TEST_P(RunNewsJuggleFailure, ReportsAndShowsTheTargets) {
+  const FailedRunCase& c = GetParam();
+  c.arrange(scratch, host);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + c.consoleAfterBanner);
+  EXPECT_EQ(commandsRun(), c.commands);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.state);
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleFailure,
+    ::testing::Values(
+        FailedRunCase{"a missing configuration",
+                      [](const auto& s, auto&) { std::filesystem::remove(s.path() / "NEWS.CFG"); },
+                      advice("") + display("", ""),
+                      {"TYPE ", "TYPE "},
+                      ""},
+        FailedRunCase{"a short configuration keeps the targets read",
+                      [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a state file that cannot be made, on a read-only disk",
+                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, EROFS); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a missing mono source names the entry",
+                      [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); },
+                      advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"},
+        FailedRunCase{"a state naming the last entry wraps, then its source is missing",
+                      [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\r\n"); std::filesystem::remove(s.path() / "WEEKLY.ASC"); },
+                      advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct StartFailureCase {
+  int hostError;
+  std::string fatalLine;
+};
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << "host error " << c.hostError; }
+
+class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
+                                      public ::testing::WithParamInterface<StartFailureCase> {};
+
+// The normal display fails, the report's display fails the same way, and
+// the run ends through the fatal report.
+TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
+  host.setProgramStartError(GetParam().hostError);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                monoHeading("BBSNEWS.ASC") + "\r\n" + GetParam().fatalLine + "\r\n");
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ASC"}));
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "WEEKLY MONO\r\n") << "the copies were done";
+  EXPECT_EQ(host.keyWaits(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
+                         ::testing::Values(StartFailureCase{ENOMEM, "Out of memory in displayCurrentFiles"},
+                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"},
+                                           StartFailureCase{EACCES, "Illegal function call in displayCurrentFiles"}),
+                         [](const auto& info) { return std::to_string(info.param.hostError); });
+
+TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
+  host.failCall(HostCall::RunProgram, 2, ENOENT);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
+                                advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS", "TYPE BBSNEWS.ASC",
+                                                     "TYPE BBSNEWS.ANS"}));
+}
+
+struct KeyWaitCase {
+  bool inputIsTerminal;
+  bool outputIsTerminal;
+  bool waits;
+};
+
+void PrintTo(const KeyWaitCase& c, std::ostream* out) {
+  *out << "input " << (c.inputIsTerminal ? "terminal" : "redirected") << ", output "
+       << (c.outputIsTerminal ? "terminal" : "redirected");
+}
+
+class RunNewsJuggleKeyWait : public RunNewsJuggle, public ::testing::WithParamInterface<KeyWaitCase> {};
+
+TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
+  const KeyWaitCase& c = GetParam();
+  host.setTerminal(c.inputIsTerminal, c.outputIsTerminal);
+  host.setProgramStartError(ENOENT);
+  runNewsJuggle(host, "NEWS.CFG");
+  const std::string fatal = "\r\nIllegal function call in displayCurrentFiles\r\n";
+  const std::string prompt = c.waits ? "\r\nHit any key to return to system\r\n" : "";
+  ASSERT_GE(host.console().size(), fatal.size() + prompt.size());
+  EXPECT_EQ(host.console().substr(host.console().size() - fatal.size() - prompt.size()), fatal + prompt);
+  EXPECT_EQ(host.keyWaits(), c.waits ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,
+                         ::testing::Values(KeyWaitCase{true, true, true}, KeyWaitCase{true, false, false},
+                                           KeyWaitCase{false, true, false}, KeyWaitCase{false, false, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
+}  // namespace newsjuggle
