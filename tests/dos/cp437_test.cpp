@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -11,14 +12,16 @@ namespace {
 struct KnownCharacter {
   unsigned char byte;
   std::string utf8;
-  const char* shown;  // the character, for the failure message
+  const char* shown;  // the character's name, for the test's name
 };
+
+void PrintTo(const KnownCharacter& known, std::ostream* out) { *out << known.shown; }
 
 class Cp437KnownCharacters : public ::testing::TestWithParam<KnownCharacter> {};
 
 TEST_P(Cp437KnownCharacters, ByteBecomesItsCharacter) {
   const KnownCharacter& known = GetParam();
-  EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(known.byte))), known.utf8) << known.shown;
+  EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(known.byte))), known.utf8);
 }
 
 // The ends of the high half, and characters from each kind of drawing the
