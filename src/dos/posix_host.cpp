@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 #include <thread>
@@ -206,8 +207,18 @@ int PosixHost::runProgram(const std::string& path, const std::vector<std::string
   for (const std::string& entry : environment_) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
+  // The utility ignores SIGPIPE for its own console; the interpreter gets
+  // the default back, as an ignored signal would otherwise pass to it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t restored;
+  sigemptyset(&restored);
+  sigaddset(&restored, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &restored);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child = 0;
-  int spawnError = ::posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), envp.data());
+  int spawnError = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   if (spawnError != 0) return spawnError;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -1,0 +1,186 @@
+#include "dos/command_interpreter.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/posix_host.h"
+#include "support/fault_injecting_host.h"
+#include "support/raised_error.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle::dos {
+namespace {
+
+bool machineHasCommandCom() { return std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com"); }
+
+class RunCommand : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  PosixHost real{nullptr};
+  testing::FaultInjectingHost host{real};
+};
+
+struct InterpreterCase {
+  const char* what;
+  std::vector<std::string> environment;
+  std::optional<std::string> interpreter;  // none: the built-in stand-in
+};
+
+void PrintTo(const InterpreterCase& c, std::ostream* out) { *out << c.what; }
+
+class RunCommandInterpreter : public RunCommand, public ::testing::WithParamInterface<InterpreterCase> {};
+
+TEST_P(RunCommandInterpreter, RunsTheProgramThatComspecNames) {
+  const InterpreterCase& c = GetParam();
+  if (!c.interpreter && machineHasCommandCom()) GTEST_SKIP() << "this machine has a \\COMMAND.COM";
+  host.setEnvironment(c.environment);
+  scratch.write("NEWS.TXT", "NEWS\r\n");
+  runCommand(host, "type news.txt");
+  if (c.interpreter) {
+    ASSERT_EQ(host.programRuns().size(), 1u);
+    EXPECT_EQ(host.programRuns()[0].path, *c.interpreter);
+    EXPECT_EQ(host.programRuns()[0].arguments, (std::vector<std::string>{"/C", "type news.txt"}));
+    EXPECT_EQ(host.console(), "");
+  } else {
+    EXPECT_TRUE(host.programRuns().empty());
+    EXPECT_EQ(host.console(), "NEWS\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunCommandInterpreter,
+    ::testing::Values(
+        InterpreterCase{"COMSPEC alone", {"COMSPEC=/opt/dos/COMMAND.COM"}, "/opt/dos/COMMAND.COM"},
+        InterpreterCase{"the first of two", {"PATH=/bin", "COMSPEC=/first", "COMSPEC=/second"}, "/first"},
+        InterpreterCase{"blanks in the value are kept", {"COMSPEC= /a b "}, " /a b "},
+        InterpreterCase{"an empty value names an empty path", {"COMSPEC="}, ""},
+        InterpreterCase{"no COMSPEC", {"PATH=/bin"}, std::nullopt},
+        InterpreterCase{"the name in lower case is another variable", {"comspec=/x"}, std::nullopt},
+        InterpreterCase{"a longer name is another variable", {"COMSPECX=/x"}, std::nullopt},
+        InterpreterCase{"the name must begin the string", {"XCOMSPEC=/x"}, std::nullopt}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RunCommand, RefusesACommandLongerThan124CharactersBeforeRunningAnything) {
+  host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
+  runCommand(host, std::string(124, 'x'));
+  EXPECT_EQ(host.programRuns().size(), 1u);
+  EXPECT_EQ(testing::raisedBy([&] { runCommand(host, std::string(125, 'x')); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(host.programRuns().size(), 1u);
+  host.setEnvironment({});
+  EXPECT_EQ(testing::raisedBy([&] { runCommand(host, "TYPE " + std::string(120, 'x')); }),
+            ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(host.console(), "");
+}
+
+struct StandInCase {
+  const char* what;
+  std::string command;
+  std::string console;
+};
+
+void PrintTo(const StandInCase& c, std::ostream* out) { *out << c.what; }
+
+class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterface<StandInCase> {
+ protected:
+  void SetUp() override {
+    if (machineHasCommandCom()) GTEST_SKIP() << "this machine has a \\COMMAND.COM";
+    host.setEnvironment({"PATH=/bin"});
+    scratch.write("NEWS.TXT", "A\r\n\tB\x1b[0m\r\nC\x1a" "after the mark\r\n");
+    scratch.write("SUB/DEEP.TXT", "DEEP\r\n");
+    scratch.write("BIG.TXT", std::string(100000, 'b') + "\x1a" + "c");
+  }
+};
+
+TEST_P(RunCommandStandIn, TypesTheFileUpToItsEndOfFileMark) {
+  runCommand(host, GetParam().command);
+  EXPECT_EQ(host.console(), GetParam().console);
+  EXPECT_TRUE(host.programRuns().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunCommandStandIn,
+    ::testing::Values(
+        StandInCase{"a file's bytes up to the mark", "TYPE NEWS.TXT", "A\r\n\tB\x1b[0m\r\nC"},
+        StandInCase{"the verb and name in any case", "type news.txt", "A\r\n\tB\x1b[0m\r\nC"},
+        StandInCase{"a name with a directory", "TYPE SUB\\DEEP.TXT", "DEEP\r\n"},
+        StandInCase{"a name through the current directory", "TYPE .\\SUB\\..\\sub\\deep.txt", "DEEP\r\n"},
+        StandInCase{"a file larger than one read", "TYPE BIG.TXT", std::string(100000, 'b')},
+        StandInCase{"the null device", "TYPE NUL", ""},
+        StandInCase{"a missing file", "TYPE MISSING.TXT", "File not found\r\n"},
+        StandInCase{"a directory", "TYPE SUB", "File not found\r\n"},
+        StandInCase{"a name the rules refuse", "TYPE A|B", "File not found\r\n"},
+        StandInCase{"a missing name", "TYPE ", "Required parameter missing\r\n"},
+        StandInCase{"another command", "DIR", "Bad command or file name\r\n"},
+        StandInCase{"a verb with more letters", "TYPES NEWS.TXT", "Bad command or file name\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Programs really started on this host.
+class PosixHostProgram : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> environmentStrings{"MARK=recorded", "PATH=/usr/bin:/bin"};
+  std::vector<char*> environment;
+  void SetUp() override {
+    for (std::string& entry : environmentStrings) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+  }
+};
+
+TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
+  PosixHost host(environment.data());
+  EXPECT_EQ(host.runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
+                                        "TYPE X"}),
+            0);
+  EXPECT_EQ(scratch.read("OUT"), "/C|TYPE X|recorded");
+}
+
+TEST_F(PosixHostProgram, GivesTheInterpreterTheDefaultActionForBrokenPipes) {
+  struct sigaction ignore{};
+  struct sigaction previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  PosixHost host(environment.data());
+  int started = host.runProgram("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > OUT"});
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ASSERT_EQ(started, 0);
+  std::string line = scratch.read("OUT");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  unsigned long long ignored = std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+}
+
+struct StartRefusalCase {
+  const char* what;
+  std::string program;
+  int hostError;
+};
+
+void PrintTo(const StartRefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostProgramRefusal : public PosixHostProgram, public ::testing::WithParamInterface<StartRefusalCase> {};
+
+TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
+  scratch.write("PLAIN.TXT", "not a program\n");
+  scratch.write("NOEXEC", "\x7f" "ELF garbage");
+  std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);
+  PosixHost host(environment.data());
+  EXPECT_EQ(host.runProgram(GetParam().program, {"/C", "TYPE X"}), GetParam().hostError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
+                         ::testing::Values(StartRefusalCase{"a missing program", "MISSING", ENOENT},
+                                           StartRefusalCase{"a file without leave to run", "PLAIN.TXT", EACCES},
+                                           StartRefusalCase{"a directory", "/", EACCES},
+                                           StartRefusalCase{"a file that is no program", "NOEXEC", ENOEXEC}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
+}  // namespace newsjuggle::dos
