@@ -214,10 +214,11 @@ std::string FileTable::readLine(int fileNumber) {
         if (next != kNoByte && next != kLineFeed) --file.position;
         return line;
       }
+      // A dropped 00h still stands between a line feed and a carriage return.
+      afterLineFeed = c == kLineFeed;
       if (c != kNulByte) {
         checkLineRoom(line, 1);
         line += static_cast<char>(c);
-        afterLineFeed = c == kLineFeed;
       }
       // Take the ordinary bytes that follow straight from the buffer.
       const char* run = file.buffer.get() + file.position;

@@ -1,0 +1,640 @@
+#include "textfile/text_line_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/posix_host.h"
+#include "dos_string.h"
+#include "support/fault_injecting_host.h"
+#include "support/scratch_directory.h"
+#include "textfile/raised_number.h"
+
+namespace newsjuggle {
+namespace {
+
+using namespace std::string_literals;
+using testing::HostCall;
+using testing::raisedNumber;
+
+constexpr int kBadFileNameOrNumber = 52;
+constexpr int kFileAlreadyOpen = 55;
+
+class TextLineFileTest : public ::testing::Test {
+ protected:
+  // Reads a whole file the way the configuration and the copies do: a line
+  // for as long as atEnd answers false. Then the end must stay the end.
+  std::vector<std::string> readAll(const std::string& name, int bufferSize = kDefaultBufferSize) {
+    files.open(name, 1, OpenMode::Input, bufferSize);
+    std::vector<std::string> lines;
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    EXPECT_TRUE(files.atEnd(1));
+    EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 62);
+    files.close(1);
+    return lines;
+  }
+
+  void copy(const std::string& source, const std::string& target, int bufferSize = kDefaultBufferSize) {
+    files.open(source, 1, OpenMode::Input, bufferSize);
+    files.open(target, 2, OpenMode::Output, bufferSize);
+    while (!files.atEnd(1)) files.writeLine(2, files.readLine(1));
+    files.closeAll();
+  }
+
+  std::vector<std::size_t> writeSizesSince(std::size_t start) const {
+    const auto& sizes = host.writeSizes();
+    return {sizes.begin() + static_cast<std::ptrdiff_t>(start), sizes.end()};
+  }
+
+  testing::ScratchDirectory scratch;
+  dos::PosixHost real{nullptr};
+  testing::FaultInjectingHost host{real};
+  FileTable files{host};
+};
+
+// --- Reading lines
+
+struct LineCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what; }
+
+class LineRules : public TextLineFileTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineRules, ReadWithAndWithoutTheEndTest) {
+  const LineCase& c = GetParam();
+  scratch.write("IN.TXT", c.bytes);
+  EXPECT_EQ(readAll("IN.TXT"), c.lines);
+
+  // A caller that knows how many lines to expect reads them without asking
+  // atEnd; the put-back byte must then start the next line all the same.
+  files.open("IN.TXT", 2, OpenMode::Input);
+  std::vector<std::string> counted;
+  for (std::size_t i = 0; i < c.lines.size(); ++i) counted.push_back(files.readLine(2));
+  EXPECT_EQ(counted, c.lines);
+  EXPECT_EQ(raisedNumber([&] { files.readLine(2); }), 62);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, LineRules,
+    ::testing::Values(
+        LineCase{"empty file", "", {}},
+        LineCase{"first byte 1Ah", "\x1a" "A\r\n", {}},
+        LineCase{"CR LF endings", "A\r\nB\r\n", {"A", "B"}},
+        LineCase{"lone CR ends a line", "A\rB", {"A", "B"}},
+        LineCase{"CR CR gives an empty line", "A\r\rB\r", {"A", "", "B"}},
+        LineCase{"last line without ending", "A\r\nB", {"A", "B"}},
+        LineCase{"CR LF CR LF gives an extra empty line", "A\r\n\r\n", {"A", ""}},
+        LineCase{"only a line ending", "\r\n", {""}},
+        LineCase{"lone LF is kept in the line", "A\nB\n", {"A\nB\n"}},
+        LineCase{"CR right after LF is kept", "A\n\rB\r\n", {"A\n\rB"}},
+        LineCase{"CR after several LF is kept", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+        LineCase{"a second CR after LF CR ends the line", "A\n\r\rB", {"A\n\r", "B"}},
+        LineCase{"CR after LF then 00h ends the line", "A\n\0\rB"s, {"A\n", "B"}},
+        LineCase{"00h dropped", "\0A\0B\0\r\n"s, {"AB"}},
+        LineCase{"a line of 00h reads empty", "\0\0\r\nX"s, {"", "X"}},
+        LineCase{"1Ah ends the file", "A\r\nB\r\n\x1a" "C\r\n", {"A", "B"}},
+        LineCase{"1Ah mid-line ends the line", "AB\x1a" "CD\r\nE", {"AB"}},
+        LineCase{"1Ah right after CR", "A\r\x1a" "B", {"A"}},
+        LineCase{"blanks, commas, quotes, tabs and high bytes kept", "  a, \"b\" ,\t\x80\xff  \r\n",
+                 {"  a, \"b\" ,\t\x80\xff  "}},
+        LineCase{"line of 256 bytes", std::string(256, 'x') + "\r\n" + std::string(256, 'y'),
+                 {std::string(256, 'x'), std::string(256, 'y')}},
+        LineCase{"line of 1000 bytes", std::string(1000, 'z') + "\r\n", {std::string(1000, 'z')}}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Every cut of one file exercises the byte put back after CR, the LF after
+// CR and the 1Ah mark at each possible buffer boundary.
+TEST_F(TextLineFileTest, BufferSizeNeverChangesWhatIsRead) {
+  const std::string content = "AB\r\nC\rD\n\rE\0F\r\n\r\nG\n\nH\r\r\nI\x1a" "J\r\n"s;
+  scratch.write("WHOLE.TXT", content);
+  EXPECT_EQ(readAll("WHOLE.TXT"),
+            (std::vector<std::string>{"AB", "C", "D\n\rEF", "", "G\n\nH", "", "I"}));
+
+  for (std::size_t cut = 0; cut <= content.size(); ++cut) {
+    scratch.write("CUT.TXT", content.substr(0, cut));
+    std::vector<std::string> whole = readAll("CUT.TXT", kMaxBufferSize);
+    for (int bufferSize : {1, 2, 3, 512, 5000}) {
+      std::size_t firstRead = host.readSizes().size();
+      EXPECT_EQ(readAll("CUT.TXT", bufferSize), whole) << "cut " << cut << ", buffer " << bufferSize;
+      for (std::size_t i = firstRead; i < host.readSizes().size(); ++i) {
+        EXPECT_EQ(host.readSizes()[i], static_cast<std::size_t>(bufferSize)) << "cut " << cut;
+      }
+    }
+  }
+}
+
+TEST_F(TextLineFileTest, LongestLineIsReadWholeAndOneMoreByteRaises5) {
+  const std::size_t longest = kMaxStringLength - 1;
+  for (int bufferSize : {kDefaultBufferSize, 5000}) {
+    scratch.write("LONG.TXT", std::string(longest, 'L') + "\r\n" + std::string(longest, 'M'));
+    EXPECT_EQ(readAll("LONG.TXT", bufferSize),
+              (std::vector<std::string>{std::string(longest, 'L'), std::string(longest, 'M')}));
+
+    scratch.write("LONG.TXT", std::string(longest + 1, 'L') + "\r\n");
+    files.open("LONG.TXT", 1, OpenMode::Input, bufferSize);
+    EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 5) << "buffer " << bufferSize;
+    files.close(1);
+  }
+}
+
+// --- Writing lines
+
+TEST_F(TextLineFileTest, WriteLineAddsCrLfAndTranslatesNothing) {
+  const std::vector<std::string> lines{"A\tB", "", "\x1a", "\x80\xff", "x\r\ny", "\n", "\0"s};
+  files.open("OUT.TXT", 2, OpenMode::Output);
+  std::string expected;
+  for (const std::string& line : lines) {
+    files.writeLine(2, line);
+    expected += line + "\r\n";
+  }
+  files.close(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), expected);
+}
+
+struct RoundTrip {
+  const char* what;
+  std::string source;
+  std::string target;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
+
+class RoundTrips : public TextLineFileTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(RoundTrips, ReadThenWrittenGivesUniformCrLf) {
+  scratch.write("SOURCE.TXT", GetParam().source);
+  scratch.write("TARGET.TXT", "previous content\r\n");
+  copy("SOURCE.TXT", "TARGET.TXT", 5000);
+  EXPECT_EQ(scratch.read("TARGET.TXT"), GetParam().target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, RoundTrips,
+    ::testing::Values(RoundTrip{"lone CR", "A\rB", "A\r\nB\r\n"},
+                      RoundTrip{"LF-only file gains one CR LF", "A\nB\n", "A\nB\n\r\n"},
+                      RoundTrip{"LF CR kept", "A\n\rB\r\n", "A\n\rB\r\n"},
+                      RoundTrip{"last line gains an ending", "A\r\nB", "A\r\nB\r\n"},
+                      RoundTrip{"00h vanish", "A\0B\r\n\0"s, "AB\r\n\r\n"},
+                      RoundTrip{"nothing from 1Ah on", "A\r\nB\x1a" "C\r\n", "A\r\nB\r\n"},
+                      RoundTrip{"empty source", "", ""},
+                      RoundTrip{"source starting with 1Ah", "\x1a" "A", ""},
+                      RoundTrip{"escape sequences and high bytes pass", "\x1b[1;31mR\x80\r\n", "\x1b[1;31mR\x80\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// --- When the file is touched
+
+TEST_F(TextLineFileTest, WrittenBytesLeaveInWholeBuffersAndTheCutWaitsForTheFirst) {
+  scratch.write("OUT.TXT", "OLD CONTENT");
+  files.open("OUT.TXT", 2, OpenMode::Output, 5);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "OLD CONTENT");
+
+  files.writeLine(2, "AB");  // 4 bytes: the buffer is not full yet
+  EXPECT_TRUE(host.writeSizes().empty());
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "OLD CONTENT");
+
+  files.writeLine(2, "C");
+  EXPECT_EQ(host.writeSizes(), std::vector<std::size_t>{5});
+  EXPECT_EQ(scratch.read("OUT.TXT"), "AB\r\nC");
+
+  files.writeLine(2, "DEFGHIJKLM");
+  EXPECT_EQ(host.writeSizes(), (std::vector<std::size_t>{5, 5, 5}));
+  files.close(2);
+  EXPECT_EQ(host.writeSizes(), (std::vector<std::size_t>{5, 5, 5, 4}));
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 1);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "AB\r\nC\r\nDEFGHIJKLM\r\n");
+}
+
+TEST_F(TextLineFileTest, OutputOpenAndCloseLeaveAnExistingFileEmpty) {
+  scratch.write("OUT.TXT", "OLD CONTENT");
+  files.open("OUT.TXT", 2, OpenMode::Output);
+  files.close(2);
+  EXPECT_TRUE(scratch.exists("OUT.TXT"));
+  EXPECT_EQ(scratch.read("OUT.TXT"), "");
+}
+
+struct AppendCase {
+  const char* what;
+  std::optional<std::string> before;  // none: the file is missing
+  std::vector<std::string> lines;
+  std::string after;
+};
+
+void PrintTo(const AppendCase& c, std::ostream* out) { *out << c.what; }
+
+class AppendRules : public TextLineFileTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(AppendRules, WritesFromTheMarkOrTheEndAndCutsNothing) {
+  const AppendCase& c = GetParam();
+  if (c.before) scratch.write("LOG.TXT", *c.before);
+  files.open("LOG.TXT", 2, OpenMode::Append);
+  for (const std::string& line : c.lines) files.writeLine(2, line);
+  files.close(2);
+  EXPECT_TRUE(scratch.exists("LOG.TXT"));
+  EXPECT_EQ(scratch.read("LOG.TXT"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppendRules,
+    ::testing::Values(
+        AppendCase{"missing file is created empty", std::nullopt, {}, ""},
+        AppendCase{"missing file takes the line", std::nullopt, {"X"}, "X\r\n"},
+        AppendCase{"open and close change nothing", "A\r\nB", {}, "A\r\nB"},
+        AppendCase{"open and close keep a mark", "A\x1a" "B", {}, "A\x1a" "B"},
+        AppendCase{"no mark: at the end", "A\r\n", {"X"}, "A\r\nX\r\n"},
+        AppendCase{"mark at the end is overwritten", "A\r\n\x1a", {"X"}, "A\r\nX\r\n"},
+        AppendCase{"mark mid-file: overwrite without cutting", "AB\x1a" "CDEFG", {"X"}, "ABX\r\nEFG"},
+        AppendCase{"first of two marks", "A\x1a" "B\x1a" "C", {"X"}, "AX\r\nC"},
+        AppendCase{"mark exactly 128 bytes before the end is found", "\x1a" + std::string(127, 'b'), {"X"},
+                   "X\r\n" + std::string(125, 'b')},
+        AppendCase{"mark 129 bytes before the end is not", "\x1a" + std::string(128, 'b'), {"X"},
+                   "\x1a" + std::string(128, 'b') + "X\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// --- Devices
+
+// Puts a file in place of standard input or output for the lifetime of the
+// object; the test must not assert while it is in place.
+class RedirectedStream {
+ public:
+  RedirectedStream(int stream, const std::filesystem::path& file) : stream_(stream), saved_(::dup(stream)) {
+    int fd = ::open(file.c_str(), stream == STDIN_FILENO ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC), 0644);
+    ::dup2(fd, stream);
+    ::close(fd);
+  }
+  ~RedirectedStream() { restore(); }
+  void restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, stream_);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int stream_;
+  int saved_;
+};
+
+class NullDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NullDevice, SwallowsWritesAndGivesNothingToRead) {
+  std::filesystem::create_directory(scratch.path() / "SUB");
+  files.open(GetParam(), 2, OpenMode::Output);
+  files.writeLine(2, "gone");
+  files.close(2);
+  files.open(GetParam(), 2, OpenMode::Append);
+  files.close(2);
+  files.open(GetParam(), 1, OpenMode::Input);
+  EXPECT_TRUE(files.atEnd(1));
+  files.close(1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1) << "only SUB exists";
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "SUB"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
+                         ::testing::Values("NUL", "nul", "Nul.Txt", "SUB\\NUL", "sub/nul.dat", "C:\\NUL.DAT",
+                                           "\\DEV\\NULL", "/dev/null"));
+
+TEST_F(TextLineFileTest, ConsoleIsWrittenAtOnceAndNeverGetsTheMark) {
+  scratch.write("IN.BIN", "AB\x1a" "C\r\nD");
+  std::vector<std::string> lines;
+  std::string whileOpen;
+  {
+    RedirectedStream input(STDIN_FILENO, scratch.path() / "IN.BIN");
+    RedirectedStream output(STDOUT_FILENO, scratch.path() / "OUT.BIN");
+    files.open("con", 1, OpenMode::Input, 5000);
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    files.open("SUB\\CON.TXT", 2, OpenMode::Append, 5000);
+    files.writeLine(2, "X\x1aY");
+    whileOpen = scratch.read("OUT.BIN");
+    files.writeLine(2, "Z");
+    files.closeAll();
+  }
+  // On a device 1Ah is an ordinary byte when read.
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB\x1a" "C", "D"}));
+  EXPECT_EQ(whileOpen, "XY\r\n");
+  EXPECT_EQ(scratch.read("OUT.BIN"), "XY\r\nZ\r\n");
+  EXPECT_FALSE(scratch.exists("SUB"));
+}
+
+TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
+  files.open("\\DEV\\NULL", 2, OpenMode::Output, 5000);
+  files.writeLine(2, "A\x1a" "B");
+  EXPECT_EQ(host.writeSizes(), std::vector<std::size_t>{4});
+  files.writeLine(2, "");
+  EXPECT_EQ(host.writeSizes(), (std::vector<std::size_t>{4, 2}));
+  files.close(2);
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+}
+
+class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AbsentDevice, Raises68) {
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    EXPECT_EQ(raisedNumber([&] { files.open(GetParam(), 1, mode); }), 68);
+    EXPECT_FALSE(files.isOpen(1));
+  }
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AbsentDevice,
+                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "KYBD:", "scrn:",
+                                           "CONS:", "COM2:", "lpt3:", "PIPE:ANYTHING", "C:\\AUX.DAT"));
+
+// --- Open: the order of its checks and the failures of each step
+
+struct OpenCheck {
+  const char* what;
+  std::string name;
+  int fileNumber;
+  int bufferSize;
+  int expected;
+};
+
+void PrintTo(const OpenCheck& c, std::ostream* out) { *out << c.what; }
+
+class OpenChecks : public TextLineFileTest, public ::testing::WithParamInterface<OpenCheck> {};
+
+TEST_P(OpenChecks, RaiseInOrder) {
+  const OpenCheck& c = GetParam();
+  scratch.write("FILE.TXT", "kept\r\n");
+  files.open("FILE.TXT", 3, OpenMode::Input);
+  EXPECT_EQ(raisedNumber([&] { files.open(c.name, c.fileNumber, OpenMode::Output, c.bufferSize); }), c.expected);
+  EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused before the system is asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, OpenChecks,
+    ::testing::Values(OpenCheck{"empty name before the number", "", 0, 0, 52},
+                      OpenCheck{"name before the number", "WEEKLYNEWS.ANS", 0, 0, 64},
+                      OpenCheck{"drive before the number", "D:NEWS", 0, 0, 68},
+                      OpenCheck{"number 0", "NEW.TXT", 0, 0, 52},
+                      OpenCheck{"number 256", "NEW.TXT", 256, 512, 52},
+                      OpenCheck{"negative number", "NEW.TXT", -1, 512, 52},
+                      OpenCheck{"number in use before the buffer", "NEW.TXT", 3, 0, 55},
+                      OpenCheck{"buffer 0 before the device", "KYBD:", 1, 0, 5},
+                      OpenCheck{"negative buffer", "NEW.TXT", 255, -1, 5},
+                      OpenCheck{"device before the open file", "AUX", 1, 512, 68},
+                      OpenCheck{"same name open for input", "file.txt", 1, 512, 55}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreAccepted) {
+  scratch.write("FILE.TXT", "line\r\n");
+  files.open("FILE.TXT", kLowestFileNumber, OpenMode::Input, 1);
+  files.open("FILE.TXT", kHighestFileNumber, OpenMode::Input, kMaxBufferSize);
+  EXPECT_EQ(files.readLine(kLowestFileNumber), "line");
+  EXPECT_EQ(files.readLine(kHighestFileNumber), "line");
+}
+
+struct OpenFailure {
+  const char* what;
+  std::string name;
+  OpenMode mode;
+  int hostError;  // injected into the system's open; 0 for a real refusal
+  int expected;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* out) { *out << c.what; }
+
+class OpenFailures : public TextLineFileTest, public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
+  const OpenFailure& c = GetParam();
+  scratch.write("FILE.TXT", "kept\r\n");
+  std::filesystem::create_directory(scratch.path() / "DIR");
+  if (c.hostError != 0) host.failCall(HostCall::OpenFile, 1, c.hostError);
+
+  EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, c.mode); }), c.expected);
+  EXPECT_FALSE(files.isOpen(1));
+  EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
+  files.open("FILE.TXT", 1, OpenMode::Input);
+  EXPECT_EQ(files.readLine(1), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, OpenFailures,
+    ::testing::Values(
+        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 0, 53},
+        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 0, 76},
+        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 0, 76},
+        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 0, 76},
+        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 0, 76},
+        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 0, 76},
+        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 0, 53},
+        OpenFailure{"output of a directory", "dir", OpenMode::Output, 0, 75},
+        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 0, 75},
+        OpenFailure{"read-only file for output", "FILE.TXT", OpenMode::Output, EACCES, 75},
+        OpenFailure{"read-only file for append", "FILE.TXT", OpenMode::Append, EACCES, 75},
+        OpenFailure{"unreadable file for input", "FILE.TXT", OpenMode::Input, EACCES, 75},
+        OpenFailure{"write-protected disk", "FILE.TXT", OpenMode::Output, EROFS, 70},
+        OpenFailure{"sharing violation", "FILE.TXT", OpenMode::Append, ETXTBSY, 70},
+        OpenFailure{"full directory", "NEW.TXT", OpenMode::Output, ENOSPC, 67},
+        OpenFailure{"no free handle for output", "FILE.TXT", OpenMode::Output, EMFILE, 67},
+        OpenFailure{"no free handle for input", "FILE.TXT", OpenMode::Input, EMFILE, 53},
+        OpenFailure{"no free handle for append", "FILE.TXT", OpenMode::Append, EMFILE, 75},
+        OpenFailure{"unknown unit", "FILE.TXT", OpenMode::Input, ENXIO, 68},
+        OpenFailure{"hardware failure", "FILE.TXT", OpenMode::Output, EIO, 57}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
+  scratch.write("FILE.TXT", "kept\r\n");
+  host.failCall(HostCall::OpenFile, 1, EACCES);  // the read-write open of a write-only file
+  EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), 75);
+}
+
+// --- The same file under a second name
+
+class SecondName : public TextLineFileTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  // A working directory whose every component fits eight-plus-three, so
+  // that it can be spelled out in a name.
+  void SetUp() override {
+    std::string pattern = "/tmp/njXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    shortDirectory_ = pattern;
+    std::filesystem::current_path(shortDirectory_);
+    std::filesystem::create_directory("SUB");
+    scratch.write(shortDirectory_ / "NEWS.TXT", "first\r\nsecond\r\n");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(scratch.path());
+    std::filesystem::remove_all(shortDirectory_);
+  }
+  std::string spelled(std::string name) const {
+    const std::string leaf = shortDirectory_.filename().string();
+    for (std::size_t at; (at = name.find('@')) != std::string::npos;) name.replace(at, 1, leaf);
+    return name;
+  }
+
+  std::filesystem::path shortDirectory_;
+};
+
+TEST_P(SecondName, ForWritingIsRefusedAndBothStayUntouched) {
+  files.open("NEWS.TXT", 1, OpenMode::Input);
+  EXPECT_EQ(files.readLine(1), "first");
+  int opensBefore = host.callCount(HostCall::OpenFile);
+  for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
+    EXPECT_EQ(raisedNumber([&] { files.open(spelled(GetParam()), 2, mode); }), kFileAlreadyOpen);
+    EXPECT_FALSE(files.isOpen(2));
+  }
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), opensBefore) << "refused by name, before the system is asked";
+  EXPECT_EQ(files.readLine(1), "second");
+  files.closeAll();
+  EXPECT_EQ(scratch.read(shortDirectory_ / "NEWS.TXT"), "first\r\nsecond\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SecondName,
+                         ::testing::Values("NEWS.TXT", "news.txt", "C:NEWS.TXT", "c:news.txt", ".\\NEWS.TXT",
+                                           "SUB\\..\\News.Txt", "..\\@\\NEWS.TXT", "\\tmp\\@\\news.txt",
+                                           "C:/TMP/@/NEWS.TXT"),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
+  scratch.write("NEWS.TXT", "kept\r\n");
+  std::filesystem::create_hard_link(scratch.path() / "NEWS.TXT", scratch.path() / "HARD.TXT");
+  std::filesystem::create_symlink("NEWS.TXT", scratch.path() / "SYM.TXT");
+  for (OpenMode first : {OpenMode::Input, OpenMode::Output}) {
+    files.open("NEWS.TXT", 1, first);
+    for (const char* link : {"HARD.TXT", "sym.txt"}) {
+      for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
+        EXPECT_EQ(raisedNumber([&] { files.open(link, 2, mode); }), kFileAlreadyOpen) << link;
+        EXPECT_FALSE(files.isOpen(2));
+      }
+    }
+    EXPECT_EQ(scratch.read("NEWS.TXT"), "kept\r\n");
+    if (first == OpenMode::Input) {
+      EXPECT_EQ(files.readLine(1), "kept");
+    }
+    files.closeAll();
+    scratch.write("NEWS.TXT", "kept\r\n");
+  }
+}
+
+TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
+  scratch.write("NEWS.TXT", "A\r\nB\r\n");
+  files.open("NEWS.TXT", 1, OpenMode::Input);
+  files.open("news.txt", 2, OpenMode::Input);
+  EXPECT_EQ(files.readLine(1), "A");
+  EXPECT_EQ(files.readLine(2), "A");
+  EXPECT_EQ(files.readLine(1), "B");
+}
+
+// --- Failures while reading, writing and closing
+
+TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
+  scratch.write("OUT.TXT", "OLD");
+  files.open("OUT.TXT", 2, OpenMode::Output, 4);
+  host.failCall(HostCall::Write, 1, ENOSPC, 3);
+  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 61);
+  EXPECT_FALSE(files.isOpen(2));
+  EXPECT_EQ(host.callCount(HostCall::Close), 1);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
+  files.close(2);
+  files.open("OTHER.TXT", 2, OpenMode::Output);
+}
+
+TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
+  files.open("\\DEV\\NULL", 2, OpenMode::Output);
+  host.failCall(HostCall::Write, 1, ENOSPC, 1);
+  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "AB"); }), 57);
+  EXPECT_FALSE(files.isOpen(2));
+}
+
+TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
+  scratch.write("IN.TXT", "A\r\nB\r\n");
+  files.open("IN.TXT", 1, OpenMode::Input);
+  host.failCall(HostCall::Read, 1, EIO);
+  EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 57);
+  EXPECT_EQ(files.readLine(1), "A");
+
+  files.open("OUT.TXT", 2, OpenMode::Output, 4);
+  host.failCall(HostCall::Write, 1, EIO);
+  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
+  EXPECT_TRUE(files.isOpen(2));
+  files.close(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCD") << "the buffer is kept; the rest of the failed line is not";
+}
+
+struct CloseFailure {
+  const char* what;
+  OpenMode mode;
+  HostCall call;
+  int hostError;
+  int expected;
+};
+
+void PrintTo(const CloseFailure& c, std::ostream* out) { *out << c.what; }
+
+class CloseFailures : public TextLineFileTest, public ::testing::WithParamInterface<CloseFailure> {};
+
+TEST_P(CloseFailures, StillFreeTheNumber) {
+  const CloseFailure& c = GetParam();
+  scratch.write("FILE.TXT", "A\r\n");
+  scratch.write("OTHER.TXT", "B\r\n");
+  files.open("FILE.TXT", 1, c.mode);
+  files.open("OTHER.TXT", 2, OpenMode::Input);
+  if (c.mode != OpenMode::Input) files.writeLine(1, "X");
+  host.failCall(c.call, 1, c.hostError);
+
+  EXPECT_EQ(raisedNumber([&] { files.closeAll(); }), c.expected);
+  EXPECT_FALSE(files.isOpen(1));
+  EXPECT_FALSE(files.isOpen(2)) << "closeAll goes on past a failure";
+  EXPECT_EQ(host.callCount(HostCall::Close), 2);
+  files.open("FILE.TXT", 1, OpenMode::Input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CloseFailures,
+    ::testing::Values(CloseFailure{"system close of an input file", OpenMode::Input, HostCall::Close, EIO, 57},
+                      CloseFailure{"cut at close", OpenMode::Output, HostCall::Truncate, EIO, 57},
+                      CloseFailure{"last send fills the disk", OpenMode::Output, HostCall::Write, ENOSPC, 61},
+                      CloseFailure{"last send fails", OpenMode::Append, HostCall::Write, EIO, 57},
+                      CloseFailure{"system close of an output file", OpenMode::Output, HostCall::Close, EACCES, 75}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(TextLineFileTest, OperationsRefusedByNumberAndMode) {
+  scratch.write("IN.TXT", "A\r\n");
+  files.open("IN.TXT", 1, OpenMode::Input);
+  files.open("OUT.TXT", 2, OpenMode::Output);
+  files.open("LOG.TXT", 3, OpenMode::Append);
+
+  EXPECT_EQ(raisedNumber([&] { files.writeLine(1, "X"); }), 54);
+  for (int number : {2, 3}) {
+    EXPECT_EQ(raisedNumber([&] { files.atEnd(number); }), 54);
+    EXPECT_EQ(raisedNumber([&] { files.readLine(number); }), 62);
+  }
+  files.close(1);
+  for (int number : {1, 4, 0, 256}) {
+    EXPECT_EQ(raisedNumber([&] { files.readLine(number); }), kBadFileNameOrNumber);
+    EXPECT_EQ(raisedNumber([&] { files.atEnd(number); }), kBadFileNameOrNumber);
+    EXPECT_EQ(raisedNumber([&] { files.writeLine(number, "X"); }), kBadFileNameOrNumber);
+  }
+  files.closeAll();
+  EXPECT_EQ(scratch.read("OUT.TXT"), "");
+  EXPECT_EQ(scratch.read("LOG.TXT"), "");
+}
+
+TEST_F(TextLineFileTest, ClosingWhatIsNotOpenDoesNothing) {
+  EXPECT_NO_THROW(files.closeAll());
+  for (int number : {1, 0, 255, 256, -1}) EXPECT_NO_THROW(files.close(number));
+  files.open("FILE.TXT", 1, OpenMode::Output);
+  files.close(1);
+  EXPECT_NO_THROW(files.close(1));
+  EXPECT_EQ(host.callCount(HostCall::Close), 1);
+}
+
+}  // namespace
+}  // namespace newsjuggle
