@@ -40,9 +40,9 @@ dos::FileOperation transferOperation(const TextLineFile& file) {
   return file.isDevice ? dos::FileOperation::DeviceTransfer : dos::FileOperation::DiskTransfer;
 }
 
-bool isSpecialByte(unsigned char c) {
-  return c == kCarriageReturn || c == kLineFeed || c == kNulByte || c == kEndOfFileMark;
-}
+// The bytes that end a run of ordinary bytes when reading, besides the 00h
+// that follows the bytes fetched into the buffer.
+constexpr char kRunEndingBytes[] = {kCarriageReturn, kLineFeed, kEndOfFileMark, kNulByte};
 
 // A line read is at most one byte shorter than the longest string.
 void checkLineRoom(const std::string& line, std::size_t adding) {
@@ -96,7 +96,9 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.value.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
+  // One byte more than a transfer: a 00h stored after the bytes fetched ends
+  // every scan of the buffer.
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize) + 1]);
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
@@ -182,6 +184,7 @@ bool FileTable::refill(TextLineFile& file) {
   }
   file.filled = read.value;
   file.position = 0;
+  file.buffer[file.filled] = kNulByte;
   return true;
 }
 
@@ -202,13 +205,25 @@ int FileTable::fetchByte(TextLineFile& file) {
 std::string FileTable::readLine(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
-  int c = fetchByte(file);
-  if (c == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
+  if (fetchByte(file) == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
+  --file.position;
   std::string line;
   try {
     // A carriage return right after one or more line feeds is an ordinary byte.
     bool afterLineFeed = false;
     for (;;) {
+      // Take the ordinary bytes straight from the buffer, up to the next byte
+      // that needs a look of its own.
+      const char* run = file.buffer.get() + file.position;
+      std::size_t length = std::strcspn(run, kRunEndingBytes);
+      if (length > 0) {
+        checkLineRoom(line, length);
+        line.append(run, length);
+        file.position += length;
+        afterLineFeed = false;
+      }
+      int c = fetchByte(file);
+      if (c == kNoByte) return line;
       if (c == kCarriageReturn && !afterLineFeed) {
         int next = fetchByte(file);
         if (next != kNoByte && next != kLineFeed) --file.position;
@@ -220,18 +235,6 @@ std::string FileTable::readLine(int fileNumber) {
         checkLineRoom(line, 1);
         line += static_cast<char>(c);
       }
-      // Take the ordinary bytes that follow straight from the buffer.
-      const char* run = file.buffer.get() + file.position;
-      std::size_t length = 0;
-      while (file.position + length < file.filled && !isSpecialByte(static_cast<unsigned char>(run[length]))) ++length;
-      if (length > 0) {
-        checkLineRoom(line, length);
-        line.append(run, length);
-        file.position += length;
-        afterLineFeed = false;
-      }
-      c = fetchByte(file);
-      if (c == kNoByte) return line;
     }
   } catch (const std::bad_alloc&) {
     raise(ErrorNumber::OutOfStringSpace);
