@@ -53,7 +53,10 @@ std::string runOnTerminal(const std::vector<std::string>& arguments, std::vector
 
   int terminal = -1;
   pid_t child = ::forkpty(&terminal, nullptr, &raw, nullptr);
-  if (child < 0) ADD_FAILURE() << "forkpty: " << errno;
+  if (child < 0) {
+    ADD_FAILURE() << "forkpty: " << errno;
+    return {};
+  }
   if (child == 0) {
     ::execve(argvPointers[0], argvPointers.data(), envpPointers.data());
     ::_exit(127);
