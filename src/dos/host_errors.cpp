@@ -20,6 +20,7 @@ enum class Condition {
   NoFreeHandle,
   OutOfMemory,
   UnknownUnit,
+  NotReady,
   IoError,
   Other,
 };
@@ -29,7 +30,7 @@ struct HostCode {
   Condition condition;
 };
 
-constexpr std::array<HostCode, 20> kHostCodes{{
+constexpr std::array<HostCode, 21> kHostCodes{{
     {ENOENT, Condition::NoSuchFile},
     {ENOTDIR, Condition::NoSuchDirectory},
     {ELOOP, Condition::NoSuchDirectory},
@@ -49,6 +50,7 @@ constexpr std::array<HostCode, 20> kHostCodes{{
     {ENOMEM, Condition::OutOfMemory},
     {ENXIO, Condition::UnknownUnit},
     {ENODEV, Condition::UnknownUnit},
+    {ENOMEDIUM, Condition::NotReady},
     {EIO, Condition::IoError},
 }};
 
@@ -69,7 +71,7 @@ struct Row {
 // Columns: OpenInput, OpenOutput, OpenAppend, DiskTransfer, DeviceTransfer, Close,
 // StartProgram. A program that cannot be started for any reason but memory is
 // an illegal function call.
-constexpr std::array<Row, 12> kTable{{
+constexpr std::array<Row, 13> kTable{{
     {Condition::NoSuchFile, {FileNotFound, PathNotFound, PathNotFound, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::NoSuchDirectory, {PathNotFound, PathNotFound, PathNotFound, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::AccessRefused, {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, IllegalFunctionCall}},
@@ -80,8 +82,12 @@ constexpr std::array<Row, 12> kTable{{
     // bytes of a write means a full disk.
     {Condition::NoSpace, {FileNotFound, TooManyFiles, PathFileAccessError, DiskFull, DeviceIoError, DiskFull, IllegalFunctionCall}},
     {Condition::NoFreeHandle, {FileNotFound, TooManyFiles, PathFileAccessError, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
-    {Condition::OutOfMemory, {OutOfMemory, OutOfMemory, OutOfMemory, OutOfMemory, OutOfMemory, OutOfMemory, OutOfMemory}},
+    // Out of memory is raised for a file only when its buffer cannot be had;
+    // the system running short during a file call is a refusal like any other.
+    {Condition::OutOfMemory, {FileNotFound, TooManyFiles, PathFileAccessError, DeviceIoError, DeviceIoError, DeviceIoError, OutOfMemory}},
     {Condition::UnknownUnit, {DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, IllegalFunctionCall}},
+    // A drive that is not ready, or a character device that is not.
+    {Condition::NotReady, {DiskNotReady, DiskNotReady, DiskNotReady, DiskNotReady, DeviceTimeout, DiskNotReady, IllegalFunctionCall}},
     {Condition::IoError, {DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::Other, {FileNotFound, TooManyFiles, PathFileAccessError, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
 }};
