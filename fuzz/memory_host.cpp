@@ -1,0 +1,148 @@
+#include "memory_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace newsjuggle::fuzzing {
+namespace {
+
+constexpr char kNullDevice[] = "/dev/null";
+
+std::string parentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string withTrailingSlash(const std::string& directory) {
+  return directory.back() == '/' ? directory : directory + "/";
+}
+
+}  // namespace
+
+void MemoryHost::putFile(const std::string& path, std::string bytes) {
+  files_[path] = Node{std::move(bytes), nextInode_++};
+}
+
+const std::string* MemoryHost::file(const std::string& path) const {
+  auto found = files_.find(path);
+  return found == files_.end() ? nullptr : &found->second.bytes;
+}
+
+bool MemoryHost::isDirectory(const std::string& path) const {
+  if (path == "/") return true;
+  std::string prefix = withTrailingSlash(path);
+  auto below = files_.lower_bound(prefix);
+  return below != files_.end() && below->first.starts_with(prefix);
+}
+
+MemoryHost::Handle* MemoryHost::handleFor(int handle) {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &found->second;
+}
+
+dos::HostResult<int> MemoryHost::openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) {
+  if (path != kNullDevice) {
+    if (isDirectory(path)) {
+      if (access != dos::HostAccess::ReadOnly) return {-1, EISDIR};
+    } else if (files_.count(path) == 0) {
+      if (!createWhenMissing) return {-1, ENOENT};
+      if (!isDirectory(parentOf(path))) return {-1, ENOENT};
+      putFile(path, "");
+    }
+  }
+  int handle = nextHandle_++;
+  handles_[handle] = Handle{path == kNullDevice ? "" : path, access, 0};
+  return {handle, 0};
+}
+
+dos::HostResult<int> MemoryHost::openStandardStream(dos::StandardStream stream) {
+  int handle = nextHandle_++;
+  handles_[handle] = Handle{"", stream == dos::StandardStream::Input ? dos::HostAccess::ReadOnly
+                                                                       : dos::HostAccess::WriteOnly, 0};
+  return {handle, 0};
+}
+
+dos::HostResult<std::size_t> MemoryHost::read(int handle, char* buffer, std::size_t size) {
+  readSizes_.push_back(size);
+  Handle* open = handleFor(handle);
+  if (open == nullptr || open->access == dos::HostAccess::WriteOnly) return {0, EBADF};
+  if (open->path.empty()) return {0, 0};
+  auto found = files_.find(open->path);
+  if (found == files_.end()) return {0, EISDIR};
+  const std::string& bytes = found->second.bytes;
+  std::size_t got = open->position >= bytes.size() ? 0 : std::min(size, bytes.size() - open->position);
+  std::memcpy(buffer, bytes.data() + open->position, got);
+  open->position += got;
+  return {got, 0};
+}
+
+dos::HostResult<std::size_t> MemoryHost::write(int handle, const char* data, std::size_t size) {
+  writeSizes_.push_back(size);
+  Handle* open = handleFor(handle);
+  if (open == nullptr || open->access == dos::HostAccess::ReadOnly) return {0, EBADF};
+  if (open->path.empty()) return {size, 0};
+  std::string& bytes = files_[open->path].bytes;
+  if (bytes.size() < open->position + size) bytes.resize(open->position + size);
+  bytes.replace(open->position, size, data, size);
+  open->position += size;
+  return {size, 0};
+}
+
+int MemoryHost::seek(int handle, off_t offset) {
+  Handle* open = handleFor(handle);
+  if (open == nullptr) return EBADF;
+  if (offset < 0) return EINVAL;
+  open->position = static_cast<std::size_t>(offset);
+  return 0;
+}
+
+int MemoryHost::truncateToEmpty(int handle) {
+  Handle* open = handleFor(handle);
+  if (open == nullptr || open->access == dos::HostAccess::ReadOnly) return EBADF;
+  if (!open->path.empty()) files_[open->path].bytes.clear();
+  return 0;
+}
+
+int MemoryHost::close(int handle) { return handles_.erase(handle) == 1 ? 0 : EBADF; }
+
+dos::HostResult<dos::FileIdentity> MemoryHost::identify(int handle) {
+  Handle* open = handleFor(handle);
+  if (open == nullptr) return {{}, EBADF};
+  if (open->path.empty()) {
+    dos::FileIdentity device;
+    device.isCharacterDevice = true;
+    return {device, 0};
+  }
+  return identifyPath(open->path);
+}
+
+dos::HostResult<dos::FileIdentity> MemoryHost::identifyPath(const std::string& path) {
+  dos::FileIdentity identity;
+  if (path == kNullDevice) {
+    identity.isCharacterDevice = true;
+    return {identity, 0};
+  }
+  if (isDirectory(path)) {
+    identity.isDirectory = true;
+    return {identity, 0};
+  }
+  auto found = files_.find(path);
+  if (found == files_.end()) return {{}, ENOENT};
+  identity.inode = found->second.inode;
+  identity.size = static_cast<off_t>(found->second.bytes.size());
+  return {identity, 0};
+}
+
+std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {
+  std::vector<std::string> names;
+  std::string prefix = withTrailingSlash(path);
+  for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.starts_with(prefix); ++it) {
+    std::string rest = it->first.substr(prefix.size());
+    std::string name = rest.substr(0, rest.find('/'));
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace newsjuggle::fuzzing
