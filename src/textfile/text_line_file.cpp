@@ -296,6 +296,9 @@ void FileTable::send(TextLineFile& file) {
     // A write the system completed only in part closes the file, keeping
     // what reached it.
     if (dos::isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+    // The file stays open; what reached it must not be sent a second time.
+    std::memmove(file.buffer.get(), file.buffer.get() + written.value, file.filled - written.value);
+    file.filled -= written.value;
     raise(number);
   }
   file.filled = 0;

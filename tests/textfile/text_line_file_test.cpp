@@ -568,6 +568,15 @@ TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABCD") << "the buffer is kept; the rest of the failed line is not";
 }
 
+TEST_F(TextLineFileTest, BytesThatReachedTheFileBeforeAFailureAreNotSentAgain) {
+  files.open("OUT.TXT", 2, OpenMode::Output, 4);
+  host.failCall(HostCall::Write, 1, EIO, 3);
+  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
+  files.close(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCD");
+}
+
 struct CloseFailure {
   const char* what;
   OpenMode mode;
