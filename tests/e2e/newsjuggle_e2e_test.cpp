@@ -1,0 +1,270 @@
+// The built program, run in scratch directories; its whole console output
+// is compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/terminal_session.h"
+#include "support/binary_run.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kAppeal =
+    "IF YOU'D LIKE TO CONTRIBUTE TO FURTHER UTILITY DEVELOPMENT THEN\r\n"
+    "AN $8.00 CONTRIBUTION TO QUILLMARK WOULD BE GREATLY APPRECIATED.\r\n";
+const std::string kParameterRequired = "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n";
+const std::string kBanner = "======================== JUGGLING NEWS FILES ========================\r\n";
+const std::string kRule = std::string(69, '=') + "\r\n";
+const std::string kClearScreen = "\x1b[H\x1b[2J";
+const std::string kHitAnyKey = "Hit any key to return to system";
+
+std::string advice(const std::string& entry) {
+  return " SORRY THERE SEEMS TO BE AN ERROR!\r\n"
+         " PLEASE CHECK CONFIGURATION\r\n"
+         " AND MAKE SURE THE [" +
+         entry +
+         "] FILE\r\n"
+         " DOES EXIST, IN THIS SUBDIRECTORY..\r\n";
+}
+
+std::string monoHeading(const std::string& mono) { return "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + mono + "\r\n"; }
+std::string ansiHeading(const std::string& ansi) { return "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE " + ansi + "\r\n"; }
+
+// What the recording interpreter prints for one command.
+std::string recorded(const std::string& command) { return "[/C][" + command + "] marker present\r\n"; }
+
+const std::string kConfig = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
+const std::string kWeeklyMono = "WEEKLY NEWS\r\n\tTabbed line\r\n";
+const std::string kWeeklyAnsi = "\x1b[1;33m\xdb\xdb WEEKLY \xb0\xb1\xb2\x1b[0m\r\n";
+const std::string kEventsMono = "EVENTS\r\n";
+const std::string kEventsAnsi = "\x1b[32mEVENTS\x1b[0m\r\n";
+const std::string kOldMono = "OLD MONO\r\n";
+const std::string kOldAnsi = "OLD ANSI\r\n";
+
+bool machineHasCommandCom() { return fs::exists("/COMMAND.COM") || fs::exists("/command.com"); }
+
+class NewsJuggle : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  // Without COMSPEC, the built-in stand-in shows the files.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
+
+  void SetUp() override {
+    scratch.write("NEWS.CFG", kConfig);
+    scratch.write("WEEKLY.ASC", kWeeklyMono);
+    scratch.write("WEEKLY.ANS", kWeeklyAnsi);
+    scratch.write("EVENTS.ASC", kEventsMono);
+    scratch.write("EVENTS.ANS", kEventsAnsi);
+    scratch.write("BBSNEWS.ASC", kOldMono);
+    scratch.write("BBSNEWS.ANS", kOldAnsi);
+  }
+
+  void needTheStandIn() {
+    if (machineHasCommandCom()) GTEST_SKIP() << "this machine has a \\COMMAND.COM, which would stand in for TYPE";
+  }
+
+  // A small interpreter that prints its arguments and a marker from the
+  // environment it was given.
+  void useRecordingInterpreter() {
+    scratch.write("record.sh", "#!/bin/sh\nprintf '[%s]' \"$@\"\nprintf ' marker %s\\r\\n' \"$NEWSJUGGLE_MARK\"\n");
+    fs::permissions(scratch.path() / "record.sh", fs::perms::owner_all);
+    environment.push_back("COMSPEC=" + (scratch.path() / "record.sh").string());
+    environment.push_back("NEWSJUGGLE_MARK=present");
+  }
+
+  testing::BinaryRun run(std::vector<std::string> arguments) {
+    testing::BinaryRun result = testing::runBinary(
+        testing::newsjuggleBinary(), {std::move(arguments), environment, scratch.path(), std::chrono::milliseconds(10000)});
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitStatus, 0);
+    return result;
+  }
+
+  std::map<std::string, std::string> filesInScratch() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      files[entry.path().filename().string()] = scratch.read(entry.path().filename());
+    }
+    return files;
+  }
+};
+
+TEST_F(NewsJuggle, WithoutAParameterOnlyAsksForIt) {
+  const auto before = filesInScratch();
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{}, {""}, {"   "}, {" ", " "}}) {
+    EXPECT_EQ(run(arguments).output, kAppeal + kParameterRequired) << arguments.size() << " arguments";
+  }
+  EXPECT_EQ(filesInScratch(), before) << "no file is made or changed";
+}
+
+TEST_F(NewsJuggle, ANormalRunGoesThroughTheInterpreterThatComspecNames) {
+  useRecordingInterpreter();
+  const auto configTime = fs::last_write_time(scratch.path() / "NEWS.CFG");
+  const auto sourceTime = fs::last_write_time(scratch.path() / "WEEKLY.ANS");
+  EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + recorded("TYPE BBSNEWS.ASC") +
+                                          ansiHeading("BBSNEWS.ANS") + recorded("TYPE BBSNEWS.ANS") + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kWeeklyMono);
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), kWeeklyAnsi);
+  EXPECT_EQ(scratch.read("NEWS.CFG"), kConfig);
+  EXPECT_EQ(scratch.read("WEEKLY.ANS"), kWeeklyAnsi);
+  EXPECT_EQ(fs::last_write_time(scratch.path() / "NEWS.CFG"), configTime) << "the configuration is never written";
+  EXPECT_EQ(fs::last_write_time(scratch.path() / "WEEKLY.ANS"), sourceTime) << "a source is never written";
+}
+
+// The parameter is upper-cased before it names a file: with both spellings
+// present, the upper-case one is read.
+TEST_F(NewsJuggle, ALowerCaseParameterNamesTheFileInUpperCase) {
+  useRecordingInterpreter();
+  scratch.write("news.cfg", "lower.ans\r\nlower.asc\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  EXPECT_EQ(run({" ", "news.cfg"}).output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") +
+                                               recorded("TYPE BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
+                                               recorded("TYPE BBSNEWS.ANS") + kRule);
+  EXPECT_FALSE(scratch.exists("lower.asc"));
+}
+
+TEST_F(NewsJuggle, TheStandInShowsTheTargetsBytes) {
+  needTheStandIn();
+  EXPECT_EQ(run({"NEWS.CFG"}).output,
+            kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + kWeeklyMono + ansiHeading("BBSNEWS.ANS") + kWeeklyAnsi + kRule);
+}
+
+TEST_F(NewsJuggle, AFailureBeforeTheConfigurationIsReadShowsEmptyNames) {
+  needTheStandIn();
+  const std::string complaint = "Required parameter missing\r\n";
+  EXPECT_EQ(run({"MISSING.CFG"}).output, kAppeal + kBanner + advice("") + monoHeading("") + complaint +
+                                             ansiHeading("") + complaint + kRule);
+  EXPECT_FALSE(scratch.exists("CURRENT.SCN"));
+}
+
+TEST_F(NewsJuggle, AMissingSourceShowsTheTargetsAsTheyWere) {
+  needTheStandIn();
+  fs::remove(scratch.path() / "WEEKLY.ASC");
+  EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + advice("WEEKLY") + monoHeading("BBSNEWS.ASC") + kOldMono +
+                                          ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n") << "the rotation moves on all the same";
+}
+
+TEST_F(NewsJuggle, AnInterpreterThatCannotStartEndsInTheFatalReport) {
+  environment.push_back("COMSPEC=" + (scratch.path() / "NO-SUCH-INTERPRETER").string());
+  EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                          monoHeading("BBSNEWS.ASC") +
+                                          "\r\nIllegal function call in displayCurrentFiles\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kWeeklyMono);
+}
+
+// "TYPE " and a mono target name reaching BBSNEWS.ASC through current
+// directory components, so that only the command's length differs.
+std::string monoTargetOfLength(std::size_t length) {
+  std::string name = "BBSNEWS.ASC";
+  while (name.size() < length) name = ".\\" + name;
+  return name.size() == length ? name : "";
+}
+
+TEST_F(NewsJuggle, ACommandOf124CharactersStillRuns) {
+  needTheStandIn();
+  const std::string mono = monoTargetOfLength(119);
+  ASSERT_EQ(mono.size(), 119u);
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + mono + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  EXPECT_EQ(run({"NEWS.CFG"}).output,
+            kAppeal + kBanner + monoHeading(mono) + kWeeklyMono + ansiHeading("BBSNEWS.ANS") + kWeeklyAnsi + kRule);
+}
+
+TEST_F(NewsJuggle, ATargetNameMakingTheCommandTooLongEndsInTheFatalReport) {
+  const std::string mono = monoTargetOfLength(121);
+  ASSERT_EQ(mono.size(), 121u);
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + mono + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + monoHeading(mono) + advice("WEEKLY") + monoHeading(mono) +
+                                          "\r\nIllegal function call in displayCurrentFiles\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kWeeklyMono) << "the copy was done before the display";
+}
+
+TEST_F(NewsJuggle, TheStateAdvancesAcrossRuns) {
+  useRecordingInterpreter();
+  const std::vector<std::pair<std::string, std::string>> runs{
+      {"WEEKLY", kWeeklyAnsi}, {"EVENTS", kEventsAnsi}, {"WEEKLY", kWeeklyAnsi}};
+  for (const auto& [entry, ansi] : runs) {
+    run({"NEWS.CFG"});
+    EXPECT_EQ(scratch.read("CURRENT.SCN"), entry + "\r\n");
+    EXPECT_EQ(scratch.read("BBSNEWS.ANS"), ansi);
+  }
+}
+
+// --- On a terminal.
+
+class NewsJuggleOnATerminal : public NewsJuggle {
+ protected:
+  testing::TerminalSessionOptions options(std::vector<std::string> arguments) const {
+    testing::TerminalSessionOptions session;
+    session.arguments = std::move(arguments);
+    session.environment = environment;
+    session.workingDirectory = scratch.path();
+    return session;
+  }
+
+  void cannotStartTheInterpreter() {
+    environment.push_back("COMSPEC=" + (scratch.path() / "NO-SUCH-INTERPRETER").string());
+  }
+};
+
+const std::string kFatalLine = "\r\nIllegal function call in displayCurrentFiles\r\n";
+
+TEST_F(NewsJuggleOnATerminal, TheFatalReportWaitsForOneKeyThatIsNotEchoed) {
+  cannotStartTheInterpreter();
+  testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
+  ASSERT_TRUE(session.readUntil(kBanner, 10s)) << session.shown();
+  session.type("q");  // typed ahead: must not end the wait
+  ASSERT_TRUE(session.readUntil(kHitAnyKey, 10s)) << session.shown();
+  ASSERT_TRUE(session.waitForSingleKeyMode(10s)) << "a key typed ahead was taken as the key press";
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(session.hasEnded()) << "a key typed ahead was taken as the key press";
+  session.type("k");
+  EXPECT_EQ(session.finish(10s), 0);
+  EXPECT_EQ(session.shown().rfind(kClearScreen, 0), 0u) << "the screen is cleared first";
+  // The terminal echoes the key typed ahead while the program still has echo
+  // on, which may be after the prompt; the key pressed is not echoed.
+  std::string shown = session.shown();
+  std::erase(shown, 'q');
+  const std::string ending = kFatalLine + "\r\n" + kHitAnyKey + "\r\n";
+  ASSERT_GE(shown.size(), ending.size());
+  EXPECT_EQ(shown.substr(shown.size() - ending.size()), ending) << "the key is not echoed";
+  EXPECT_TRUE(session.echoIsOn()) << "the terminal's settings are put back";
+}
+
+TEST_F(NewsJuggleOnATerminal, WithInputRedirectedTheFatalReportDoesNotWait) {
+  cannotStartTheInterpreter();
+  testing::TerminalSessionOptions redirected = options({"NEWS.CFG"});
+  redirected.inputFromNull = true;
+  testing::TerminalSession session(testing::newsjuggleBinary(), redirected);
+  EXPECT_EQ(session.finish(10s), 0);
+  EXPECT_EQ(session.shown(), kClearScreen + kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                 monoHeading("BBSNEWS.ASC") + kFatalLine);
+}
+
+// Redirected output holds the console text only; the screen, reached through
+// the controlling terminal, is still cleared. Without a terminal on standard
+// output the fatal report does not wait either.
+TEST_F(NewsJuggleOnATerminal, RedirectedOutputGetsNoScreenClear) {
+  cannotStartTheInterpreter();
+  testing::TerminalSessionOptions redirected = options({"NEWS.CFG"});
+  redirected.outputFile = scratch.path() / "console.out";
+  testing::TerminalSession session(testing::newsjuggleBinary(), redirected);
+  EXPECT_EQ(session.finish(10s), 0);
+  EXPECT_EQ(session.shown(), kClearScreen);
+  EXPECT_EQ(scratch.read("console.out"), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                             monoHeading("BBSNEWS.ASC") + kFatalLine);
+}
+
+}  // namespace
+}  // namespace newsjuggle
