@@ -13,8 +13,9 @@ constexpr int kTargetFile = 2;
 void copyNewsFile(FileTable& files, std::string_view source, std::string_view target) {
   files.open(source, kSourceFile, OpenMode::Input, kNewsBufferSize);
   files.open(target, kTargetFile, OpenMode::Output, kNewsBufferSize);
+  std::string line;
   while (!files.atEnd(kSourceFile)) {
-    std::string line = files.readLine(kSourceFile);
+    files.readLine(kSourceFile, line);
     files.writeLine(kTargetFile, line);
   }
   files.closeAll();

@@ -203,11 +203,17 @@ int FileTable::fetchByte(TextLineFile& file) {
 }
 
 std::string FileTable::readLine(int fileNumber) {
+  std::string line;
+  readLine(fileNumber, line);
+  return line;
+}
+
+void FileTable::readLine(int fileNumber, std::string& line) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
   if (fetchByte(file) == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
   --file.position;
-  std::string line;
+  line.clear();
   try {
     // A carriage return right after one or more line feeds is an ordinary byte.
     bool afterLineFeed = false;
@@ -223,11 +229,11 @@ std::string FileTable::readLine(int fileNumber) {
         afterLineFeed = false;
       }
       int c = fetchByte(file);
-      if (c == kNoByte) return line;
+      if (c == kNoByte) return;
       if (c == kCarriageReturn && !afterLineFeed) {
         int next = fetchByte(file);
         if (next != kNoByte && next != kLineFeed) --file.position;
-        return line;
+        return;
       }
       // A dropped 00h still stands between a line feed and a carriage return.
       afterLineFeed = c == kLineFeed;
@@ -257,6 +263,14 @@ void FileTable::writeLine(int fileNumber, std::string_view text) {
     return;
   }
   const auto capacity = static_cast<std::size_t>(file.bufferSize);
+  if (text.size() + kLineEnding.size() <= capacity - file.filled) {
+    // The whole line fits: no send can fall within it.
+    char* end = file.buffer.get() + file.filled;
+    std::memcpy(end, text.data(), text.size());
+    std::memcpy(end + text.size(), kLineEnding.data(), kLineEnding.size());
+    file.filled += text.size() + kLineEnding.size();
+    return;
+  }
   for (std::string_view bytes : {text, kLineEnding}) {
     while (!bytes.empty()) {
       if (file.filled == capacity) send(file);

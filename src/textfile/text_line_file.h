@@ -56,6 +56,8 @@ class FileTable {
 
   void open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize = kDefaultBufferSize);
   std::string readLine(int fileNumber);
+  // The same, into a string the caller keeps, so a copy loop reuses one.
+  void readLine(int fileNumber, std::string& line);
   bool atEnd(int fileNumber);
   void writeLine(int fileNumber, std::string_view text);
   void close(int fileNumber);
