@@ -6,8 +6,8 @@ void FaultInjectingHost::failCall(HostCall call, int nth, int hostError, std::si
   faults_[call][nth] = Fault{hostError, partialBytes, false};
 }
 
-void FaultInjectingHost::failFrom(HostCall call, int nth, int hostError) {
-  faults_[call][nth] = Fault{hostError, 0, true};
+void FaultInjectingHost::failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes) {
+  faults_[call][nth] = Fault{hostError, partialBytes, true};
 }
 
 int FaultInjectingHost::callCount(HostCall call) const {

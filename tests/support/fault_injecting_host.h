@@ -34,8 +34,9 @@ class FaultInjectingHost : public dos::Host {
   // The nth call (counting from 1) of this kind fails with the host error.
   // For Write, the first partialBytes bytes of that call reach the file.
   void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
-  // Every call of this kind from the nth on fails (a disk that stays full).
-  void failFrom(HostCall call, int nth, int hostError);
+  // Every call of this kind from the nth on fails (a disk that stays full);
+  // for Write, each lets its first partialBytes bytes through.
+  void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
   int callCount(HostCall call) const;
 
   // Sizes asked of read and given to write, per handle call, in order.

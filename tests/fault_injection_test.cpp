@@ -1,0 +1,255 @@
+// Whole runs with one host fault injected at every file call of the run in
+// turn: whatever fails, the run ends cleanly and loses nothing it was not
+// already replacing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "dos/posix_host.h"
+#include "run_error.h"
+#include "run_sequence.h"
+#include "support/fault_injecting_host.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle {
+namespace {
+
+using testing::HostCall;
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kConfig[] = "NEWS.CFG";
+constexpr char kState[] = "CURRENT.SCN";
+constexpr char kMonoTarget[] = "MONO.CUR";
+constexpr char kAnsiTarget[] = "ANSI.CUR";
+constexpr char kOldMono[] = "old mono news\r\n";
+constexpr char kOldAnsi[] = "old ansi news\r\n";
+constexpr char kOldEntry[] = "A";
+constexpr char kOldState[] = "A\r\n";
+constexpr int kHighestErrorNumber = 255;
+
+// News files several copy buffers long, so that a copy takes several reads
+// and writes; their lines already end in CR LF, so a copy is byte for byte.
+std::string newsOf(const std::string& title, int lines) {
+  std::string news;
+  for (int i = 0; i < lines; ++i) news += title + " line " + std::to_string(i) + " \x1b[1m\xb0\xb1\xb2\t\r\n";
+  return news;
+}
+
+struct Fixture {
+  bool stateFileExists;
+  // Files the run must never write, by name, with their content.
+  std::map<std::string, std::string> untouchable;
+  std::string oldState;  // empty when there is no state file
+  std::string newEntry;
+  std::string newMono;
+  std::string newAnsi;
+};
+
+Fixture fixtureFor(bool stateFileExists) {
+  Fixture fixture{stateFileExists, {}, stateFileExists ? kOldState : "", "", "", ""};
+  fixture.untouchable = {
+      {kConfig, "ANSI.CUR\r\nMONO.CUR\r\n.ANS\r\n.ASC\r\nA\r\nB\r\n"},
+      {"A.ASC", newsOf("A mono", 400)}, {"A.ANS", newsOf("A ansi", 300)},
+      {"B.ASC", newsOf("B mono", 450)}, {"B.ANS", newsOf("B ansi", 250)},
+  };
+  fixture.newEntry = stateFileExists ? "B" : "A";
+  fixture.newMono = fixture.untouchable[fixture.newEntry + ".ASC"];
+  fixture.newAnsi = fixture.untouchable[fixture.newEntry + ".ANS"];
+  return fixture;
+}
+
+void layOut(const testing::ScratchDirectory& scratch, const Fixture& fixture) {
+  for (const auto& [name, content] : fixture.untouchable) scratch.write(name, content);
+  if (fixture.stateFileExists) scratch.write(kState, fixture.oldState);
+  scratch.write(kMonoTarget, kOldMono);
+  scratch.write(kAnsiTarget, kOldAnsi);
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+  return names;
+}
+
+bool isPrefixOf(const std::string& part, const std::string& whole) { return whole.starts_with(part); }
+
+std::string closingRule() { return std::string(texts::kBanner.size(), '=') + std::string(kLineEnd); }
+
+std::string adviceFor(std::string_view entry) {
+  return std::string(texts::kAdviceEntryBefore) + std::string(entry) + std::string(texts::kAdviceEntryAfter);
+}
+
+std::set<std::string> everyMessage() {
+  std::set<std::string> messages;
+  for (int number = 1; number <= kHighestErrorNumber; ++number) {
+    messages.emplace(messageFor(static_cast<ErrorNumber>(number)));
+  }
+  return messages;
+}
+
+// The fatal report's line: "<message> in <step>", after an empty line.
+bool endsWithFatalReport(const std::string& console) {
+  if (!console.ends_with(kLineEnd)) return false;
+  std::string body = console.substr(0, console.size() - kLineEnd.size());
+  std::size_t lineStart = body.rfind(kLineEnd);
+  if (lineStart == std::string::npos || !body.substr(0, lineStart).ends_with(kLineEnd)) return false;
+  std::string line = body.substr(lineStart + kLineEnd.size());
+  std::size_t join = line.rfind(texts::kFatalPlaceJoin);
+  return join != std::string::npos && everyMessage().count(line.substr(0, join)) == 1;
+}
+
+struct HostFault {
+  const char* name;
+  int hostError;
+  std::size_t bytesThrough;  // of a failing write
+  bool staysFailing;
+};
+
+const HostFault kFaults[] = {
+    {"DiskFullAfterPartOfAWrite", ENOSPC, 1, true},
+    {"IoError", EIO, 0, false},
+    {"IoErrorAfterPartOfAWrite", EIO, 100, false},
+    {"AccessRefused", EACCES, 0, false},
+    {"NoFreeHandle", EMFILE, 0, false},
+};
+
+const HostCall kFileCalls[] = {HostCall::OpenFile, HostCall::Read,     HostCall::Write,   HostCall::Seek,
+                               HostCall::Truncate, HostCall::Close,    HostCall::Identify};
+
+const char* nameOf(HostCall call) {
+  switch (call) {
+    case HostCall::OpenFile: return "Open";
+    case HostCall::Read: return "Read";
+    case HostCall::Write: return "Write";
+    case HostCall::Seek: return "Seek";
+    case HostCall::Truncate: return "Truncate";
+    case HostCall::Close: return "Close";
+    case HostCall::Identify: return "Identify";
+    default: return "Other";
+  }
+}
+
+struct Outcome {
+  std::string console;
+  int exitStatus;
+  bool faultReached;
+};
+
+class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, HostFault, bool>> {
+ protected:
+  HostCall call() const { return std::get<0>(GetParam()); }
+  const HostFault& fault() const { return std::get<1>(GetParam()); }
+  const Fixture& fixture() const { return fixture_; }
+
+  // One whole run over a fresh copy of the fixture, with the fault at the
+  // nth call (none for 0); returns the console and how many calls there were.
+  Outcome runWithFaultAt(int nth, int& callsOfTheKind) {
+    layOut(scratch_, fixture_);
+    dos::PosixHost real(nullptr);
+    testing::FaultInjectingHost host(real);
+    host.setEnvironment({"COMSPEC=C:\\COMMAND.COM"});
+    if (nth > 0 && fault().staysFailing) host.failFrom(call(), nth, fault().hostError, fault().bytesThrough);
+    if (nth > 0 && !fault().staysFailing) host.failCall(call(), nth, fault().hostError, fault().bytesThrough);
+    int status = runNewsJuggle(host, kConfig);
+    callsOfTheKind = host.callCount(call());
+    return {host.console(), status, nth > 0 && callsOfTheKind >= nth};
+  }
+
+  void resetScratch() {
+    for (const std::string& name : namesIn(scratch_.path())) std::filesystem::remove_all(scratch_.path() / name);
+  }
+
+  void expectCleanEnd(const Outcome& outcome) const {
+    EXPECT_EQ(outcome.exitStatus, 0);
+    bool advised = outcome.console.find(texts::kAdviceFirstLine) != std::string::npos;
+    if (outcome.faultReached) {
+      EXPECT_TRUE(advised) << "a fault went unreported";
+    }
+    if (advised) {
+      EXPECT_EQ(outcome.console.find(texts::kAdviceFirstLine), outcome.console.rfind(texts::kAdviceFirstLine))
+          << "the advice is given once";
+      bool namesAnEntry = outcome.console.find(adviceFor("")) != std::string::npos ||
+                          outcome.console.find(adviceFor(kOldEntry)) != std::string::npos ||
+                          outcome.console.find(adviceFor(fixture_.newEntry)) != std::string::npos;
+      EXPECT_TRUE(namesAnEntry) << "the advice names no entry the run had";
+    }
+    bool closed = outcome.console.ends_with(closingRule());
+    EXPECT_TRUE(closed || (advised && endsWithFatalReport(outcome.console))) << outcome.console;
+  }
+
+  void expectNothingLost(const std::set<std::string>& namesBefore) const {
+    for (const auto& [name, content] : fixture_.untouchable) EXPECT_EQ(scratch_.read(name), content) << name;
+    std::set<std::string> namesAfter = namesIn(scratch_.path());
+    namesAfter.erase(kState);
+    std::set<std::string> expected = namesBefore;
+    expected.erase(kState);
+    EXPECT_EQ(namesAfter, expected) << "no file is made but the state file";
+
+    std::string newState = fixture_.newEntry + std::string(kLineEnd);
+    std::string state = scratch_.read(kState);
+    bool stateIsNew = state == newState;
+    if (fixture_.stateFileExists) {
+      EXPECT_TRUE(state == fixture_.oldState || stateIsNew || (call() == HostCall::Write && isPrefixOf(state, newState)))
+          << "state file: " << state;
+    } else if (scratch_.exists(kState)) {
+      EXPECT_TRUE(state.empty() || stateIsNew || (call() == HostCall::Write && isPrefixOf(state, newState)))
+          << "state file: " << state;
+    }
+
+    std::string mono = scratch_.read(kMonoTarget);
+    std::string ansi = scratch_.read(kAnsiTarget);
+    EXPECT_TRUE(mono == kOldMono || isPrefixOf(mono, fixture_.newMono)) << "mono target of " << mono.size() << " bytes";
+    EXPECT_TRUE(ansi == kOldAnsi || isPrefixOf(ansi, fixture_.newAnsi)) << "ANSI target of " << ansi.size() << " bytes";
+    // The state is rewritten before any news file is opened, and the mono
+    // copy is complete before the ANSI copy starts.
+    if (mono != kOldMono) {
+      EXPECT_TRUE(stateIsNew) << "a target changed before the state was rewritten";
+    }
+    if (ansi != kOldAnsi) {
+      EXPECT_EQ(mono, fixture_.newMono) << "the ANSI copy started before the mono copy ended";
+    }
+  }
+
+  testing::ScratchDirectory scratch_;
+  Fixture fixture_ = fixtureFor(std::get<2>(GetParam()));
+};
+
+TEST_P(RunWithHostFault, EndsCleanlyAndLosesNothingWhicheverCallFails) {
+  int calls = 0;
+  Outcome clean = runWithFaultAt(0, calls);
+  ASSERT_TRUE(clean.console.ends_with(closingRule()));
+  ASSERT_EQ(scratch_.read(kMonoTarget), fixture_.newMono);
+  ASSERT_EQ(scratch_.read(kAnsiTarget), fixture_.newAnsi);
+  bool canBeAbsent = call() == HostCall::Seek && !fixture_.stateFileExists;
+  if (!canBeAbsent) {
+    ASSERT_GT(calls, 0) << "a clean run makes this call";
+  }
+  std::set<std::string> namesBefore = namesIn(scratch_.path());
+
+  for (int nth = 1; nth <= calls; ++nth) {
+    SCOPED_TRACE("fault at call " + std::to_string(nth) + " of " + std::to_string(calls));
+    resetScratch();
+    int callsWithFault = 0;
+    Outcome outcome = runWithFaultAt(nth, callsWithFault);
+    expectCleanEnd(outcome);
+    expectNothingLost(namesBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFileCall, RunWithHostFault,
+    ::testing::Combine(::testing::ValuesIn(kFileCalls), ::testing::ValuesIn(kFaults), ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name +
+             (std::get<2>(info.param) ? "_WithState" : "_WithoutState");
+    });
+
+}  // namespace
+}  // namespace newsjuggle
