@@ -115,6 +115,9 @@ TEST_P(RunNewsJuggleFailure, ReportsAndShowsTheTargets) {
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.state);
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+  if (scratch.exists("WEEKLY.ASC")) {
+    EXPECT_EQ(scratch.read("WEEKLY.ASC"), "WEEKLY MONO\r\n");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\r\n"); std::filesystem::remove(s.path() / "WEEKLY.ASC"); },
                       advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"},
+        FailedRunCase{"a mono target that is the entry's own source",
+                      [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nweekly.asc\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+                      advice("WEEKLY") + display("weekly.asc", "BBSNEWS.ANS"),
+                      {"TYPE weekly.asc", "TYPE BBSNEWS.ANS"},
                       "WEEKLY\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
 
