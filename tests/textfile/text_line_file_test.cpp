@@ -449,6 +449,36 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"hardware failure", "FILE.TXT", OpenMode::Output, EIO, 57}),
     [](const auto& info) { return std::to_string(info.index); });
 
+struct LateOpenFailure {
+  const char* what;
+  OpenMode mode;
+  HostCall call;
+  int hostError;
+  int expected;
+};
+
+void PrintTo(const LateOpenFailure& c, std::ostream* out) { *out << c.what; }
+
+class LateOpenFailures : public TextLineFileTest, public ::testing::WithParamInterface<LateOpenFailure> {};
+
+TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
+  const LateOpenFailure& c = GetParam();
+  scratch.write("FILE.TXT", "A\x1a" "B");
+  host.failCall(c.call, 1, c.hostError);
+  EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 1, c.mode); }), c.expected);
+  EXPECT_FALSE(files.isOpen(1));
+  EXPECT_EQ(host.callCount(HostCall::Close), 1);
+  EXPECT_EQ(scratch.read("FILE.TXT"), "A\x1a" "B");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, LateOpenFailures,
+    ::testing::Values(LateOpenFailure{"identify for input", OpenMode::Input, HostCall::Identify, EIO, 57},
+                      LateOpenFailure{"identify for output", OpenMode::Output, HostCall::Identify, EACCES, 75},
+                      LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, EIO, 57},
+                      LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, EIO, 57}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
   scratch.write("FILE.TXT", "kept\r\n");
   host.failCall(HostCall::OpenFile, 1, EACCES);  // the read-write open of a write-only file
