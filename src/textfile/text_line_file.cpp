@@ -189,8 +189,9 @@ bool FileTable::refill(TextLineFile& file) {
 }
 
 // The next byte, or kNoByte at the end. An end-of-file mark on a disk file
-// stays in place and ends the file for reading.
-int FileTable::fetchByte(TextLineFile& file) {
+// stays in place and ends the file for reading. Inlined: it runs several
+// times for every line read.
+inline int FileTable::fetchByte(TextLineFile& file) {
   if (!file.moreData) return kNoByte;
   if (file.position == file.filled && !refill(file)) return kNoByte;
   auto c = static_cast<unsigned char>(file.buffer[file.position]);
