@@ -6,15 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "console_texts.h"
 #include "dos/posix_host.h"
-#include "run_error.h"
 #include "run_sequence.h"
+#include "support/console_endings.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 
@@ -32,7 +30,6 @@ constexpr char kOldMono[] = "old mono news\r\n";
 constexpr char kOldAnsi[] = "old ansi news\r\n";
 constexpr char kOldEntry[] = "A";
 constexpr char kOldState[] = "A\r\n";
-constexpr int kHighestErrorNumber = 255;
 
 // News files several copy buffers long, so that a copy takes several reads
 // and writes; their lines already end in CR LF, so a copy is byte for byte.
@@ -80,29 +77,8 @@ std::set<std::string> namesIn(const std::filesystem::path& directory) {
 
 bool isPrefixOf(const std::string& part, const std::string& whole) { return whole.starts_with(part); }
 
-std::string closingRule() { return std::string(texts::kBanner.size(), '=') + std::string(kLineEnd); }
-
 std::string adviceFor(std::string_view entry) {
   return std::string(texts::kAdviceEntryBefore) + std::string(entry) + std::string(texts::kAdviceEntryAfter);
-}
-
-std::set<std::string> everyMessage() {
-  std::set<std::string> messages;
-  for (int number = 1; number <= kHighestErrorNumber; ++number) {
-    messages.emplace(messageFor(static_cast<ErrorNumber>(number)));
-  }
-  return messages;
-}
-
-// The fatal report's line: "<message> in <step>", after an empty line.
-bool endsWithFatalReport(const std::string& console) {
-  if (!console.ends_with(kLineEnd)) return false;
-  std::string body = console.substr(0, console.size() - kLineEnd.size());
-  std::size_t lineStart = body.rfind(kLineEnd);
-  if (lineStart == std::string::npos || !body.substr(0, lineStart).ends_with(kLineEnd)) return false;
-  std::string line = body.substr(lineStart + kLineEnd.size());
-  std::size_t join = line.rfind(texts::kFatalPlaceJoin);
-  return join != std::string::npos && everyMessage().count(line.substr(0, join)) == 1;
 }
 
 struct HostFault {
@@ -168,7 +144,7 @@ class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, Ho
 
   void expectCleanEnd(const Outcome& outcome) const {
     EXPECT_EQ(outcome.exitStatus, 0);
-    bool advised = outcome.console.find(texts::kAdviceFirstLine) != std::string::npos;
+    bool advised = testing::showsAdvice(outcome.console);
     if (outcome.faultReached) {
       EXPECT_TRUE(advised) << "a fault went unreported";
     }
@@ -180,8 +156,7 @@ class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, Ho
                           outcome.console.find(adviceFor(fixture_.newEntry)) != std::string::npos;
       EXPECT_TRUE(namesAnEntry) << "the advice names no entry the run had";
     }
-    bool closed = outcome.console.ends_with(closingRule());
-    EXPECT_TRUE(closed || (advised && endsWithFatalReport(outcome.console))) << outcome.console;
+    EXPECT_TRUE(testing::endsAsARunMust(outcome.console)) << outcome.console;
   }
 
   void expectNothingLost(const std::set<std::string>& namesBefore) const {
@@ -196,8 +171,8 @@ class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, Ho
     std::string state = scratch_.read(kState);
     bool stateIsNew = state == newState;
     if (fixture_.stateFileExists) {
-      EXPECT_TRUE(state == fixture_.oldState || stateIsNew || (call() == HostCall::Write && isPrefixOf(state, newState)))
-          << "state file: " << state;
+      bool keptPart = call() == HostCall::Write && isPrefixOf(state, newState);
+      EXPECT_TRUE(state == fixture_.oldState || stateIsNew || keptPart) << "state file: " << state;
     } else if (scratch_.exists(kState)) {
       EXPECT_TRUE(state.empty() || stateIsNew || (call() == HostCall::Write && isPrefixOf(state, newState)))
           << "state file: " << state;
@@ -224,7 +199,7 @@ class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, Ho
 TEST_P(RunWithHostFault, EndsCleanlyAndLosesNothingWhicheverCallFails) {
   int calls = 0;
   Outcome clean = runWithFaultAt(0, calls);
-  ASSERT_TRUE(clean.console.ends_with(closingRule()));
+  ASSERT_TRUE(clean.console.ends_with(testing::closingRuleLine()));
   ASSERT_EQ(scratch_.read(kMonoTarget), fixture_.newMono);
   ASSERT_EQ(scratch_.read(kAnsiTarget), fixture_.newAnsi);
   bool canBeAbsent = call() == HostCall::Seek && !fixture_.stateFileExists;

@@ -1,0 +1,256 @@
+// Runs the built program a few hundred times on configurations, state files
+// and news files of random bytes (biased towards the bytes and shapes that
+// the line and name rules treat specially). Every run must end with status
+// 0 and a proper console ending, and write no file that no target names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/console_endings.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr std::uint32_t kSeed = 0x4e4a5544;
+constexpr int kRuns = 300;
+constexpr unsigned kParallelRuns = 8;
+// Generous: a run takes milliseconds; this only catches a hang.
+constexpr std::chrono::milliseconds kTimeout{8000};
+constexpr char kStateFile[] = "CURRENT.SCN";
+constexpr std::size_t kLongerThanAnyString = 33000;
+constexpr std::size_t kShownConsoleEnd = 120;
+
+// A target name and the file below the run's directory it may write, in any
+// letter case (empty: none, because it names a device or is refused).
+struct Target {
+  const char* name;
+  const char* writes;
+};
+
+const Target kTargets[] = {
+    {"MONO.TXT", "MONO.TXT"},
+    {"ansi.ans", "ANSI.ANS"},
+    {"SUB\\CUR.ANS", "SUB/CUR.ANS"},
+    {"sub/cur.asc", "SUB/CUR.ASC"},
+    {"C:LONGTARGETNAME", "LONGTARG.ETN"},
+    {"news.ansi", "NEWS.ANS"},
+    {"SUB\\..\\BACK.TXT", "BACK.TXT"},
+    {".\\DOT.TXT", "DOT.TXT"},
+    {"A.MON", "A.MON"},
+    {"NEWS.CFG", "NEWS.CFG"},
+    {"CURRENT.SCN", "CURRENT.SCN"},
+    // A command of more than 124 characters cannot be shown.
+    {"SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\"
+     "SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\SUB\\..\\LONG.TXT",
+     "LONG.TXT"},
+    {"NUL", ""},
+    {"con", ""},
+    {"nul.txt", ""},
+    {"SUB", ""},
+    {"MISSING\\X.TXT", ""},
+    {"BAD|NAME", ""},
+    {"", ""},
+    {"COM1", ""},
+    {"KYBD:", ""},
+};
+
+const char* const kEntries[] = {"A", "B", "a", "", " A", "SUB\\A", "LONGENTRYNAME", "A.B"};
+const char* const kEntriesThatExist[] = {"A", "B"};
+const char* const kSuffixes[] = {".MON", ".ANS", "", ".A.B", "MON", ".ANSI", ".mon", "\\"};
+// News files that entries and suffixes above can name.
+const char* const kNewsFiles[] = {"A.MON", "A.ANS", "B.MON", "B.ANS", "a.mon", "SUB/A.MON", "SUB/A.ANS", "AMON",
+                                  "LONGENTR.YNA", "A"};
+const char* const kParameters[] = {"NEWS.CFG", "news.cfg", "  NEWS.CFG", "MISSING.CFG"};
+const char kInterestingBytes[] = {'\r', '\n', '\x1a', '\0', '.', '\\', '/', ' ', ':', '"', '\t', '\x1b', '\xff'};
+
+class Random {
+ public:
+  explicit Random(std::uint32_t seed) : engine_(seed) {}
+  std::size_t below(std::size_t n) { return engine_() % n; }
+  bool percent(unsigned chance) { return below(100) < chance; }
+  template <class T, std::size_t N>
+  const T& pick(const T (&items)[N]) {
+    return items[below(N)];
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+std::string randomBytes(Random& random, std::size_t maxLength) {
+  std::string bytes;
+  std::size_t length = random.below(maxLength + 1);
+  while (bytes.size() < length) {
+    if (random.percent(35)) {
+      bytes += random.pick(kInterestingBytes);
+    } else if (random.percent(2)) {
+      bytes.append(300 + random.below(3000), 'X');
+    } else {
+      bytes += static_cast<char>(random.below(256));
+    }
+  }
+  return bytes;
+}
+
+std::string lineEnding(Random& random) {
+  if (random.percent(85)) return "\r\n";
+  const char* const endings[] = {"\r", "\n", "\n\r", "\r\n\x1a"};
+  return random.percent(20) ? std::string("\r\0\n", 3) : std::string(random.pick(endings));
+}
+
+// Mostly a name from the list, sometimes random bytes.
+std::string someOf(Random& random, const char* const (&names)[8]) {
+  return random.percent(15) ? randomBytes(random, 12) : std::string(random.pick(names));
+}
+
+struct RunFiles {
+  std::map<std::string, std::string> files;  // relative path: bytes
+  std::set<std::string> writable;            // upper-cased relative paths
+  std::string parameter;
+};
+
+RunFiles randomRun(Random& random) {
+  RunFiles run;
+  // A share of runs has a configuration an operator would write, so that
+  // the random bytes of the news files get copied and shown.
+  bool wellFormed = random.percent(35);
+  run.writable.insert(kStateFile);
+  run.files["SUB/KEEP.TXT"] = "kept\r\n";
+  for (const char* news : kNewsFiles) {
+    if (random.percent(90)) run.files[news] = randomBytes(random, 400);
+    // Now and then a line longer than the longest string a run can hold.
+    if (!wellFormed && random.percent(3)) run.files[news].append(kLongerThanAnyString, 'X');
+  }
+  const Target& ansi = wellFormed || random.percent(60) ? kTargets[0] : random.pick(kTargets);
+  const Target& mono = wellFormed || random.percent(60) ? kTargets[1] : random.pick(kTargets);
+  for (const Target* target : {&ansi, &mono}) {
+    std::string writes = target->writes;
+    if (writes.empty()) continue;
+    for (char& c : writes) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    run.writable.insert(writes);
+    if (random.percent(50)) run.files[target->writes] = "old target\r\n";
+  }
+
+  std::string config;
+  if (!wellFormed && random.percent(10)) {
+    config = randomBytes(random, 600);
+  } else {
+    bool usualSuffixes = wellFormed || random.percent(60);
+    std::string ansiSuffix = usualSuffixes ? ".ANS" : someOf(random, kSuffixes);
+    std::string monoSuffix = usualSuffixes ? ".MON" : someOf(random, kSuffixes);
+    for (const std::string& line : {std::string(ansi.name), std::string(mono.name), ansiSuffix, monoSuffix}) {
+      config += line + (wellFormed ? "\r\n" : lineEnding(random));
+    }
+    std::size_t entries = random.percent(5) ? 38 + random.below(6) : random.below(7);
+    for (std::size_t i = 0; i < entries; ++i) {
+      bool existing = wellFormed || random.percent(60);
+      std::string entry = existing ? std::string(random.pick(kEntriesThatExist)) : someOf(random, kEntries);
+      config += entry + (wellFormed ? "\r\n" : lineEnding(random));
+    }
+    if (!wellFormed && random.percent(10)) {
+      config.insert(random.below(config.size() + 1), 1, random.percent(50) ? '\x1a' : '\0');
+    }
+  }
+  run.files["NEWS.CFG"] = config;
+  if (wellFormed && random.percent(80)) {
+    run.files[kStateFile] = std::string(random.pick(kEntriesThatExist)) + "\r\n";
+  } else if (!wellFormed && random.percent(80)) {
+    run.files[kStateFile] =
+        random.percent(80) ? someOf(random, kEntries) + lineEnding(random) : randomBytes(random, 40);
+  }
+  run.parameter = wellFormed ? kParameters[0] : random.pick(kParameters);
+  return run;
+}
+
+std::map<std::string, std::string> snapshotOf(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> snapshot;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    std::string relative = std::filesystem::relative(entry.path(), directory).generic_string();
+    if (entry.is_directory()) {
+      snapshot[relative + "/"] = "";
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    snapshot[relative] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return snapshot;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// What is wrong with one run; empty when nothing is.
+std::string faultsOfRun(int index, const std::filesystem::path& root) {
+  Random random(kSeed + static_cast<std::uint32_t>(index));
+  RunFiles run = randomRun(random);
+  std::filesystem::path directory = root / std::to_string(index);
+  for (const auto& [name, bytes] : run.files) {
+    std::filesystem::create_directories((directory / name).parent_path());
+    std::ofstream(directory / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::filesystem::create_directories(directory / "SUB");
+  std::map<std::string, std::string> before = snapshotOf(directory);
+
+  testing::BinaryRunOptions options;
+  options.arguments = {run.parameter};
+  options.workingDirectory = directory;
+  options.timeout = kTimeout;
+  testing::BinaryRun result = testing::runBinary(testing::newsjuggleBinary(), options);
+
+  std::string faults;
+  if (result.timedOut) faults += " timed out;";
+  if (result.exitStatus != 0) faults += " exit status " + std::to_string(result.exitStatus) + ";";
+  if (!testing::endsAsARunMust(result.output)) {
+    std::size_t shown = std::min<std::size_t>(kShownConsoleEnd, result.output.size());
+    faults += " console ends \"" + result.output.substr(result.output.size() - shown) + "\";";
+  }
+  std::map<std::string, std::string> after = snapshotOf(directory);
+  for (const auto& [name, bytes] : before) {
+    auto found = after.find(name);
+    if (found == after.end()) {
+      faults += " removed " + name + ";";
+    } else if (found->second != bytes && run.writable.count(upper(name)) == 0) {
+      faults += " wrote " + name + ";";
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0 && run.writable.count(upper(name)) == 0) faults += " made " + name + ";";
+  }
+  return faults.empty() ? faults : "run " + std::to_string(index) + ":" + faults;
+}
+
+TEST(RandomRuns, EveryRunEndsCleanlyAndWritesOnlyWhatItsTargetsName) {
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> faults(kRuns);
+  std::atomic<int> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < kParallelRuns; ++i) {
+    workers.emplace_back([&] {
+      for (int index = next++; index < kRuns; index = next++) {
+        faults[static_cast<std::size_t>(index)] = faultsOfRun(index, scratch.path());
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (const std::string& fault : faults) EXPECT_EQ(fault, "");
+}
+
+}  // namespace
+}  // namespace newsjuggle
