@@ -94,9 +94,13 @@ newsjuggle::dos::PosixHost& host() {
 
 void readLines(benchmark::State& state, LineKind kind) {
   FileTable files(host());
+  std::string line;
   for (auto _ : state) {
     files.open(kFileNames[kind], kSource, OpenMode::Input, kNewsBufferSize);
-    while (!files.atEnd(kSource)) benchmark::DoNotOptimize(files.readLine(kSource));
+    while (!files.atEnd(kSource)) {
+      files.readLine(kSource, line);
+      benchmark::DoNotOptimize(line.data());
+    }
     files.close(kSource);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesOf(samples().lines[kind])));

@@ -156,7 +156,7 @@ compare() {
 report() {
   # label, ours, floor, bytes copied
   awk -v label="$1" -v ours="$2" -v floor="$3" -v bytes="$4" -v mib="$mib" 'BEGIN {
-    printf "%-12s ours %8.2f ms  floor %8.2f ms  ratio %.3f  ours %7.1f MiB/s  floor %7.1f MiB/s\n",
+    printf "%-12s ours %8.2f ms  floor %8.2f ms  ratio %.3f (target <= 1.2)  ours %7.1f MiB/s  floor %7.1f MiB/s\n",
       label, ours * 1000, floor * 1000, ours / floor, bytes / mib / ours, bytes / mib / floor
   }'
 }
@@ -172,14 +172,15 @@ main() {
 
   echo
   echo "newsjuggle benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+  echo "scratch files on $(stat -f -c %T "$scratch"); timed with $(command -v hyperfine > /dev/null 2>&1 && echo hyperfine || echo "repeated timed runs")"
   echo "medians of $runs runs; each run copies two 32 MiB news files and types both targets"
   report "short lines" "$short_ours" "$short_floor" "$copied"
   report "long lines" "$long_ours" "$long_floor" "$copied"
   awk -v s="$short_ours" -v l="$long_ours" 'BEGIN {
-    printf "throughput, long lines / short lines: %.3f\n", s / l
+    printf "throughput, long lines / short lines: %.3f (target >= 1/1.5 = 0.667)\n", s / l
   }'
   awk -v ours="$small_ours" -v cat="$cat_start_time" 'BEGIN {
-    printf "small files: ours %.3f ms, cat start-up %.3f ms, ratio %.2f\n", ours * 1000, cat * 1000, ours / cat
+    printf "small files: ours %.3f ms, cat start-up %.3f ms, ratio %.2f (target <= 2)\n", ours * 1000, cat * 1000, ours / cat
   }'
 }
 
