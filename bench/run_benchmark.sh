@@ -5,7 +5,7 @@
 #
 #   bench/run_benchmark.sh [path/to/newsjuggle]
 #
-# BENCH_RUNS sets the timed runs per command (default 15); BENCH_DIR the
+# BENCH_RUNS sets the timed runs per command and round (default 5); BENCH_DIR the
 # scratch directory's parent (default $TMPDIR or /tmp). Uses hyperfine when
 # it is installed, else repeated timed runs.
 set -eu
@@ -17,7 +17,10 @@ if [ -z "${NEWSJUGGLE_BENCH_DETACHED:-}" ]; then
 fi
 
 program=${1:-build/bench/newsjuggle}
-runs=${BENCH_RUNS:-15}
+runs=${BENCH_RUNS:-5}
+# The two commands of a comparison take turns in rounds, the order swapped
+# every round, so that a change in the machine's load reaches both alike.
+rounds=6
 case $program in /*) ;; *) program=$PWD/$program ;; esac
 if [ ! -x "$program" ]; then
   echo "no newsjuggle binary at $program (build it first, or name it)" >&2
@@ -98,16 +101,16 @@ median_of() {
 
 now_ns() { date +%s%N; }
 
-# Fallback timing: one wall time per run, after two warm-up runs.
+# Fallback timing: the median wall time of single runs, after one warm-up run.
 time_runs() {
   (
     cd "$1"
     i=0
-    while [ $i -lt $((runs + 2)) ]; do
+    while [ $i -lt $((runs + 1)) ]; do
       start=$(now_ns)
       eval "$2" > /dev/null
       end=$(now_ns)
-      [ $i -ge 2 ] && echo "$(( end - start ))" | awk '{ printf "%.9f\n", $1 / 1e9 }'
+      [ $i -ge 1 ] && echo "$(( end - start ))" | awk '{ printf "%.9f\n", $1 / 1e9 }'
       i=$((i + 1))
     done
   ) | median_of
@@ -118,7 +121,7 @@ time_batches() {
   (
     cd "$1"
     b=0
-    while [ $b -lt 7 ]; do
+    while [ $b -lt 3 ]; do
       start=$(now_ns)
       i=0
       while [ $i -lt $small_batch ]; do
@@ -132,9 +135,10 @@ time_batches() {
   ) | median_of
 }
 
-# Medians of two commands in one directory, printed as "ours floor". With
-# hyperfine both run in the same invocation, through the same shell.
-compare() {
+# The medians of one round of two commands in one directory, printed as
+# "first second". With hyperfine both run in the same invocation, through the
+# same shell.
+time_round() {
   dir=$1 first=$2 second=$3 mode=$4
   if command -v hyperfine > /dev/null 2>&1; then
     csv=$scratch/result.csv
@@ -142,7 +146,7 @@ compare() {
       (cd "$dir" && hyperfine -N --style basic --warmup 20 --runs $((runs * 20)) --output null \
         --export-csv "$csv" "$first" "$second" >&2)
     else
-      (cd "$dir" && hyperfine --style basic --warmup 2 --runs "$runs" --output null \
+      (cd "$dir" && hyperfine --style basic --warmup 1 --runs "$runs" --output null \
         --export-csv "$csv" "$first" "$second" >&2)
     fi
     awk -F, 'NR > 1 { printf "%s ", $4 } END { print "" }' "$csv"
@@ -151,6 +155,27 @@ compare() {
   else
     echo "$(time_runs "$dir" "$first") $(time_runs "$dir" "$second")"
   fi
+}
+
+# The medians over all rounds of two commands, printed as "first second".
+compare() {
+  : > "$scratch/first.times"
+  : > "$scratch/second.times"
+  round=0
+  while [ $round -lt $rounds ]; do
+    if [ $((round % 2)) -eq 0 ]; then
+      set -- $(time_round "$1" "$2" "$3" "$4") "$@"
+      first_time=$1 second_time=$2
+    else
+      set -- $(time_round "$1" "$3" "$2" "$4") "$@"
+      first_time=$2 second_time=$1
+    fi
+    shift 2
+    echo "$first_time" >> "$scratch/first.times"
+    echo "$second_time" >> "$scratch/second.times"
+    round=$((round + 1))
+  done
+  echo "$(median_of < "$scratch/first.times") $(median_of < "$scratch/second.times")"
 }
 
 report() {
@@ -173,7 +198,7 @@ main() {
   echo
   echo "newsjuggle benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
   echo "scratch files on $(stat -f -c %T "$scratch"); timed with $(command -v hyperfine > /dev/null 2>&1 && echo hyperfine || echo "repeated timed runs")"
-  echo "medians of $runs runs; each run copies two 32 MiB news files and types both targets"
+  echo "medians of $rounds rounds of $runs runs; each run copies two 32 MiB news files and types both targets"
   report "short lines" "$short_ours" "$short_floor" "$copied"
   report "long lines" "$long_ours" "$long_floor" "$copied"
   awk -v s="$short_ours" -v l="$long_ours" 'BEGIN {
