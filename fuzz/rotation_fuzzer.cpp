@@ -1,8 +1,8 @@
 // Loads a configuration of arbitrary bytes and advances the rotation from a
 // state file of arbitrary bytes. The configuration holds exactly the lines
 // of the file (or the load raises the failure the file calls for), and the
-// entry selected is an entry of the list, the state read, or empty, and is
-// what the state file then holds.
+// entry selected is the one after the state read (an entry of the list, the
+// state read, or empty), and is what the state file then holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -74,6 +74,22 @@ void requireConfigHolds(const RotationConfig& config, const std::vector<std::str
   }
 }
 
+// The entry after the first one equal to the state read (past the last
+// entry: none), or the state itself when no entry is equal to it; the first
+// entry when that leaves nothing.
+std::string expectedSelection(const std::vector<std::string>& lines, const std::string& stateRead) {
+  std::vector<std::string> entries(lines.begin() + kHeaderLines, lines.end());
+  std::string selection = stateRead;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i] == stateRead) {
+      selection = i + 1 < entries.size() ? entries[i + 1] : "";
+      break;
+    }
+  }
+  if (selection.empty() && !entries.empty()) selection = entries.front();
+  return selection;
+}
+
 bool isEntry(const RotationConfig& config, std::string_view name) {
   for (int slot = 1; slot <= config.entryCount; ++slot) {
     if (config.entry(slot) == name) return true;
@@ -111,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!advanceFailure, "advancing over a readable state succeeds");
   require(isEntry(config, currentEntry) || currentEntry == stateRead || currentEntry.empty(),
           "the selection is an entry, the state read, or empty");
+  require(currentEntry == expectedSelection(configLines, stateRead), "the selection follows the state read");
   require(*host.file(kStatePath) == currentEntry + "\r\n", "the state file holds the selection as its one line");
   require(*host.file(kConfigPath) == input.config, "the configuration file is never written");
   return 0;
