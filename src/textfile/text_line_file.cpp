@@ -218,6 +218,9 @@ void FileTable::readLine(int fileNumber, std::string& line) {
   try {
     // A carriage return right after one or more line feeds is an ordinary byte.
     bool afterLineFeed = false;
+    // A device can give 00h bytes without end (\DEV\ZERO); those it gives
+    // count towards the longest line, so that reading such a device ends.
+    std::size_t droppedFromDevice = 0;
     for (;;) {
       // Take the ordinary bytes straight from the buffer, up to the next byte
       // that needs a look of its own.
@@ -241,6 +244,8 @@ void FileTable::readLine(int fileNumber, std::string& line) {
       if (c != kNulByte) {
         checkLineRoom(line, 1);
         line += static_cast<char>(c);
+      } else if (file.isDevice) {
+        checkLineRoom(line, ++droppedFromDevice);
       }
     }
   } catch (const std::bad_alloc&) {

@@ -338,6 +338,12 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
 }
 
+TEST_F(TextLineFileTest, ADeviceOfEndless00hBytesEndsAsALineTooLong) {
+  files.open("\\DEV\\ZERO", 1, OpenMode::Input);
+  EXPECT_FALSE(files.atEnd(1));
+  EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 5);
+}
+
 class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AbsentDevice, Raises68) {
