@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
-#include <utility>
 
-#include "run_error.h"
+#include "support/raised_error.h"
 
 namespace newsjuggle::fuzzing {
 
@@ -16,15 +14,6 @@ inline void require(bool holds, const char* property) {
   std::abort();
 }
 
-// The number of the RunError the call raises; none when it completes.
-template <class Call>
-std::optional<ErrorNumber> raisedBy(Call&& call) {
-  try {
-    std::forward<Call>(call)();
-  } catch (const RunError& failure) {
-    return failure.number();
-  }
-  return std::nullopt;
-}
+using testing::raisedBy;
 
 }  // namespace newsjuggle::fuzzing

@@ -11,13 +11,14 @@
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
+#include "support/expected_console.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle {
 namespace {
 
 const std::string kComspec = "/usr/local/bin/interpreter";
-const std::string kRule(69, '=');
+using namespace testing::expected;
 
 class Display : public ::testing::Test {
  protected:
@@ -48,9 +49,7 @@ class Display : public ::testing::Test {
 TEST_F(Display, ShowsBothTargetsUnderTheirHeadingsAndDrawsTheRule) {
   displayCurrentFiles(host, files, config);
   EXPECT_EQ(host.console(),
-            "\r\n\r\nDISPLAYING THE CURRENT MONO FILE BBSNEWS.ASC\r\n"
-            "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE C:\\BBS\\bbsnews.ans\r\n" +
-                kRule + "\r\n");
+            monoHeading("BBSNEWS.ASC") + ansiHeading("C:\\BBS\\bbsnews.ans") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE C:\\BBS\\bbsnews.ans"}));
 }
 
@@ -65,9 +64,7 @@ TEST_F(Display, ClosesEveryFileFirstSoTheTargetsHoldWhatWasWritten) {
 TEST_F(Display, EmptyTargetNamesGiveBareTypeCommands) {
   displayCurrentFiles(host, files, RotationConfig{});
   EXPECT_EQ(host.console(),
-            "\r\n\r\nDISPLAYING THE CURRENT MONO FILE \r\n"
-            "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE \r\n" +
-                kRule + "\r\n");
+            monoHeading("") + ansiHeading("") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE ", "TYPE "}));
 }
 

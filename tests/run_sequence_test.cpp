@@ -10,34 +10,19 @@
 
 #include "dos/posix_host.h"
 #include "support/fault_injecting_host.h"
+#include "support/expected_console.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle {
 namespace {
 
 using testing::HostCall;
-
-const std::string kAppeal =
-    "IF YOU'D LIKE TO CONTRIBUTE TO FURTHER UTILITY DEVELOPMENT THEN\r\n"
-    "AN $8.00 CONTRIBUTION TO QUILLMARK WOULD BE GREATLY APPRECIATED.\r\n";
-const std::string kBanner = "======================== JUGGLING NEWS FILES ========================\r\n";
-
-std::string advice(const std::string& entry) {
-  return " SORRY THERE SEEMS TO BE AN ERROR!\r\n"
-         " PLEASE CHECK CONFIGURATION\r\n"
-         " AND MAKE SURE THE [" +
-         entry +
-         "] FILE\r\n"
-         " DOES EXIST, IN THIS SUBDIRECTORY..\r\n";
-}
-
-std::string monoHeading(const std::string& mono) { return "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + mono + "\r\n"; }
-std::string ansiHeading(const std::string& ansi) { return "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE " + ansi + "\r\n"; }
+using namespace testing::expected;
 
 // The display as the console shows it when the interpreter's own output goes
 // elsewhere (programs are only recorded here).
 std::string display(const std::string& mono, const std::string& ansi) {
-  return monoHeading(mono) + ansiHeading(ansi) + std::string(69, '=') + "\r\n";
+  return monoHeading(mono) + ansiHeading(ansi) + kRule;
 }
 
 const std::string kComspec = "/opt/dos/COMMAND";

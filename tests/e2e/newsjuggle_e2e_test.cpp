@@ -11,6 +11,7 @@
 
 #include "e2e/terminal_session.h"
 #include "support/binary_run.h"
+#include "support/expected_console.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle {
@@ -18,27 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace testing::expected;
 
-const std::string kAppeal =
-    "IF YOU'D LIKE TO CONTRIBUTE TO FURTHER UTILITY DEVELOPMENT THEN\r\n"
-    "AN $8.00 CONTRIBUTION TO QUILLMARK WOULD BE GREATLY APPRECIATED.\r\n";
 const std::string kParameterRequired = "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n";
-const std::string kBanner = "======================== JUGGLING NEWS FILES ========================\r\n";
-const std::string kRule = std::string(69, '=') + "\r\n";
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 const std::string kHitAnyKey = "Hit any key to return to system";
-
-std::string advice(const std::string& entry) {
-  return " SORRY THERE SEEMS TO BE AN ERROR!\r\n"
-         " PLEASE CHECK CONFIGURATION\r\n"
-         " AND MAKE SURE THE [" +
-         entry +
-         "] FILE\r\n"
-         " DOES EXIST, IN THIS SUBDIRECTORY..\r\n";
-}
-
-std::string monoHeading(const std::string& mono) { return "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + mono + "\r\n"; }
-std::string ansiHeading(const std::string& ansi) { return "\r\n\r\nDISPLAYING THE CURRENT ANSI FILE " + ansi + "\r\n"; }
 
 // What the recording interpreter prints for one command.
 std::string recorded(const std::string& command) { return "[/C][" + command + "] marker present\r\n"; }

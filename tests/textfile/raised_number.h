@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run_error.h"
+#include "support/raised_error.h"
 
 namespace newsjuggle::testing {
 
@@ -10,13 +10,9 @@ namespace newsjuggle::testing {
 // failure) when it completes.
 template <class Operation>
 int raisedNumber(Operation&& operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return static_cast<int>(error.number());
-  }
-  ADD_FAILURE() << "no RunError was raised";
-  return 0;
+  std::optional<ErrorNumber> number = raisedBy(std::forward<Operation>(operation));
+  if (!number) ADD_FAILURE() << "no RunError was raised";
+  return number ? static_cast<int>(*number) : 0;
 }
 
 }  // namespace newsjuggle::testing
