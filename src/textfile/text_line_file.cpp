@@ -59,10 +59,15 @@ FileTable::~FileTable() {
   }
 }
 
+const TextLineFile* FileTable::slotOf(int fileNumber) const {
+  if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) return nullptr;
+  const std::optional<TextLineFile>& slot = files_[static_cast<std::size_t>(fileNumber)];
+  return slot ? &*slot : nullptr;
+}
+
 TextLineFile& FileTable::fileInUse(int fileNumber) {
-  auto found = files_.find(fileNumber);
-  if (found == files_.end()) raise(ErrorNumber::BadFileNameOrNumber);
-  return found->second;
+  if (!isOpen(fileNumber)) raise(ErrorNumber::BadFileNameOrNumber);
+  return *files_[static_cast<std::size_t>(fileNumber)];
 }
 
 void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
@@ -73,8 +78,8 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
   if (resolved.device == DeviceName::Unavailable) raise(ErrorNumber::DeviceUnavailable);
   if (mode != OpenMode::Input) {
-    for (const auto& [number, open] : files_) {
-      if (open.resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
+    for (const std::optional<TextLineFile>& open : files_) {
+      if (open && open->resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
     }
   }
 
@@ -110,7 +115,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   } else if (!file.isDevice && mode == OpenMode::Append) {
     positionForAppend(file, identity.value.size);
   }
-  files_.emplace(fileNumber, std::move(file));
+  files_[static_cast<std::size_t>(fileNumber)] = std::move(file);
 }
 
 int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
@@ -141,8 +146,8 @@ int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
 // A file open under one name must not be opened for writing under another
 // (a link, or a spelling that resolves elsewhere to the same file).
 void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
-  for (const auto& [number, open] : files_) {
-    if (!open.isDevice && open.device == file.device && open.inode == file.inode) {
+  for (const std::optional<TextLineFile>& open : files_) {
+    if (open && !open->isDevice && open->device == file.device && open->inode == file.inode) {
       host_.close(file.handle);
       raise(ErrorNumber::FileAlreadyOpen);
     }
@@ -325,10 +330,9 @@ void FileTable::send(TextLineFile& file) {
 }
 
 void FileTable::release(int fileNumber) {
-  auto found = files_.find(fileNumber);
-  if (found == files_.end()) return;
-  host_.close(found->second.handle);
-  files_.erase(found);
+  if (!isOpen(fileNumber)) return;
+  host_.close(fileInUse(fileNumber).handle);
+  files_[static_cast<std::size_t>(fileNumber)].reset();
 }
 
 void FileTable::releaseAndRaise(int fileNumber, ErrorNumber number) {
@@ -337,9 +341,8 @@ void FileTable::releaseAndRaise(int fileNumber, ErrorNumber number) {
 }
 
 void FileTable::close(int fileNumber) {
-  auto found = files_.find(fileNumber);
-  if (found == files_.end()) return;
-  TextLineFile& file = found->second;
+  if (!isOpen(fileNumber)) return;
+  TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input && !file.isDevice) {
     try {
       send(file);
@@ -349,15 +352,15 @@ void FileTable::close(int fileNumber) {
     }
   }
   int error = host_.close(file.handle);
-  files_.erase(found);
+  files_[static_cast<std::size_t>(fileNumber)].reset();
   if (error != 0) raise(dos::errorNumberFor(error, dos::FileOperation::Close));
 }
 
 void FileTable::closeAll() {
   std::optional<RunError> firstFailure;
-  while (!files_.empty()) {
+  for (int fileNumber = kLowestFileNumber; fileNumber <= kHighestFileNumber; ++fileNumber) {
     try {
-      close(files_.begin()->first);
+      close(fileNumber);
     } catch (const RunError& failure) {
       if (!firstFailure) firstFailure = failure;
     }

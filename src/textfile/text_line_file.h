@@ -3,8 +3,9 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <map>
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,9 +64,10 @@ class FileTable {
   void close(int fileNumber);
   void closeAll();
 
-  bool isOpen(int fileNumber) const { return files_.count(fileNumber) != 0; }
+  bool isOpen(int fileNumber) const { return slotOf(fileNumber) != nullptr; }
 
  private:
+  const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
   void refuseSecondNameForOpenFile(const TextLineFile& file);
   void positionForAppend(TextLineFile& file, off_t size);
@@ -77,7 +79,8 @@ class FileTable {
   [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
 
   dos::Host& host_;
-  std::map<int, TextLineFile> files_;
+  // Indexed by file number; every line read or written looks its file up.
+  std::array<std::optional<TextLineFile>, kHighestFileNumber + 1> files_;
 };
 
 }  // namespace newsjuggle
