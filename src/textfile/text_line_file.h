@@ -2,8 +2,8 @@
 
 #include <sys/types.h>
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
