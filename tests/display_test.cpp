@@ -13,6 +13,7 @@
 #include "support/raised_error.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 
 namespace newsjuggle {
 namespace {
@@ -20,12 +21,8 @@ namespace {
 const std::string kComspec = "/usr/local/bin/interpreter";
 using namespace testing::expected;
 
-class Display : public ::testing::Test {
+class Display : public testing::ScratchFilesTest {
  protected:
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  FileTable files{host};
   RotationConfig config;
 
   void SetUp() override {

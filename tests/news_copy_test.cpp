@@ -16,6 +16,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 
 namespace newsjuggle {
 namespace {
@@ -35,13 +36,7 @@ std::string numberedLines(int count) {
   return lines;
 }
 
-class CopyNewsFile : public ::testing::Test {
- protected:
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  FileTable files{host};
-};
+class CopyNewsFile : public testing::ScratchFilesTest {};
 
 struct CopyCase {
   const char* what;

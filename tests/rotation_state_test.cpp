@@ -12,6 +12,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 
 namespace newsjuggle {
 namespace {
@@ -65,13 +66,7 @@ TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
   EXPECT_EQ(selectNextEntry(configWith(entries), "E39"), "E40");
 }
 
-class AdvanceRotation : public ::testing::Test {
- protected:
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  FileTable files{host};
-};
+class AdvanceRotation : public testing::ScratchFilesTest {};
 
 struct StateFileCase {
   const char* what;

@@ -12,6 +12,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 
 namespace newsjuggle {
 namespace {
@@ -28,11 +29,8 @@ std::string display(const std::string& mono, const std::string& ansi) {
 const std::string kComspec = "/opt/dos/COMMAND";
 const std::string kConfig = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
 
-class RunNewsJuggle : public ::testing::Test {
+class RunNewsJuggle : public testing::ScratchFilesTest {
  protected:
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
 
   void SetUp() override {
     host.setEnvironment({"COMSPEC=" + kComspec});

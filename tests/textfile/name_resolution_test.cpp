@@ -11,6 +11,7 @@
 #include "dos/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 #include "textfile/raised_number.h"
 #include "textfile/text_line_file.h"
 
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Looking names up on disk
 
-class NamesOnDisk : public ::testing::Test {
+class NamesOnDisk : public testing::ScratchFilesTest {
  protected:
   std::string hostPath(const std::string& name) {
     return hostPathOf(host, resolveName(name, host.currentDirectory()));
@@ -171,11 +172,6 @@ class NamesOnDisk : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  FileTable files{host};
 };
 
 TEST_F(NamesOnDisk, EachComponentIsFoundInAnyLetterCase) {

@@ -15,6 +15,7 @@
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
 #include "textfile/raised_number.h"
 
 namespace newsjuggle {
@@ -27,7 +28,7 @@ using testing::raisedNumber;
 constexpr int kBadFileNameOrNumber = 52;
 constexpr int kFileAlreadyOpen = 55;
 
-class TextLineFileTest : public ::testing::Test {
+class TextLineFileTest : public testing::ScratchFilesTest {
  protected:
   // Reads a whole file the way the configuration and the copies do: a line
   // for as long as atEnd answers false. Then the end must stay the end.
@@ -52,11 +53,6 @@ class TextLineFileTest : public ::testing::Test {
     const auto& sizes = host.writeSizes();
     return {sizes.begin() + static_cast<std::ptrdiff_t>(start), sizes.end()};
   }
-
-  testing::ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  FileTable files{host};
 };
 
 // --- Reading lines
