@@ -31,7 +31,7 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
 }
 
 std::optional<std::string> defaultInterpreterOf(Host& host) {
-  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host.currentDirectory()));
+  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
   HostResult<FileIdentity> found = host.identifyPath(path);
   if (!found.ok() || found.value.isDirectory) return std::nullopt;
   return path;
@@ -75,7 +75,7 @@ void runStandIn(Host& host, std::string_view command) {
   }
   int handle = -1;
   try {
-    handle = openOnHost(host, resolveName(name, host.currentDirectory()), OpenMode::Input);
+    handle = openOnHost(host, resolveName(name, host), OpenMode::Input);
   } catch (const RunError&) {
     printLine(host, messageFor(ErrorNumber::FileNotFound));
     return;

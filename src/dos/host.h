@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,13 @@ class Host {
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
   virtual std::string currentDirectory() = 0;
+  // A host with real drives gives each drive letter its own current
+  // directory and spells its paths "D:\DIR\NAME"; a host without them has
+  // the one drive C:, whose root is the root of its file system.
+  virtual bool hasRealDrives() { return false; }
+  // The current directory of a real drive ('A' to 'Z') as a host path, or
+  // none when there is no such drive.
+  virtual std::optional<std::string> currentDirectoryOfDrive(char /*drive*/) { return std::nullopt; }
 
   // --- Console.
   virtual void writeConsole(std::string_view bytes) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "dos/host.h"
 #include "dos_string.h"
@@ -14,6 +15,9 @@ constexpr std::size_t kMaxBaseLength = 8;
 constexpr std::size_t kMaxExtensionLength = 3;
 constexpr std::string_view kDrivePrefix = "C:\\";
 constexpr char kCurrentDrive = 'C';
+constexpr char kDriveSeparator = ':';
+constexpr std::string_view kPosixNullDevice = "/dev/null";
+constexpr std::string_view kRealDriveNullDevice = "NUL";
 
 // Names whose first four characters and a colon name a device the system
 // reserves.
@@ -78,11 +82,11 @@ std::string shapedComponent(std::string_view component) {
   return shaped;
 }
 
-std::vector<std::string> hostComponentsOf(std::string_view hostPath) {
+std::vector<std::string> hostComponentsOf(std::string_view hostPath, std::string_view separators = "/") {
   std::vector<std::string> components;
   std::size_t start = 0;
   while (start <= hostPath.size()) {
-    std::size_t end = hostPath.find('/', start);
+    std::size_t end = hostPath.find_first_of(separators, start);
     if (end == std::string_view::npos) end = hostPath.size();
     if (end > start) components.emplace_back(hostPath.substr(start, end - start));
     start = end + 1;
@@ -111,7 +115,7 @@ DeviceName deviceNamed(const std::vector<std::string>& components) {
 }
 
 std::string dosNameOf(const ResolvedName& resolved) {
-  std::string name(kDrivePrefix);
+  std::string name{resolved.drive, kDriveSeparator, '\\'};
   bool first = true;
   for (const auto* part : {&resolved.hostBase, &resolved.components}) {
     for (const std::string& component : *part) {
@@ -147,7 +151,17 @@ std::string hostSpelling(dos::Host& host, const std::string& directory, const st
   return *std::min_element(matches.begin(), matches.end());
 }
 
+// A path on a real drive: "D:\DIR\NAME", spelled as written, since the
+// system itself compares names without regard to case.
+std::string realDrivePath(const ResolvedName& name, std::size_t componentCount) {
+  std::string path{name.drive, kDriveSeparator};
+  for (const std::string& component : name.hostBase) path += '\\' + component;
+  for (std::size_t i = 0; i < componentCount; ++i) path += '\\' + name.components[i];
+  return path.size() == 2 ? path + '\\' : path;
+}
+
 std::string locate(dos::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  if (name.onRealDrive) return realDrivePath(name, componentCount);
   std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
   for (std::size_t i = 0; i < componentCount; ++i) {
     path = childPath(path, hostSpelling(host, path, name.components[i]));
@@ -155,21 +169,13 @@ std::string locate(dos::Host& host, const ResolvedName& name, std::size_t compon
   return path;
 }
 
-}  // namespace
+bool hasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] == kDriveSeparator; }
 
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
-  ResolvedName resolved;
-  if (isReservedDeviceName(name)) {
-    resolved.dosName = upperCased(name);
-    resolved.device = DeviceName::Unavailable;
-    return resolved;
-  }
-  if (name.size() >= 2 && name[1] == ':') {
-    if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
-    name.remove_prefix(2);
-  }
-  if (name.empty() || !isSeparator(name.front())) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+bool isRelative(std::string_view nameAfterDrive) { return nameAfterDrive.empty() || !isSeparator(nameAfterDrive.front()); }
 
+// Resolves the name after its drive letter, on a drive whose current
+// directory (for a relative name) is already in resolved.hostBase.
+void resolveComponents(std::string_view name, ResolvedName& resolved) {
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
@@ -193,10 +199,60 @@ ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDire
   }
   resolved.device = deviceNamed(resolved.components);
   resolved.dosName = dosNameOf(resolved);
+}
+
+std::optional<ResolvedName> reservedDevice(std::string_view name) {
+  if (!isReservedDeviceName(name)) return std::nullopt;
+  ResolvedName resolved;
+  resolved.dosName = upperCased(name);
+  resolved.device = DeviceName::Unavailable;
   return resolved;
 }
 
+// A name on a host with real drives: the drive letter, or the current
+// directory's, picks the drive, whose own current directory a relative name
+// starts from.
+ResolvedName resolveOnRealDrive(std::string_view name, dos::Host& host) {
+  std::string current = host.currentDirectory();
+  ResolvedName resolved;
+  resolved.onRealDrive = true;
+  if (hasDriveLetter(name)) {
+    resolved.drive = toUpper(name[0]);
+    name.remove_prefix(2);
+  } else if (hasDriveLetter(current)) {
+    resolved.drive = toUpper(current[0]);
+  } else {
+    throw RunError(ErrorNumber::DeviceUnavailable);
+  }
+  std::optional<std::string> driveDirectory = host.currentDirectoryOfDrive(resolved.drive);
+  if (!driveDirectory || !hasDriveLetter(*driveDirectory)) throw RunError(ErrorNumber::DeviceUnavailable);
+  if (isRelative(name)) resolved.hostBase = hostComponentsOf(std::string_view(*driveDirectory).substr(2), "\\/");
+  resolveComponents(name, resolved);
+  return resolved;
+}
+
+}  // namespace
+
+ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+  if (hasDriveLetter(name)) {
+    if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
+    name.remove_prefix(2);
+  }
+  ResolvedName resolved;
+  if (isRelative(name)) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+  resolveComponents(name, resolved);
+  return resolved;
+}
+
+ResolvedName resolveName(std::string_view name, dos::Host& host) {
+  if (!host.hasRealDrives()) return resolveName(name, host.currentDirectory());
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+  return resolveOnRealDrive(name, host);
+}
+
 std::string hostPathOf(dos::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null) return std::string(name.onRealDrive ? kRealDriveNullDevice : kPosixNullDevice);
   return locate(host, name, name.components.size());
 }
 

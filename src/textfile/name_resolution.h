@@ -33,6 +33,10 @@ struct ResolvedName {
   // written.
   std::vector<std::string> components;
   DeviceName device = DeviceName::None;
+  // The drive the name is on; on a host without real drives always C:.
+  char drive = 'C';
+  // True on a host with real drives: the host path is "D:\DIR\NAME".
+  bool onRealDrive = false;
 };
 
 // Resolves a name against the host's working directory (an absolute host
@@ -40,7 +44,14 @@ struct ResolvedName {
 // and DeviceUnavailable for a drive other than C:.
 ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory);
 
-// The host path of a resolved name. Each of the name's components is looked
+// Resolves a name on the host: as above on a host without real drives; on
+// one with them, a drive letter names a real drive, a name without one is on
+// the current drive, and a relative name starts from its drive's own current
+// directory. Raises DeviceUnavailable for a drive the host does not have.
+ResolvedName resolveName(std::string_view name, dos::Host& host);
+
+// The host path of a resolved name (the host's null device for NUL). On a
+// host without real drives each of the name's components is looked
 // up as spelled, then regardless of letter case (the first match in byte
 // order); a component that is not found keeps its spelling, which is the
 // spelling a file created under it takes.

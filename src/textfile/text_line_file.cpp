@@ -23,7 +23,6 @@ constexpr std::string_view kLineEnding = "\r\n";
 // An Append open looks this far back from the end for an end-of-file mark.
 constexpr off_t kAppendScanLength = 128;
 constexpr int kNoByte = -1;
-constexpr char kNullDevicePath[] = "/dev/null";
 
 [[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
 
@@ -72,7 +71,7 @@ TextLineFile& FileTable::fileInUse(int fileNumber) {
 
 void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
   if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber);
-  ResolvedName resolved = resolveName(name, host_.currentDirectory());
+  ResolvedName resolved = resolveName(name, host_);
   if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
   if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
@@ -129,7 +128,7 @@ int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
                              : mode == OpenMode::Append && name.device == DeviceName::None
                                  ? dos::HostAccess::ReadWrite
                                  : dos::HostAccess::WriteOnly;
-    std::string path = name.device == DeviceName::Null ? kNullDevicePath : hostPathOf(host, name);
+    std::string path = hostPathOf(host, name);
     opened = host.openFile(path, access, !input);
   }
   if (opened.ok()) return opened.value;
