@@ -1,3 +1,12 @@
+#ifdef _WIN32
+#include "dos/windows_host.h"
+#include "run_sequence.h"
+
+int main() {
+  newsjuggle::dos::WindowsHost host;
+  return newsjuggle::runNewsJuggle(host, host.commandTail());
+}
+#else
 #include <unistd.h>
 
 #include <csignal>
@@ -12,3 +21,4 @@ int main(int argc, char** argv) {
   newsjuggle::dos::PosixHost host(environ);
   return newsjuggle::runNewsJuggle(host, newsjuggle::dos::commandTailOf(argc, argv));
 }
+#endif

@@ -1,0 +1,388 @@
+#include "dos/windows_host.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+namespace newsjuggle::dos {
+namespace {
+
+constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 250;
+constexpr wchar_t kUnmappableCharacter = L'?';
+constexpr std::string_view kDriveDirectorySuffix = ":";
+
+struct SystemCode {
+  DWORD systemError;
+  int hostError;
+};
+
+// The one translation of the system's error codes. A code that is not
+// listed is a refusal of no particular kind.
+constexpr std::array<SystemCode, 26> kSystemCodes{{
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_INVALID_NAME, ENOENT},
+    {ERROR_PATH_NOT_FOUND, ENOTDIR},
+    {ERROR_BAD_PATHNAME, ENOTDIR},
+    {ERROR_DIRECTORY, ENOTDIR},
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_SHARING_VIOLATION, EBUSY},
+    {ERROR_LOCK_VIOLATION, EDEADLK},
+    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_NOT_READY, ENOMEDIUM},
+    {ERROR_INVALID_DRIVE, ENODEV},
+    {ERROR_DEV_NOT_EXIST, ENODEV},
+    {ERROR_BAD_UNIT, ENXIO},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},
+    {ERROR_CRC, EIO},
+    {ERROR_SEEK, EIO},
+    {ERROR_SECTOR_NOT_FOUND, EIO},
+    {ERROR_WRITE_FAULT, EIO},
+    {ERROR_READ_FAULT, EIO},
+    {ERROR_GEN_FAILURE, EIO},
+    {ERROR_BAD_EXE_FORMAT, ENOEXEC},
+    {ERROR_INVALID_PARAMETER, EINVAL},
+}};
+
+int lastHostError() { return hostErrorFor(GetLastError()); }
+
+std::wstring toWide(std::string_view oem) {
+  if (oem.empty()) return {};
+  int length = MultiByteToWideChar(CP_OEMCP, 0, oem.data(), static_cast<int>(oem.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_OEMCP, 0, oem.data(), static_cast<int>(oem.size()), wide.data(), length);
+  return wide;
+}
+
+std::string toOem(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string oem(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), length, nullptr, nullptr);
+  return oem;
+}
+
+DWORD desiredAccess(HostAccess access) {
+  switch (access) {
+    case HostAccess::ReadOnly: return GENERIC_READ;
+    case HostAccess::WriteOnly: return GENERIC_WRITE;
+    case HostAccess::ReadWrite: return GENERIC_READ | GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+// Others may read, write, rename and delete the file while it is open, as
+// on POSIX systems.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE standardHandle(StandardStream stream) {
+  return GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool isDirectoryPath(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void writeAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+// One argument quoted by the rules Windows programs split their command
+// line by: in double quotes, with the backslashes before a quote doubled.
+std::wstring quotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
+  return quoted;
+}
+
+// The interpreter's command line: its path, then the switch, then the
+// command's verb and its operand. The operand is put in double quotes, so
+// characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
+// the name and never start another command. A double quote in the operand
+// could end that protection; no file name holds one, so such a command is
+// not started.
+std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
+  std::wstring line = quotedArgument(toWide(path));
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
+  if (arguments.empty()) return line;
+  std::wstring command = toWide(arguments.back());
+  std::size_t blank = command.find(L' ');
+  line += L" " + command.substr(0, blank);
+  if (blank == std::wstring::npos) return line;
+  std::wstring operand = command.substr(blank + 1);
+  if (operand.find(L'"') != std::wstring::npos) return std::nullopt;
+  if (!operand.empty()) line += L" \"" + operand + L"\"";
+  return line;
+}
+
+}  // namespace
+
+int hostErrorFor(unsigned long systemError) {
+  for (const SystemCode& code : kSystemCodes) {
+    if (code.systemError == systemError) return code.hostError;
+  }
+  return EINVAL;
+}
+
+WindowsHost::WindowsHost() {
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
+    environment_.push_back(toOem(entry));
+  }
+  FreeEnvironmentStringsW(block);
+}
+
+WindowsHost::~WindowsHost() {
+  for (void* handle : handles_) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+}
+
+std::string WindowsHost::commandTail() {
+  std::wstring_view line = GetCommandLineW();
+  // The program's name ends at its closing quote when it starts with one,
+  // else at the first blank or tab; the tail is everything after it.
+  std::size_t end = 0;
+  if (!line.empty() && line.front() == L'"') {
+    end = line.find(L'"', 1);
+    end = end == std::wstring_view::npos ? line.size() : end + 1;
+  } else {
+    end = std::min(line.find_first_of(L" \t"), line.size());
+  }
+  return toOem(line.substr(end));
+}
+
+void* WindowsHost::handleOf(int handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) return INVALID_HANDLE_VALUE;
+  void* systemHandle = handles_[static_cast<std::size_t>(handle)];
+  return systemHandle == nullptr ? INVALID_HANDLE_VALUE : systemHandle;
+}
+
+int WindowsHost::keepHandle(void* systemHandle) {
+  for (std::size_t i = 0; i < handles_.size(); ++i) {
+    if (handles_[i] == nullptr) {
+      handles_[i] = systemHandle;
+      return static_cast<int>(i);
+    }
+  }
+  handles_.push_back(systemHandle);
+  return static_cast<int>(handles_.size() - 1);
+}
+
+HostResult<int> WindowsHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
+  std::wstring widePath = toWide(path);
+  HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
+                              createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    int error = lastHostError();
+    // The system refuses to open a directory as a file; the run tells a
+    // directory from other refusals.
+    if (error == EACCES && isDirectoryPath(widePath)) error = EISDIR;
+    return {-1, error};
+  }
+  return {keepHandle(handle), 0};
+}
+
+HostResult<int> WindowsHost::openStandardStream(StandardStream stream) {
+  HANDLE process = GetCurrentProcess();
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return {-1, lastHostError()};
+  }
+  return {keepHandle(duplicate), 0};
+}
+
+HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    // A pipe whose writer has gone is at its end.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
+    return {0, lastHostError()};
+  }
+  return {got, 0};
+}
+
+HostResult<std::size_t> WindowsHost::write(int handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle), data + done, static_cast<DWORD>(size - done), &written, nullptr)) {
+      return {done + written, lastHostError()};
+    }
+    if (written == 0) return {done, ENOSPC};
+    done += written;
+  }
+  return {done, 0};
+}
+
+int WindowsHost::seek(int handle, off_t offset) {
+  LARGE_INTEGER position;
+  position.QuadPart = offset;
+  return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? 0 : lastHostError();
+}
+
+int WindowsHost::truncateToEmpty(int handle) {
+  // Cuts the file at its start and leaves the file position where it was.
+  HANDLE file = handleOf(handle);
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastHostError();
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastHostError();
+  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? 0 : lastHostError();
+}
+
+int WindowsHost::close(int handle) {
+  HANDLE file = handleOf(handle);
+  if (file == INVALID_HANDLE_VALUE) return EINVAL;
+  handles_[static_cast<std::size_t>(handle)] = nullptr;
+  return CloseHandle(file) ? 0 : lastHostError();
+}
+
+// Today's identity has room for one small number only, so each file seen
+// (its volume's serial number and its index there) is given its own number
+// in the order seen: two handles name the same file exactly when the
+// numbers are equal.
+dev_t WindowsHost::internedIdentity(std::uint32_t volume, std::uint64_t fileIndex) {
+  auto [entry, added] = identities_.try_emplace({volume, fileIndex}, static_cast<dev_t>(identities_.size() + 1));
+  return entry->second;
+}
+
+HostResult<FileIdentity> WindowsHost::identify(int handle) {
+  HANDLE file = handleOf(handle);
+  FileIdentity identity;
+  DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastHostError()};
+  if (type != FILE_TYPE_DISK) {
+    identity.isCharacterDevice = type == FILE_TYPE_CHAR;
+    return {identity, 0};
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return {{}, lastHostError()};
+  std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  identity.device = internedIdentity(information.dwVolumeSerialNumber, index);
+  identity.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  identity.size = static_cast<off_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
+  return {identity, 0};
+}
+
+HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
+  // Opened for no access, which directories allow too.
+  HANDLE file = CreateFileW(toWide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {{}, lastHostError()};
+  int handle = keepHandle(file);
+  HostResult<FileIdentity> identity = identify(handle);
+  close(handle);
+  return identity;
+}
+
+// Windows compares names without regard to case, so a name is never looked
+// up in another spelling.
+std::vector<std::string> WindowsHost::directoryEntries(const std::string& /*path*/) { return {}; }
+
+std::string WindowsHost::currentDirectory() {
+  DWORD length = GetCurrentDirectoryW(0, nullptr);
+  std::wstring directory(length, L'\0');
+  length = GetCurrentDirectoryW(length, directory.data());
+  directory.resize(length);
+  return toOem(directory);
+}
+
+bool WindowsHost::hasRealDrives() { return true; }
+
+std::optional<std::string> WindowsHost::currentDirectoryOfDrive(char drive) {
+  if (drive < 'A' || drive > 'Z' || (GetLogicalDrives() & (DWORD{1} << (drive - 'A'))) == 0) return std::nullopt;
+  // The full path of a bare "D:" is D:'s own current directory.
+  std::wstring bare = toWide(std::string(1, drive) + std::string(kDriveDirectorySuffix));
+  DWORD length = GetFullPathNameW(bare.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring directory(length, L'\0');
+  length = GetFullPathNameW(bare.c_str(), length, directory.data(), nullptr);
+  directory.resize(length);
+  return toOem(directory);
+}
+
+void WindowsHost::writeConsole(std::string_view bytes) { writeAll(standardHandle(StandardStream::Output), bytes); }
+
+bool WindowsHost::isTerminal(StandardStream stream) { return isConsole(standardHandle(stream)); }
+
+bool WindowsHost::consoleTakesUtf8() { return isTerminal(StandardStream::Output) && GetConsoleOutputCP() == CP_UTF8; }
+
+void WindowsHost::clearScreen() {
+  HANDLE output = standardHandle(StandardStream::Output);
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!isConsole(output) || !GetConsoleScreenBufferInfo(output, &screen)) return;
+  DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  COORD home{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output, L' ', cells, home, &done);
+  FillConsoleOutputAttribute(output, screen.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(output, home);
+}
+
+void WindowsHost::waitForKeyPress() {
+  HANDLE input = standardHandle(StandardStream::Input);
+  if (!isConsole(input) || !isTerminal(StandardStream::Output)) return;
+  Sleep(kPauseBeforeKeyWaitMilliseconds);
+  // Under wine the flush discards keys typed ahead only once the input has
+  // been looked at.
+  INPUT_RECORD record{};
+  DWORD count = 0;
+  PeekConsoleInputW(input, &record, 1, &count);
+  FlushConsoleInputBuffer(input);
+  DWORD savedMode = 0;
+  GetConsoleMode(input, &savedMode);
+  SetConsoleMode(input, 0);  // no echo, no line editing
+  while (ReadConsoleInputW(input, &record, 1, &count)) {
+    if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
+  }
+  SetConsoleMode(input, savedMode);
+}
+
+const std::vector<std::string>& WindowsHost::environment() { return environment_; }
+
+int WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);
+  if (!commandLine) return EINVAL;
+  std::wstring program = toWide(path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // The child inherits the standard handles and a copy of the environment.
+  if (!CreateProcessW(program.c_str(), commandLine->data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return lastHostError();
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+}  // namespace newsjuggle::dos
