@@ -9,10 +9,11 @@ log="$WINEPREFIX.log"
 case "$1" in
   start)
     mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >"$log" 2>&1
-    if [ ! -f "$WINEPREFIX/drive_c/windows/system32/cmd.exe" ]; then
-      wineboot -i </dev/null >>"$log" 2>&1
-    fi
+    # Fails when a server for the prefix runs already, which serves as well.
+    wineserver -p </dev/null >"$log" 2>&1 || true
+    # Boots the prefix (creating it the first time), so that wine's services
+    # run before the first test program and hold none of its pipes.
+    wineboot -i </dev/null >>"$log" 2>&1
     ;;
   stop)
     wineserver -k </dev/null >>"$log" 2>&1 || true

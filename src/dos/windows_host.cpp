@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string_view>
@@ -50,6 +51,17 @@ constexpr std::array<SystemCode, 26> kSystemCodes{{
 }};
 
 int lastHostError() { return hostErrorFor(GetLastError()); }
+
+// An environment string as DOS keeps it, its name in upper case: Windows
+// compares names without case and spells some in mixed case ("ComSpec").
+// A leading '=' belongs to the name (the system's "=C:" strings).
+std::string dosEnvironmentString(std::string entry) {
+  std::size_t nameEnd = entry.find('=', 1);
+  for (std::size_t i = 0; i < std::min(nameEnd, entry.size()); ++i) {
+    if (entry[i] >= 'a' && entry[i] <= 'z') entry[i] = static_cast<char>(entry[i] - 'a' + 'A');
+  }
+  return entry;
+}
 
 std::wstring toWide(std::string_view oem) {
   if (oem.empty()) return {};
@@ -154,7 +166,7 @@ WindowsHost::WindowsHost() {
   wchar_t* block = GetEnvironmentStringsW();
   if (block == nullptr) return;
   for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
-    environment_.push_back(toOem(entry));
+    environment_.push_back(dosEnvironmentString(toOem(entry)));
   }
   FreeEnvironmentStringsW(block);
 }

@@ -1,0 +1,141 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/expected_console.h"
+
+namespace newsjuggle::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The built program, as the Windows path of the Linux file wine sees on Z:.
+std::wstring programPath() {
+  std::wstring path = L"Z:" + fs::path(NEWSJUGGLE_PROGRAM).wstring();
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+// Whole runs of the built program in a scratch directory on C:, its console
+// output going to a file, its display through the interpreter COMSPEC names
+// (wine's own cmd.exe).
+class WholeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    scratch = fs::path(temp) / ("njrun" + std::to_string(GetCurrentProcessId()) + "_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  // Runs the program with this command line; returns its console output.
+  std::string run(const std::wstring& commandLine) {
+    fs::path consoleFile = scratch / "console.out";
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE console = CreateFileW(consoleFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = console;
+    startup.hStdError = console;
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    std::wstring program = programPath();
+    bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  scratch.c_str(), &startup, &process);
+    CloseHandle(console);
+    CloseHandle(input);
+    if (!started) {
+      ADD_FAILURE() << "program not started: " << GetLastError();
+      return {};
+    }
+    // A run that has not ended after this long has hung.
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60'000), WAIT_OBJECT_0);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    EXPECT_EQ(status, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return readFile(consoleFile);
+  }
+
+  void writeRotation(const std::string& mono, const std::string& ansi) {
+    writeFile(scratch / "NEWS.CFG", ansi + "\r\n" + mono + "\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
+    writeFile(scratch / "FIRST.MON", "first mono\r\n");
+    writeFile(scratch / "FIRST.ANS", "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n");
+  }
+
+  fs::path scratch;
+};
+
+TEST_F(WholeRunTest, ARunShowsBothTargetsThroughTheSystemsTypeByteForByte) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  std::string console = run(L"newsjuggle   news.cfg");
+  std::string expectedConsole = expected::kAppeal + expected::kBanner + expected::monoHeading("MONO.TXT") +
+                                "first mono\r\n" + expected::ansiHeading("ANSI.TXT") +
+                                "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n" + expected::kRule;
+  EXPECT_EQ(console, expectedConsole);
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "FIRST\r\n");
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
+}
+
+TEST_F(WholeRunTest, TheParameterIsTheCommandLineAfterTheProgramsNameAsTyped) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  struct Case {
+    const wchar_t* commandLine;
+    bool findsConfiguration;
+  };
+  // Only the rest after the name counts: a quoted program name may hold
+  // blanks, and a tab is not skipped before the parameter.
+  const Case cases[] = {
+      {L"\"C:\\Program Files\\newsjuggle.exe\" news.cfg", true},
+      {L"newsjuggle.exe \"news.cfg", false},
+      {L"newsjuggle.exe \tnews.cfg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fs::path(c.commandLine).string());
+    std::string console = run(c.commandLine);
+    EXPECT_EQ(console.find(expected::advice("")) == std::string::npos, c.findsConfiguration) << console;
+  }
+  std::string console = run(L"newsjuggle.exe    ");
+  EXPECT_EQ(console, expected::kAppeal + "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n");
+}
+
+TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
+  const std::string ansi = "ANSI.TXT&ECHO INJECTED>PWNED.TXT";
+  writeRotation("MONO.TXT", ansi);
+  writeFile(scratch / "ANSI.TXT", "old ansi\r\n");
+  std::string console = run(L"newsjuggle news.cfg");
+  EXPECT_EQ(console.find("INJECTED\r\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("old ansi"), std::string::npos) << console;
+  EXPECT_FALSE(fs::exists(scratch / "PWNED.TXT"));
+  // Wine's cmd.exe, which the system names as ComSpec, complains about the
+  // whole name.
+  EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
+}
+
+}  // namespace
+}  // namespace newsjuggle::testing
