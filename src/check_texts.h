@@ -49,7 +49,7 @@ inline constexpr std::string_view kBlankEntry = "blank entry line: the entry bef
 inline constexpr std::string_view kRepeatedEntryBefore = "entry ";
 inline constexpr std::string_view kRepeatedEntryAfter = " repeats line ";
 inline constexpr std::string_view kRepeatedEntryEnd = ", which alone is matched";
-inline constexpr std::string_view kNeverSelected = "; never selected: ";
+inline constexpr std::string_view kLeftOut = "; left out of the rotation: ";
 
 // Names in the configuration.
 inline constexpr std::string_view kMonoTarget = "mono target ";

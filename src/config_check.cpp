@@ -83,6 +83,12 @@ std::optional<std::string> reshapedLastPart(std::string_view name, const Resolve
   return resolved.components.back();
 }
 
+struct Rotation {
+  std::vector<std::string> selections;
+  // The selection from which the rotation repeats itself.
+  std::size_t repeatsFrom = 0;
+};
+
 class ConfigurationCheck {
  public:
   ConfigurationCheck(dos::Host& host, std::string_view configName, std::string configPath)
@@ -100,8 +106,9 @@ class ConfigurationCheck {
       return kCheckFoundErrors;
     }
     checkStateNamesAnEntry(*state);
-    std::vector<std::string> selections = selectionsFrom(*state);
-    checkHiddenEntries(selections);
+    Rotation rotation = rotationFrom(*state);
+    checkLeftOutEntries(rotation);
+    const std::vector<std::string>& selections = rotation.selections;
     for (const std::string& entry : selections) {
       checkNewsFile(entry, kMono);
       checkNewsFile(entry, kAnsi);
@@ -279,49 +286,53 @@ class ConfigurationCheck {
   }
 
   // The entries that the coming runs select, in order, until the rotation
-  // comes round to one already selected.
-  std::vector<std::string> selectionsFrom(std::string state) const {
-    std::vector<std::string> selections;
+  // comes round to one already selected; from there on it repeats.
+  Rotation rotationFrom(std::string state) const {
+    Rotation rotation;
     for (;;) {
       state = selectNextEntry(config_, state);
-      if (std::find(selections.begin(), selections.end(), state) != selections.end()) return selections;
-      selections.push_back(state);
+      auto seen = std::find(rotation.selections.begin(), rotation.selections.end(), state);
+      if (seen != rotation.selections.end()) {
+        rotation.repeatsFrom = static_cast<std::size_t>(seen - rotation.selections.begin());
+        return rotation;
+      }
+      rotation.selections.push_back(state);
     }
   }
 
-  // The entries after the slot that no coming run selects.
-  std::string neverSelectedAfter(int slot, const std::vector<std::string>& selections) const {
-    std::vector<std::string_view> hidden;
+  // The entries after the slot that the repeating rotation leaves out.
+  std::string leftOutAfter(int slot, const Rotation& rotation) const {
+    auto repeating = rotation.selections.begin() + static_cast<std::ptrdiff_t>(rotation.repeatsFrom);
+    std::vector<std::string_view> leftOut;
     for (int later = slot + 1; later <= config_.entryCount; ++later) {
       std::string_view entry = config_.entry(later);
       // A repeated entry is told of on its own line.
       if (entry.empty() || *slotOf(entry) != later ||
-          std::find(selections.begin(), selections.end(), entry) != selections.end() ||
-          std::find(hidden.begin(), hidden.end(), entry) != hidden.end()) {
+          std::find(repeating, rotation.selections.end(), entry) != rotation.selections.end()) {
         continue;
       }
-      hidden.push_back(entry);
+      leftOut.push_back(entry);
     }
-    if (hidden.empty()) return "";
-    std::string text(t::kNeverSelected);
-    for (std::size_t i = 0; i < hidden.size(); ++i) {
+    if (leftOut.empty()) return "";
+    std::string text(t::kLeftOut);
+    for (std::size_t i = 0; i < leftOut.size(); ++i) {
       if (i > 0) text += t::kListSeparator;
-      text += hidden[i];
+      text += leftOut[i];
     }
     return text;
   }
 
-  void checkHiddenEntries(const std::vector<std::string>& selections) {
+  void checkLeftOutEntries(const Rotation& rotation) {
     for (int slot = 1; slot <= config_.entryCount; ++slot) {
       std::string_view entry = config_.entry(slot);
       int line = kHeaderLines + slot;
       if (entry.empty()) {
-        report(Severity::Warning, configPlace(line), std::string(t::kBlankEntry) + neverSelectedAfter(slot, selections));
+        report(Severity::Warning, configPlace(line), std::string(t::kBlankEntry) + leftOutAfter(slot, rotation));
       } else if (int first = *slotOf(entry); first != slot) {
         report(Severity::Warning, configPlace(line),
                std::string(t::kRepeatedEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
                    std::to_string(kHeaderLines + first) + std::string(t::kRepeatedEntryEnd) +
-                   neverSelectedAfter(slot, selections));
+                   leftOutAfter(slot, rotation));
       }
     }
   }
