@@ -134,6 +134,10 @@ dos::HostResult<dos::FileIdentity> MemoryHost::identifyPath(const std::string& p
   return {identity, 0};
 }
 
+int MemoryHost::writeRefusal(const std::string& path) {
+  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? 0 : ENOENT;
+}
+
 std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {
   std::vector<std::string> names;
   std::string prefix = withTrailingSlash(path);

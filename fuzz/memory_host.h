@@ -36,6 +36,7 @@ class MemoryHost : public dos::PosixHost {
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::string currentDirectory() override { return "/"; }
+  int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view) override {}
   void clearScreen() override {}

@@ -55,6 +55,9 @@ class Host {
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
   virtual std::string currentDirectory() = 0;
+  // Whether the file or directory may be written, asked without writing: 0
+  // when it may, else the host error that writing would meet.
+  virtual int writeRefusal(const std::string& path) = 0;
 
   // --- Console.
   virtual void writeConsole(std::string_view bytes) = 0;

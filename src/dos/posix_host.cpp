@@ -150,6 +150,10 @@ std::string PosixHost::currentDirectory() {
   return path;
 }
 
+int PosixHost::writeRefusal(const std::string& path) {
+  return ::access(path.c_str(), W_OK) < 0 ? errno : 0;
+}
+
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {

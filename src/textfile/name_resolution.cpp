@@ -30,7 +30,18 @@ char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-[[noreturn]] void refuseName() { throw RunError(ErrorNumber::BadFileName); }
+// The run sees a refused name as RunError BadFileName; the rule that refused
+// it travels along for nameRefusalOf.
+class NameRefused : public RunError {
+ public:
+  explicit NameRefused(NameRule rule) : RunError(ErrorNumber::BadFileName), rule_(rule) {}
+  NameRule rule() const { return rule_; }
+
+ private:
+  NameRule rule_;
+};
+
+[[noreturn]] void refuseName(NameRule rule) { throw NameRefused(rule); }
 
 bool isReservedDeviceName(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
@@ -41,7 +52,9 @@ bool isReservedDeviceName(std::string_view name) {
 
 void checkCharacters(std::string_view component) {
   for (char c : component) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) refuseName();
+    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) {
+      refuseName(NameRule::RefusedCharacter);
+    }
   }
 }
 
@@ -50,14 +63,14 @@ void checkCharacters(std::string_view component) {
 // and a second dot is refused. A trailing dot (an empty extension) is not
 // part of the name.
 std::string shapedComponent(std::string_view component) {
-  if (component.front() == '.') refuseName();
+  if (component.front() == '.') refuseName(NameRule::LeadingDot);
   std::string shaped;
   bool inExtension = false;
   std::size_t baseLength = 0;
   std::size_t extensionLength = 0;
   for (char c : component) {
     if (c == '.') {
-      if (inExtension) refuseName();
+      if (inExtension) refuseName(NameRule::SecondDot);
       inExtension = true;
       shaped += '.';
       continue;
@@ -184,16 +197,28 @@ ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDire
       } else if (!resolved.hostBase.empty()) {
         resolved.hostBase.pop_back();
       } else {
-        refuseName();
+        refuseName(NameRule::AboveRoot);
       }
       continue;
     }
     resolved.components.push_back(shapedComponent(component));
-    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName();
+    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName(NameRule::TooLong);
   }
   resolved.device = deviceNamed(resolved.components);
   resolved.dosName = dosNameOf(resolved);
   return resolved;
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::string_view hostCurrentDirectory) {
+  try {
+    if (resolveName(name, hostCurrentDirectory).device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+  } catch (const NameRefused& refused) {
+    return refused.rule();
+  } catch (const RunError& failure) {
+    if (failure.number() != ErrorNumber::DeviceUnavailable) throw;
+    return NameRule::OtherDrive;
+  }
+  return std::nullopt;
 }
 
 std::string hostPathOf(dos::Host& host, const ResolvedName& name) {

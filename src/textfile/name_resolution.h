@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,21 @@ struct ResolvedName {
 // path). Raises RunError BadFileName for a name that breaks the naming rules
 // and DeviceUnavailable for a drive other than C:.
 ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory);
+
+// The rule by which resolveName refuses a name, or by which open refuses the
+// device it names.
+enum class NameRule {
+  RefusedCharacter,  // a control character, a wildcard or one of "+,:;<=>[]|
+  LeadingDot,        // a component that begins with a dot, such as "..." or ".NEWS"
+  SecondDot,         // a second dot in one component, also after shaping
+  AboveRoot,         // ".." above the root
+  TooLong,           // the resolved name grows past kMaxResolvedNameLength
+  OtherDrive,        // a drive other than C:
+  ReservedDevice,    // a reserved device name, or a device this host does not have
+};
+
+// Which rule refuses the name; none when it resolves to a file, NUL or CON.
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::string_view hostCurrentDirectory);
 
 // The host path of a resolved name. Each of the name's components is looked
 // up as spelled, then regardless of letter case (the first match in byte

@@ -84,6 +84,11 @@ std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string&
 
 std::string FaultInjectingHost::currentDirectory() { return real_.currentDirectory(); }
 
+int FaultInjectingHost::writeRefusal(const std::string& path) {
+  auto refused = writeRefusals_.find(path);
+  return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
+}
+
 void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
 
 bool FaultInjectingHost::isTerminal(dos::StandardStream stream) {

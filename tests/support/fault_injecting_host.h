@@ -38,6 +38,9 @@ class FaultInjectingHost : public dos::Host {
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
   int callCount(HostCall call) const;
+  // Asked whether this host path may be written, the host answers the error,
+  // as it would for a read-only file or directory (which root could write).
+  void refuseWriting(const std::string& path, int hostError) { writeRefusals_[path] = hostError; }
 
   // Sizes asked of read and given to write, per handle call, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
@@ -71,6 +74,7 @@ class FaultInjectingHost : public dos::Host {
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::string currentDirectory() override;
+  int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(dos::StandardStream stream) override;
@@ -93,6 +97,7 @@ class FaultInjectingHost : public dos::Host {
   dos::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;
   std::map<HostCall, int> counts_;
+  std::map<std::string, int> writeRefusals_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;
