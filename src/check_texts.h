@@ -23,8 +23,12 @@ inline constexpr std::string_view kDirectoryNotWritable = "its directory is not 
 inline constexpr std::string_view kCannotBeRead = "cannot be read (no read permission, or a FIFO)";
 inline constexpr std::string_view kIsDevice = "is a device, not a file";
 inline constexpr std::string_view kEmptyName = "the name is empty";
-inline constexpr std::string_view kNameTooLongToJoin = "the name is longer than 32,767 bytes";
-inline constexpr std::string_view kLongLine = "has a line of 32,767 bytes or more";
+// The limits these texts name are the run's own constants, put in by the
+// checker, so each number is spelled once.
+inline constexpr std::string_view kNameTooLongToJoinBefore = "the name is longer than ";
+inline constexpr std::string_view kBytes = " bytes";
+inline constexpr std::string_view kLongLineBefore = "has a line of ";
+inline constexpr std::string_view kLongLineAfter = " bytes or more";
 inline constexpr std::string_view kLineFeedsOnly =
     " (its lines end in a line feed alone; each needs a carriage return and a line feed)";
 inline constexpr std::string_view kOtherFailure = "cannot be read: ";
@@ -35,7 +39,8 @@ inline constexpr std::string_view kRefusedCharacter =
 inline constexpr std::string_view kLeadingDot = "has a part that begins with a dot";
 inline constexpr std::string_view kSecondDot = "has a second dot in one part";
 inline constexpr std::string_view kAboveRoot = "climbs above the root with ..";
-inline constexpr std::string_view kTooLong = "is longer than 129 characters once resolved";
+inline constexpr std::string_view kTooLongBefore = "is longer than ";
+inline constexpr std::string_view kTooLongAfter = " characters once resolved";
 inline constexpr std::string_view kOtherDrive = "names a drive other than C:";
 inline constexpr std::string_view kReservedDevice = "names a device the run cannot open";
 
@@ -43,7 +48,9 @@ inline constexpr std::string_view kReservedDevice = "names a device the run cann
 inline constexpr std::string_view kConfigCannotOpen = "the configuration ";
 inline constexpr std::string_view kTooFewLines =
     "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)";
-inline constexpr std::string_view kTooManyEntries = "a 41st entry; a run takes at most 40 entries";
+inline constexpr std::string_view kTooManyEntriesBefore = "entry ";
+inline constexpr std::string_view kTooManyEntriesMiddle = " is one too many; a run takes at most ";
+inline constexpr std::string_view kTooManyEntriesAfter = " entries";
 inline constexpr std::string_view kBlanksAtEnds = "blanks at the start or end of the line are part of the name";
 inline constexpr std::string_view kBlankEntry = "blank entry line: the entry before it wraps to the first entry";
 inline constexpr std::string_view kRepeatedEntryBefore = "entry ";
@@ -63,7 +70,8 @@ inline constexpr std::string_view kHintBefore = " (";
 inline constexpr std::string_view kHintAfter = ")";
 inline constexpr std::string_view kSpace = " ";
 inline constexpr std::string_view kNamesConsoleOrNull = " names the device CON or NUL, not a file";
-inline constexpr std::string_view kTypeTooLong = ": its TYPE command would pass 124 characters";
+inline constexpr std::string_view kTypeTooLongBefore = ": its TYPE command would pass ";
+inline constexpr std::string_view kCharacters = " characters";
 inline constexpr std::string_view kIsSourceBefore = " is ";
 inline constexpr std::string_view kIsSourceAfter = " under another name or a link; the copy refuses to overwrite its source";
 inline constexpr std::string_view kCannotBeWritten = "cannot be written";

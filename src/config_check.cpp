@@ -54,17 +54,29 @@ const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &Rotation
 const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile};
 
-std::string_view ruleText(NameRule rule) {
+// A limit as operators read it: 32767 as "32,767".
+std::string withThousands(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string longLineText() {
+  return std::string(t::kLongLineBefore) + withThousands(kMaxStringLength) + std::string(t::kLongLineAfter);
+}
+
+std::string ruleText(NameRule rule) {
   switch (rule) {
-    case NameRule::RefusedCharacter: return t::kRefusedCharacter;
-    case NameRule::LeadingDot: return t::kLeadingDot;
-    case NameRule::SecondDot: return t::kSecondDot;
-    case NameRule::AboveRoot: return t::kAboveRoot;
-    case NameRule::TooLong: return t::kTooLong;
-    case NameRule::OtherDrive: return t::kOtherDrive;
-    case NameRule::ReservedDevice: return t::kReservedDevice;
+    case NameRule::RefusedCharacter: return std::string(t::kRefusedCharacter);
+    case NameRule::LeadingDot: return std::string(t::kLeadingDot);
+    case NameRule::SecondDot: return std::string(t::kSecondDot);
+    case NameRule::AboveRoot: return std::string(t::kAboveRoot);
+    case NameRule::TooLong:
+      return std::string(t::kTooLongBefore) + std::to_string(kMaxResolvedNameLength) + std::string(t::kTooLongAfter);
+    case NameRule::OtherDrive: return std::string(t::kOtherDrive);
+    case NameRule::ReservedDevice: return std::string(t::kReservedDevice);
   }
-  return t::kReservedDevice;
+  return std::string(t::kReservedDevice);
 }
 
 // The last part of a name as written, or empty when it has none of its own.
@@ -141,11 +153,11 @@ class ConfigurationCheck {
       case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing);
       case ErrorNumber::PathFileAccessError: return std::string(t::kCannotBeRead);
       case ErrorNumber::BadFileNameOrNumber: return std::string(t::kEmptyName);
-      case ErrorNumber::IllegalFunctionCall: return std::string(t::kLongLine);
+      case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
       case ErrorNumber::DeviceUnavailable: {
         std::optional<NameRule> rule = nameRefusalOf(name, host_.currentDirectory());
-        return std::string(rule ? ruleText(*rule) : t::kIsDevice);
+        return rule ? ruleText(*rule) : std::string(t::kIsDevice);
       }
       default: return std::string(t::kOtherFailure) + std::string(messageFor(number));
     }
@@ -193,10 +205,13 @@ class ConfigurationCheck {
         return;
       }
       case ErrorNumber::SubscriptOutOfRange:
-        report(Severity::Error, configPlace(kHeaderLines + kEntrySlots + 1), std::string(t::kTooManyEntries));
+        report(Severity::Error, configPlace(kHeaderLines + kEntrySlots + 1),
+               std::string(t::kTooManyEntriesBefore) + std::to_string(kEntrySlots + 1) +
+                   std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
+                   std::string(t::kTooManyEntriesAfter));
         return;
       case ErrorNumber::IllegalFunctionCall:
-        report(Severity::Error, configPlace(), std::string(t::kConfigCannotOpen) + std::string(t::kLongLine));
+        report(Severity::Error, configPlace(), std::string(t::kConfigCannotOpen) + longLineText());
         return;
       default:
         report(Severity::Error, configPlace(),
@@ -350,7 +365,8 @@ class ConfigurationCheck {
       name = join(entry, config_.*variant.suffix);
     } catch (const RunError&) {
       report(Severity::Error, place, newsFileLabel(variant, entry, entry) + std::string(t::kRefused) +
-                                         std::string(t::kNameTooLongToJoin));
+                                         std::string(t::kNameTooLongToJoinBefore) +
+                                         withThousands(kMaxStringLength) + std::string(t::kBytes));
       return;
     }
     std::string label = newsFileLabel(variant, entry, name);
@@ -410,7 +426,8 @@ class ConfigurationCheck {
     Place place = configPlace(variant.targetLine);
     std::string label = std::string(variant.targetRole) + target;
     if (texts::kTypeCommand.size() + target.size() > dos::kMaxCommandLength) {
-      report(Severity::Error, place, label + std::string(t::kTypeTooLong));
+      report(Severity::Error, place, label + std::string(t::kTypeTooLongBefore) +
+                                         std::to_string(dos::kMaxCommandLength) + std::string(t::kCharacters));
     }
     if (target.empty()) {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));

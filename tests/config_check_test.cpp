@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     for (int i = 0; i < 40; ++i) entries += "WEEKLY\r\n";
                     writeConfig(s, entries + "\r\n");
                   },
-                  "NEWS.CFG:45: error: a 41st entry; a run takes at most 40 entries\n" + kNoSelection, 1},
+                  "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries\n" + kNoSelection, 1},
         CheckCase{"an entry with a refused character", [](const auto& s, auto&) { writeConfig(s, "WEEK+LY\r\n"); },
                   "NEWS.CFG:5: error: mono news file WEEK+LY.ASC of entry WEEK+LY is refused: holds a character no "
                   "name may hold (a control character, \" + , : ; < = > [ ] | * or ?)\n"
