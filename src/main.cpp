@@ -1,19 +1,23 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <string_view>
 
 #include "config_check.h"
 #include "dos/command_tail.h"
 #include "dos/posix_host.h"
 #include "run_sequence.h"
+#include "tool_options.h"
 
 int main(int argc, char** argv) {
+  using newsjuggle::ToolRequest;
+  const ToolRequest request = newsjuggle::toolRequestOf(argc, argv);
+  if (request == ToolRequest::Help || request == ToolRequest::Version) {
+    return newsjuggle::answerRequest(request, stdout);
+  }
   // A console that went away must not end the run early.
   std::signal(SIGPIPE, SIG_IGN);
   newsjuggle::dos::PosixHost host(environ);
-  if (argc >= 2 && std::string_view(argv[1]) == newsjuggle::kCheckOption) {
-    return argc == 3 ? newsjuggle::checkConfiguration(host, argv[2]) : newsjuggle::refuseCheckUsage(host);
-  }
+  if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(host, argv[2]);
+  if (request == ToolRequest::CheckUsage) return newsjuggle::refuseCheckUsage(host);
   return newsjuggle::runNewsJuggle(host, newsjuggle::dos::commandTailOf(argc, argv));
 }

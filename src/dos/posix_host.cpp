@@ -2,21 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <csignal>
-#include <cstring>
 #include <string_view>
 #include <thread>
+
+#include "dos_string.h"
 
 namespace newsjuggle::dos {
 namespace {
@@ -24,7 +24,10 @@ namespace {
 // Home the cursor, then erase the whole screen.
 constexpr std::string_view kClearScreenSequence = "\x1b[H\x1b[2J";
 constexpr auto kPauseBeforeKeyWait = std::chrono::milliseconds(250);
-constexpr const char* kUtf8CodeSet = "UTF-8";
+// The variables that name the locale of character handling, strongest first.
+constexpr std::array<std::string_view, 3> kCharacterLocaleVariables{"LC_ALL", "LC_CTYPE", "LANG"};
+// The spellings of the UTF-8 codeset in a locale name, in upper case.
+constexpr std::array<std::string_view, 2> kUtf8CodeSets{"UTF-8", "UTF8"};
 
 FileIdentity identityOf(const struct stat& status) {
   FileIdentity identity;
@@ -43,6 +46,42 @@ int accessFlags(HostAccess access) {
     case HostAccess::ReadWrite: return O_RDWR;
   }
   return O_RDONLY;
+}
+
+// The value of an environment variable; empty when it is not set.
+std::string_view valueOf(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string& entry : environment) {
+    std::string_view assignment(entry);
+    if (assignment.size() > name.size() && assignment.starts_with(name) && assignment[name.size()] == '=') {
+      return assignment.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+// The locale the environment names for characters: the first of the
+// variables that is set and not empty.
+std::string_view characterLocaleOf(const std::vector<std::string>& environment) {
+  for (std::string_view variable : kCharacterLocaleVariables) {
+    std::string_view value = valueOf(environment, variable);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+// Whether a locale name, language[_territory][.codeset][@modifier], names
+// the UTF-8 codeset. Only the name counts, so a locale that is not installed
+// on this host still tells how the terminal that set it decodes.
+bool namesUtf8CodeSet(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeSet = locale.substr(dot + 1);
+  codeSet = codeSet.substr(0, codeSet.find('@'));
+  std::string upper = upperCased(codeSet);
+  for (std::string_view utf8 : kUtf8CodeSets) {
+    if (upper == utf8) return true;
+  }
+  return false;
 }
 
 void writeAll(int fd, std::string_view bytes) {
@@ -161,13 +200,7 @@ bool PosixHost::isTerminal(StandardStream stream) {
 }
 
 bool PosixHost::consoleTakesUtf8() {
-  if (!isTerminal(StandardStream::Output)) return false;
-  // Asks for the character set of the locale the environment names, then
-  // puts the program's own locale back, so no other code sees it changed.
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(::nl_langinfo(CODESET), kUtf8CodeSet) == 0;
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
+  return isTerminal(StandardStream::Output) && namesUtf8CodeSet(characterLocaleOf(environment_));
 }
 
 void PosixHost::clearScreen() {
