@@ -43,6 +43,12 @@ class MemoryHost : public dos::PosixHost {
   void waitForKeyPress() override {}
   int runProgram(const std::string&, const std::vector<std::string>&) override { return 0; }
 
+  // One process, one run at a time, nothing to stop.
+  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds) override { return dos::DirectoryLock::Taken; }
+  void unlockCurrentDirectory() override {}
+  void holdStopSignals() override {}
+  void releaseStopSignals() override {}
+
  private:
   struct Handle {
     std::string path;  // empty for a device

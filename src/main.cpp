@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   }
   // A console that went away must not end the run early.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes a write fail like a full disk, instead of ending
+  // the run part way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   newsjuggle::dos::PosixHost host(environ);
   if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(host, argv[2]);
   if (request == ToolRequest::CheckUsage) return newsjuggle::refuseCheckUsage(host);

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,6 +22,15 @@ struct HostResult {
 enum class HostAccess { ReadOnly, WriteOnly, ReadWrite };
 
 enum class StandardStream { Input, Output };
+
+// How taking the current directory's lock went.
+enum class DirectoryLock {
+  Taken,
+  // Another holder kept it for the whole time-out.
+  Busy,
+  // The file system cannot lock; the run goes on without.
+  Unavailable,
+};
 
 struct FileIdentity {
   dev_t device = 0;
@@ -75,6 +85,19 @@ class Host {
   // sharing the console, and waits for it to end. Returns 0 once it has run,
   // or the error that kept it from starting.
   virtual int runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
+
+  // --- Sharing the host with other runs and with whoever stops a run.
+  // Takes an exclusive lock on the current directory, waiting up to the
+  // time-out while another run holds it. It leaves no file behind and is
+  // never passed on to a program the run starts.
+  virtual DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) = 0;
+  // Lets the next run in; nothing happens when the lock is not held.
+  virtual void unlockCurrentDirectory() = 0;
+  // From holding to releasing, a stop signal (terminate, interrupt, hang-up,
+  // quit) waits; on release, one that came ends the process as it would
+  // have at once.
+  virtual void holdStopSignals() = 0;
+  virtual void releaseStopSignals() = 0;
 };
 
 }  // namespace newsjuggle::dos

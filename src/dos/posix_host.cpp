@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -28,6 +30,11 @@ constexpr auto kPauseBeforeKeyWait = std::chrono::milliseconds(250);
 constexpr std::array<std::string_view, 3> kCharacterLocaleVariables{"LC_ALL", "LC_CTYPE", "LANG"};
 // The spellings of the UTF-8 codeset in a locale name, in upper case.
 constexpr std::array<std::string_view, 2> kUtf8CodeSets{"UTF-8", "UTF8"};
+// How long a run waiting for the directory's lock pauses between tries.
+constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+// The signals that stop a run: a service manager's, a hang-up, an operator's
+// interrupt or quit.
+constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 FileIdentity identityOf(const struct stat& status) {
   FileIdentity identity;
@@ -90,6 +97,110 @@ void writeAll(int fd, std::string_view bytes) {
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+sigset_t stopSignalSet() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  return stops;
+}
+
+// The stop signal caught during a wait, and the program it is passed on to
+// (0 when there is none).
+volatile std::sig_atomic_t caughtStopSignal = 0;
+volatile std::sig_atomic_t programToStop = 0;
+
+extern "C" void catchStopSignal(int signal) {
+  int savedErrno = errno;
+  caughtStopSignal = signal;
+  if (programToStop > 0) ::kill(static_cast<pid_t>(programToStop), signal);
+  errno = savedErrno;
+}
+
+// For the life of a wait that must tidy up before the run ends (a terminal
+// to put back, a program to wait for), the stop signals that are not
+// ignored are caught instead of ending the process at once. They are
+// blocked except while the wait itself lasts (waitingMask). At the end the
+// signals are put back as they were, and one that came ends the process by
+// its default action, as if it had not been caught.
+class StopSignalCatch {
+ public:
+  StopSignalCatch() {
+    caughtStopSignal = 0;
+    sigset_t stops = stopSignalSet();
+    ::sigprocmask(SIG_BLOCK, &stops, &outside_);
+    waiting_ = outside_;
+    struct sigaction catching{};
+    catching.sa_handler = catchStopSignal;
+    catching.sa_mask = stops;
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+      ::sigaction(kStopSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler == SIG_IGN) continue;
+      ::sigaction(kStopSignals[i], &catching, nullptr);
+      sigdelset(&waiting_, kStopSignals[i]);
+    }
+  }
+
+  ~StopSignalCatch() {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+    int caught = caughtStopSignal;
+    if (caught != 0) {
+      ::raise(caught);
+      sigset_t ending;
+      sigemptyset(&ending);
+      sigaddset(&ending, caught);
+      ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    }
+    // A stop signal that came while blocked outside the wait is delivered here.
+    ::sigprocmask(SIG_SETMASK, &outside_, nullptr);
+  }
+
+  StopSignalCatch(const StopSignalCatch&) = delete;
+  StopSignalCatch& operator=(const StopSignalCatch&) = delete;
+
+  // The signal mask as it was before, for a program the run starts.
+  const sigset_t& outsideMask() const { return outside_; }
+  const sigset_t& waitingMask() const { return waiting_; }
+  bool caught() const { return caughtStopSignal != 0; }
+
+ private:
+  sigset_t outside_{};
+  sigset_t waiting_{};
+  std::array<struct sigaction, kStopSignals.size()> previous_{};
+};
+
+// Waits for one byte on standard input, or for a stop signal.
+void readOneKey(const StopSignalCatch& catching) {
+  for (;;) {
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(STDIN_FILENO, &input);
+    int ready = ::pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &catching.waitingMask());
+    if (ready < 0 && errno == EINTR && !catching.caught()) continue;
+    if (ready <= 0) return;
+    char key;
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    return;
+  }
+}
+
+// Waits for the program to end, passing a stop signal on to it meanwhile,
+// then collects it. The program is not collected before the signals are
+// blocked again, so a signal is never passed to a process number reused.
+void waitForProgram(pid_t child, const StopSignalCatch& catching) {
+  programToStop = child;
+  ::sigprocmask(SIG_SETMASK, &catching.waitingMask(), nullptr);
+  siginfo_t ended{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  sigset_t stops = stopSignalSet();
+  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+  programToStop = 0;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -218,18 +329,20 @@ void PosixHost::clearScreen() {
 
 void PosixHost::waitForKeyPress() {
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  StopSignalCatch catching;
   struct termios saved{};
   bool haveTerminalSettings = ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (haveTerminalSettings) {
+    // Every key is a key press here: the interrupt, quit and suspend keys,
+    // the flow-control keys and the literal-next key included.
     struct termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);  // TCSAFLUSH discards typed-ahead keys
   }
-  char key;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
+  readOneKey(catching);
   if (haveTerminalSettings) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
@@ -244,23 +357,68 @@ int PosixHost::runProgram(const std::string& path, const std::vector<std::string
   for (const std::string& entry : environment_) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
-  // The utility ignores SIGPIPE for its own console; the interpreter gets
-  // the default back, as an ignored signal would otherwise pass to it.
+  // A stop signal while the interpreter runs is passed on to it; the run
+  // waits for it to end, then ends by that signal.
+  StopSignalCatch catching;
+  // The utility ignores SIGPIPE and SIGXFSZ for itself; the interpreter gets
+  // the defaults back, as an ignored signal would otherwise pass to it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t restored;
   sigemptyset(&restored);
   sigaddset(&restored, SIGPIPE);
+  sigaddset(&restored, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &restored);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &catching.outsideMask());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   int spawnError = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   if (spawnError != 0) return spawnError;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForProgram(child, catching);
   return 0;
+}
+
+DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  // The lock is on the directory itself, so no file is left behind;
+  // close-on-exec keeps it from the interpreter.
+  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return DirectoryLock::Unavailable;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
+      directoryLock_ = directory;
+      return DirectoryLock::Taken;
+    }
+    int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      ::close(directory);
+      return error == EWOULDBLOCK ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
+void PosixHost::unlockCurrentDirectory() {
+  if (directoryLock_ < 0) return;
+  ::close(directoryLock_);
+  directoryLock_ = -1;
+}
+
+void PosixHost::holdStopSignals() {
+  if (holdingStopSignals_) return;
+  sigset_t stops = stopSignalSet();
+  ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeHolding_);
+  holdingStopSignals_ = true;
+}
+
+void PosixHost::releaseStopSignals() {
+  if (!holdingStopSignals_) return;
+  holdingStopSignals_ = false;
+  // No handler is installed for them here, so a held signal is delivered
+  // now and ends the process by its default action.
+  ::sigprocmask(SIG_SETMASK, &maskBeforeHolding_, nullptr);
 }
 
 }  // namespace newsjuggle::dos

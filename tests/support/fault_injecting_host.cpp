@@ -25,8 +25,11 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
   return nullptr;
 }
 
+void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
+
 dos::HostResult<int> FaultInjectingHost::openFile(const std::string& path, dos::HostAccess access,
                                                   bool createWhenMissing) {
+  record(HostCall::OpenFile, path);
   if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->hostError};
   return real_.openFile(path, access, createWhenMissing);
 }
@@ -63,6 +66,7 @@ int FaultInjectingHost::truncateToEmpty(int handle) {
 }
 
 int FaultInjectingHost::close(int handle) {
+  record(HostCall::Close);
   // The handle is released even when the close is made to fail.
   int error = real_.close(handle);
   if (const Fault* fault = nextFault(HostCall::Close)) return fault->hostError;
@@ -97,12 +101,38 @@ bool FaultInjectingHost::isTerminal(dos::StandardStream stream) {
 
 void FaultInjectingHost::clearScreen() { ++screenClears_; }
 
-void FaultInjectingHost::waitForKeyPress() { ++keyWaits_; }
+void FaultInjectingHost::waitForKeyPress() {
+  ++keyWaits_;
+  record(HostCall::WaitForKey);
+}
 
 int FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
+  record(HostCall::RunProgram, path);
   if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->hostError;
   return programStartError_;
+}
+
+dos::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  ++counts_[HostCall::LockDirectory];
+  record(HostCall::LockDirectory);
+  lockTimeout_ = timeout;
+  return directoryLock_;
+}
+
+void FaultInjectingHost::unlockCurrentDirectory() {
+  ++counts_[HostCall::UnlockDirectory];
+  record(HostCall::UnlockDirectory);
+}
+
+void FaultInjectingHost::holdStopSignals() {
+  ++counts_[HostCall::HoldStopSignals];
+  record(HostCall::HoldStopSignals);
+}
+
+void FaultInjectingHost::releaseStopSignals() {
+  ++counts_[HostCall::ReleaseStopSignals];
+  record(HostCall::ReleaseStopSignals);
 }
 
 }  // namespace newsjuggle::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -20,6 +21,17 @@ enum class HostCall {
   Close,
   Identify,
   RunProgram,
+  LockDirectory,
+  UnlockDirectory,
+  HoldStopSignals,
+  ReleaseStopSignals,
+  WaitForKey,
+};
+
+// One call in the order the run made it; the path for OpenFile.
+struct HostEvent {
+  HostCall call;
+  std::string path;
 };
 
 // A host for tests: files go to the real file system (so a test works on real
@@ -62,6 +74,12 @@ class FaultInjectingHost : public dos::Host {
     std::vector<std::string> arguments;
   };
   const std::vector<ProgramRun>& programRuns() const { return programRuns_; }
+  // The calls that open, close, start programs, lock, hold and wait for a
+  // key, in order.
+  const std::vector<HostEvent>& events() const { return events_; }
+  // How the directory's lock is answered; the lock is not really taken.
+  void setDirectoryLock(dos::DirectoryLock answer) { directoryLock_ = answer; }
+  std::chrono::milliseconds lockTimeout() const { return lockTimeout_; }
 
   dos::HostResult<int> openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) override;
   dos::HostResult<int> openStandardStream(dos::StandardStream stream) override;
@@ -85,6 +103,11 @@ class FaultInjectingHost : public dos::Host {
   const std::vector<std::string>& environment() override { return environment_; }
   int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
+  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  void unlockCurrentDirectory() override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
  private:
   struct Fault {
     int hostError = 0;
@@ -93,6 +116,7 @@ class FaultInjectingHost : public dos::Host {
   };
   // Counts the call; returns the fault that applies to it, if any.
   const Fault* nextFault(HostCall call);
+  void record(HostCall call, std::string path = "");
 
   dos::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;
@@ -109,6 +133,9 @@ class FaultInjectingHost : public dos::Host {
   std::vector<std::string> environment_;
   int programStartError_ = 0;
   std::vector<ProgramRun> programRuns_;
+  std::vector<HostEvent> events_;
+  dos::DirectoryLock directoryLock_ = dos::DirectoryLock::Taken;
+  std::chrono::milliseconds lockTimeout_{0};
 };
 
 }  // namespace newsjuggle::testing
