@@ -334,6 +334,20 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
 }
 
+TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
+  scratch.write("IN.BIN", "AB\r\nC");
+  std::vector<std::string> lines;
+  {
+    RedirectedStream input(STDIN_FILENO, scratch.path() / "IN.BIN");
+    files.open("CON", 1, OpenMode::Input, 5000);
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    files.close(1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB", "C"}));
+  ASSERT_GE(host.readSizes().size(), 5u);
+  EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
+}
+
 TEST_F(TextLineFileTest, ADeviceOfEndless00hBytesEndsAsALineTooLong) {
   files.open("\\DEV\\ZERO", 1, OpenMode::Input);
   EXPECT_FALSE(files.atEnd(1));
@@ -352,8 +366,12 @@ TEST_P(AbsentDevice, Raises68) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AbsentDevice,
-                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "KYBD:", "scrn:",
-                                           "CONS:", "COM2:", "lpt3:", "PIPE:ANYTHING", "C:\\AUX.DAT"));
+                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "C:\\AUX.DAT"));
+
+// Each of the nine reserved prefixes, a colon after its four letters.
+INSTANTIATE_TEST_SUITE_P(ReservedPrefixes, AbsentDevice,
+                         ::testing::Values("COM1:", "com2:", "LPT1:", "Lpt2:", "lpt3:", "KYBD:", "scrn:", "CONS:",
+                                           "PIPE:ANYTHING"));
 
 // --- Open: the order of its checks and the failures of each step
 
