@@ -103,27 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayCommandLength,
                                            LengthCase{120, ErrorNumber::IllegalFunctionCall}),
                          [](const auto& info) { return std::to_string(info.param.nameLength); });
 
-struct StartCase {
-  int hostError;
-  ErrorNumber failure;
-};
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << "host error " << c.hostError; }
-
-class DisplayInterpreterStart : public Display, public ::testing::WithParamInterface<StartCase> {};
-
-TEST_P(DisplayInterpreterStart, AnInterpreterThatCannotStartFailsTheDisplay) {
-  host.setProgramStartError(GetParam().hostError);
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), GetParam().failure);
+// Which number each reason raises is in the host error tests.
+TEST_F(Display, AnInterpreterThatCannotStartFailsTheDisplayAtItsFirstCommand) {
+  host.setProgramStartError(ENOENT);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
+  EXPECT_EQ(host.console(), monoHeading("BBSNEWS.ASC"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayInterpreterStart,
-                         ::testing::Values(StartCase{ENOMEM, ErrorNumber::OutOfMemory},
-                                           StartCase{ENOENT, ErrorNumber::IllegalFunctionCall},
-                                           StartCase{EACCES, ErrorNumber::IllegalFunctionCall},
-                                           StartCase{ENOEXEC, ErrorNumber::IllegalFunctionCall}),
-                         [](const auto& info) { return std::to_string(info.param.hostError); });
 
 struct AdviceCase {
   const char* what;

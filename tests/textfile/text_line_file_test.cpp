@@ -419,11 +419,12 @@ TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreA
   EXPECT_EQ(files.readLine(kHighestFileNumber), "line");
 }
 
+// Refusals the file system really gives; what each injected host error
+// raises is in the host error tests.
 struct OpenFailure {
   const char* what;
   std::string name;
   OpenMode mode;
-  int hostError;  // injected into the system's open; 0 for a real refusal
   int expected;
 };
 
@@ -435,7 +436,6 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
   const OpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "kept\r\n");
   std::filesystem::create_directory(scratch.path() / "DIR");
-  if (c.hostError != 0) host.failCall(HostCall::OpenFile, 1, c.hostError);
 
   EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
@@ -447,26 +447,15 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OpenFailures,
     ::testing::Values(
-        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 0, 53},
-        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 0, 76},
-        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 0, 76},
-        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 0, 76},
-        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 0, 76},
-        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 0, 76},
-        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 0, 53},
-        OpenFailure{"output of a directory", "dir", OpenMode::Output, 0, 75},
-        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 0, 75},
-        OpenFailure{"read-only file for output", "FILE.TXT", OpenMode::Output, EACCES, 75},
-        OpenFailure{"read-only file for append", "FILE.TXT", OpenMode::Append, EACCES, 75},
-        OpenFailure{"unreadable file for input", "FILE.TXT", OpenMode::Input, EACCES, 75},
-        OpenFailure{"write-protected disk", "FILE.TXT", OpenMode::Output, EROFS, 70},
-        OpenFailure{"sharing violation", "FILE.TXT", OpenMode::Append, ETXTBSY, 70},
-        OpenFailure{"full directory", "NEW.TXT", OpenMode::Output, ENOSPC, 67},
-        OpenFailure{"no free handle for output", "FILE.TXT", OpenMode::Output, EMFILE, 67},
-        OpenFailure{"no free handle for input", "FILE.TXT", OpenMode::Input, EMFILE, 53},
-        OpenFailure{"no free handle for append", "FILE.TXT", OpenMode::Append, EMFILE, 75},
-        OpenFailure{"unknown unit", "FILE.TXT", OpenMode::Input, ENXIO, 68},
-        OpenFailure{"hardware failure", "FILE.TXT", OpenMode::Output, EIO, 57}),
+        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 53},
+        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 76},
+        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 76},
+        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 76},
+        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 76},
+        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 76},
+        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 53},
+        OpenFailure{"output of a directory", "dir", OpenMode::Output, 75},
+        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 75}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct LateOpenFailure {
