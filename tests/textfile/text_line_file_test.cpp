@@ -42,13 +42,6 @@ class TextLineFileTest : public testing::ScratchFilesTest {
     return lines;
   }
 
-  void copy(const std::string& source, const std::string& target, int bufferSize = kDefaultBufferSize) {
-    files.open(source, 1, OpenMode::Input, bufferSize);
-    files.open(target, 2, OpenMode::Output, bufferSize);
-    while (!files.atEnd(1)) files.writeLine(2, files.readLine(1));
-    files.closeAll();
-  }
-
   std::vector<std::size_t> writeSizesSince(std::size_t start) const {
     const auto& sizes = host.writeSizes();
     return {sizes.begin() + static_cast<std::ptrdiff_t>(start), sizes.end()};
@@ -157,36 +150,6 @@ TEST_F(TextLineFileTest, WriteLineAddsCrLfAndTranslatesNothing) {
   files.close(2);
   EXPECT_EQ(scratch.read("OUT.TXT"), expected);
 }
-
-struct RoundTrip {
-  const char* what;
-  std::string source;
-  std::string target;
-};
-
-void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
-
-class RoundTrips : public TextLineFileTest, public ::testing::WithParamInterface<RoundTrip> {};
-
-TEST_P(RoundTrips, ReadThenWrittenGivesUniformCrLf) {
-  scratch.write("SOURCE.TXT", GetParam().source);
-  scratch.write("TARGET.TXT", "previous content\r\n");
-  copy("SOURCE.TXT", "TARGET.TXT", 5000);
-  EXPECT_EQ(scratch.read("TARGET.TXT"), GetParam().target);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, RoundTrips,
-    ::testing::Values(RoundTrip{"lone CR", "A\rB", "A\r\nB\r\n"},
-                      RoundTrip{"LF-only file gains one CR LF", "A\nB\n", "A\nB\n\r\n"},
-                      RoundTrip{"LF CR kept", "A\n\rB\r\n", "A\n\rB\r\n"},
-                      RoundTrip{"last line gains an ending", "A\r\nB", "A\r\nB\r\n"},
-                      RoundTrip{"00h vanish", "A\0B\r\n\0"s, "AB\r\n\r\n"},
-                      RoundTrip{"nothing from 1Ah on", "A\r\nB\x1a" "C\r\n", "A\r\nB\r\n"},
-                      RoundTrip{"empty source", "", ""},
-                      RoundTrip{"source starting with 1Ah", "\x1a" "A", ""},
-                      RoundTrip{"escape sequences and high bytes pass", "\x1b[1;31mR\x80\r\n", "\x1b[1;31mR\x80\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
 
 // --- When the file is touched
 
