@@ -219,7 +219,8 @@ class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
                                       public ::testing::WithParamInterface<StartFailureCase> {};
 
 // The normal display fails, the report's display fails the same way, and
-// the run ends through the fatal report.
+// the run ends through the fatal report, which names the failure. Which
+// number each reason raises is in the host error tests.
 TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
   host.setProgramStartError(GetParam().hostError);
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
@@ -232,8 +233,7 @@ TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                          ::testing::Values(StartFailureCase{ENOMEM, "Out of memory in displayCurrentFiles"},
-                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"},
-                                           StartFailureCase{EACCES, "Illegal function call in displayCurrentFiles"}),
+                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"}),
                          [](const auto& info) { return std::to_string(info.param.hostError); });
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {

@@ -96,6 +96,7 @@ class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterfac
     scratch.write("NEWS.TXT", "A\r\n\tB\x1b[0m\r\nC\x1a" "after the mark\r\n");
     scratch.write("SUB/DEEP.TXT", "DEEP\r\n");
     scratch.write("BIG.TXT", std::string(100000, 'b') + "\x1a" + "c");
+    scratch.write("EARLY.TXT", std::string(1000, 'e') + "\x1a" + std::string(100000, 'c'));
   }
 };
 
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"a name with a directory", "TYPE SUB\\DEEP.TXT", "DEEP\r\n"},
         StandInCase{"a name through the current directory", "TYPE .\\SUB\\..\\sub\\deep.txt", "DEEP\r\n"},
         StandInCase{"a file larger than one read", "TYPE BIG.TXT", std::string(100000, 'b')},
+        StandInCase{"a mark in the first read of a larger file", "TYPE EARLY.TXT", std::string(1000, 'e')},
         StandInCase{"the null device", "TYPE NUL", ""},
         StandInCase{"a missing file", "TYPE MISSING.TXT", "File not found\r\n"},
         StandInCase{"a directory", "TYPE SUB", "File not found\r\n"},

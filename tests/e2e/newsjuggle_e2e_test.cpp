@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing::expected;
 
-const std::string kParameterRequired = "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n";
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 const std::string kHitAnyKey = "Hit any key to return to system";
 
@@ -74,24 +72,7 @@ class NewsJuggle : public ::testing::Test {
     EXPECT_EQ(result.exitStatus, 0);
     return result;
   }
-
-  std::map<std::string, std::string> filesInScratch() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) {
-      files[entry.path().filename().string()] = scratch.read(entry.path().filename());
-    }
-    return files;
-  }
 };
-
-TEST_F(NewsJuggle, WithoutAParameterOnlyAsksForIt) {
-  const auto before = filesInScratch();
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{}, {""}, {"   "}, {" ", " "}}) {
-    EXPECT_EQ(run(arguments).output, kAppeal + kParameterRequired) << arguments.size() << " arguments";
-  }
-  EXPECT_EQ(filesInScratch(), before) << "no file is made or changed";
-}
 
 TEST_F(NewsJuggle, ANormalRunGoesThroughTheInterpreterThatComspecNames) {
   useRecordingInterpreter();

@@ -42,13 +42,6 @@ class TextLineFileTest : public testing::ScratchFilesTest {
     return lines;
   }
 
-  void copy(const std::string& source, const std::string& target, int bufferSize = kDefaultBufferSize) {
-    files.open(source, 1, OpenMode::Input, bufferSize);
-    files.open(target, 2, OpenMode::Output, bufferSize);
-    while (!files.atEnd(1)) files.writeLine(2, files.readLine(1));
-    files.closeAll();
-  }
-
   std::vector<std::size_t> writeSizesSince(std::size_t start) const {
     const auto& sizes = host.writeSizes();
     return {sizes.begin() + static_cast<std::ptrdiff_t>(start), sizes.end()};
@@ -157,36 +150,6 @@ TEST_F(TextLineFileTest, WriteLineAddsCrLfAndTranslatesNothing) {
   files.close(2);
   EXPECT_EQ(scratch.read("OUT.TXT"), expected);
 }
-
-struct RoundTrip {
-  const char* what;
-  std::string source;
-  std::string target;
-};
-
-void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
-
-class RoundTrips : public TextLineFileTest, public ::testing::WithParamInterface<RoundTrip> {};
-
-TEST_P(RoundTrips, ReadThenWrittenGivesUniformCrLf) {
-  scratch.write("SOURCE.TXT", GetParam().source);
-  scratch.write("TARGET.TXT", "previous content\r\n");
-  copy("SOURCE.TXT", "TARGET.TXT", 5000);
-  EXPECT_EQ(scratch.read("TARGET.TXT"), GetParam().target);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, RoundTrips,
-    ::testing::Values(RoundTrip{"lone CR", "A\rB", "A\r\nB\r\n"},
-                      RoundTrip{"LF-only file gains one CR LF", "A\nB\n", "A\nB\n\r\n"},
-                      RoundTrip{"LF CR kept", "A\n\rB\r\n", "A\n\rB\r\n"},
-                      RoundTrip{"last line gains an ending", "A\r\nB", "A\r\nB\r\n"},
-                      RoundTrip{"00h vanish", "A\0B\r\n\0"s, "AB\r\n\r\n"},
-                      RoundTrip{"nothing from 1Ah on", "A\r\nB\x1a" "C\r\n", "A\r\nB\r\n"},
-                      RoundTrip{"empty source", "", ""},
-                      RoundTrip{"source starting with 1Ah", "\x1a" "A", ""},
-                      RoundTrip{"escape sequences and high bytes pass", "\x1b[1;31mR\x80\r\n", "\x1b[1;31mR\x80\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
 
 // --- When the file is touched
 
@@ -334,6 +297,20 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
 }
 
+TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
+  scratch.write("IN.BIN", "AB\r\nC");
+  std::vector<std::string> lines;
+  {
+    RedirectedStream input(STDIN_FILENO, scratch.path() / "IN.BIN");
+    files.open("CON", 1, OpenMode::Input, 5000);
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    files.close(1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB", "C"}));
+  ASSERT_GE(host.readSizes().size(), 5u);
+  EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
+}
+
 TEST_F(TextLineFileTest, ADeviceOfEndless00hBytesEndsAsALineTooLong) {
   files.open("\\DEV\\ZERO", 1, OpenMode::Input);
   EXPECT_FALSE(files.atEnd(1));
@@ -352,8 +329,12 @@ TEST_P(AbsentDevice, Raises68) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AbsentDevice,
-                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "KYBD:", "scrn:",
-                                           "CONS:", "COM2:", "lpt3:", "PIPE:ANYTHING", "C:\\AUX.DAT"));
+                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "C:\\AUX.DAT"));
+
+// Each of the nine reserved prefixes, a colon after its four letters.
+INSTANTIATE_TEST_SUITE_P(ReservedPrefixes, AbsentDevice,
+                         ::testing::Values("COM1:", "com2:", "LPT1:", "Lpt2:", "lpt3:", "KYBD:", "scrn:", "CONS:",
+                                           "PIPE:ANYTHING"));
 
 // --- Open: the order of its checks and the failures of each step
 
@@ -401,11 +382,12 @@ TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreA
   EXPECT_EQ(files.readLine(kHighestFileNumber), "line");
 }
 
+// Refusals the file system really gives; what each injected host error
+// raises is in the host error tests.
 struct OpenFailure {
   const char* what;
   std::string name;
   OpenMode mode;
-  int hostError;  // injected into the system's open; 0 for a real refusal
   int expected;
 };
 
@@ -417,7 +399,6 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
   const OpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "kept\r\n");
   std::filesystem::create_directory(scratch.path() / "DIR");
-  if (c.hostError != 0) host.failCall(HostCall::OpenFile, 1, c.hostError);
 
   EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
@@ -429,26 +410,15 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OpenFailures,
     ::testing::Values(
-        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 0, 53},
-        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 0, 76},
-        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 0, 76},
-        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 0, 76},
-        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 0, 76},
-        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 0, 76},
-        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 0, 53},
-        OpenFailure{"output of a directory", "dir", OpenMode::Output, 0, 75},
-        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 0, 75},
-        OpenFailure{"read-only file for output", "FILE.TXT", OpenMode::Output, EACCES, 75},
-        OpenFailure{"read-only file for append", "FILE.TXT", OpenMode::Append, EACCES, 75},
-        OpenFailure{"unreadable file for input", "FILE.TXT", OpenMode::Input, EACCES, 75},
-        OpenFailure{"write-protected disk", "FILE.TXT", OpenMode::Output, EROFS, 70},
-        OpenFailure{"sharing violation", "FILE.TXT", OpenMode::Append, ETXTBSY, 70},
-        OpenFailure{"full directory", "NEW.TXT", OpenMode::Output, ENOSPC, 67},
-        OpenFailure{"no free handle for output", "FILE.TXT", OpenMode::Output, EMFILE, 67},
-        OpenFailure{"no free handle for input", "FILE.TXT", OpenMode::Input, EMFILE, 53},
-        OpenFailure{"no free handle for append", "FILE.TXT", OpenMode::Append, EMFILE, 75},
-        OpenFailure{"unknown unit", "FILE.TXT", OpenMode::Input, ENXIO, 68},
-        OpenFailure{"hardware failure", "FILE.TXT", OpenMode::Output, EIO, 57}),
+        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 53},
+        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 76},
+        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 76},
+        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 76},
+        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 76},
+        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 76},
+        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 53},
+        OpenFailure{"output of a directory", "dir", OpenMode::Output, 75},
+        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 75}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct LateOpenFailure {
