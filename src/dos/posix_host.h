@@ -21,7 +21,7 @@ class PosixHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;

@@ -157,7 +157,7 @@ std::string locate(dos::Host& host, const ResolvedName& name, std::size_t compon
 
 }  // namespace
 
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
   ResolvedName resolved;
   if (isReservedDeviceName(name)) {
     resolved.dosName = upperCased(name);
@@ -168,7 +168,11 @@ ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDire
     if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
     name.remove_prefix(2);
   }
-  if (name.empty() || !isSeparator(name.front())) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+  if (name.empty() || !isSeparator(name.front())) {
+    // A relative name is never resolved against any other directory.
+    if (!hostCurrentDirectory) throw RunError(ErrorNumber::DeviceUnavailable);
+    resolved.hostBase = hostComponentsOf(*hostCurrentDirectory);
+  }
 
   std::size_t start = 0;
   while (start <= name.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,11 @@ struct ResolvedName {
 };
 
 // Resolves a name against the host's working directory (an absolute host
-// path). Raises RunError BadFileName for a name that breaks the naming rules
-// and DeviceUnavailable for a drive other than C:.
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory);
+// path; none when the host cannot give it). Raises RunError BadFileName for
+// a name that breaks the naming rules, and DeviceUnavailable for a drive
+// other than C: or for a name that needs the working directory when there
+// is none.
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
 
 // The host path of a resolved name. Each of the name's components is looked
 // up as spelled, then regardless of letter case (the first match in byte

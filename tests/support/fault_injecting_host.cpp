@@ -71,7 +71,10 @@ int FaultInjectingHost::close(int handle) {
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identify(int handle) {
   if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->hostError};
-  return real_.identify(handle);
+  dos::HostResult<dos::FileIdentity> identity = real_.identify(handle);
+  auto kind = kinds_.find(callCount(HostCall::Identify));
+  if (identity.ok() && kind != kinds_.end()) identity.value.kind = kind->second;
+  return identity;
 }
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
@@ -82,7 +85,10 @@ std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string&
   return real_.directoryEntries(path);
 }
 
-std::string FaultInjectingHost::currentDirectory() { return real_.currentDirectory(); }
+std::optional<std::string> FaultInjectingHost::currentDirectory() {
+  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
+  return real_.currentDirectory();
+}
 
 void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
 

@@ -19,6 +19,7 @@ enum class HostCall {
   Truncate,
   Close,
   Identify,
+  CurrentDirectory,
   RunProgram,
 };
 
@@ -37,6 +38,11 @@ class FaultInjectingHost : public dos::Host {
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  // A CurrentDirectory call that fails, whatever the host error, answers
+  // that there is no current directory (it was deleted).
+  // The nth identify of a handle answers this kind instead of what the
+  // handle is, as if a FIFO or a device stood under the name opened.
+  void identifyAs(int nth, dos::FileKind kind) { kinds_[nth] = kind; }
   int callCount(HostCall call) const;
 
   // Sizes asked of read and given to write, per handle call, in order.
@@ -70,7 +76,7 @@ class FaultInjectingHost : public dos::Host {
   dos::HostResult<dos::FileIdentity> identify(int handle) override;
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(dos::StandardStream stream) override;
@@ -93,6 +99,7 @@ class FaultInjectingHost : public dos::Host {
   dos::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;
   std::map<HostCall, int> counts_;
+  std::map<int, dos::FileKind> kinds_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;
