@@ -357,6 +357,8 @@ void FileTable::send(TextLineFile& file) {
   file.filled = 0;
 }
 
+void FileTable::closeWithoutWriting(int fileNumber) { release(fileNumber); }
+
 void FileTable::release(int fileNumber) {
   if (!isOpen(fileNumber)) return;
   host_.close(fileInUse(fileNumber).handle);

@@ -662,6 +662,20 @@ TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
 
 // --- Failures while reading, writing and closing
 
+TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
+  scratch.write("OUT.TXT", "OLD\r\n");
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABC");
+  files.closeWithoutWriting(2);
+  EXPECT_FALSE(files.isOpen(2));
+  EXPECT_EQ(scratch.read("OUT.TXT"), "OLD\r\n");
+
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABCDEFGHIJ");
+  files.closeWithoutWriting(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCDEFGH") << "what was sent stays; what was pending is not sent";
+}
+
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
