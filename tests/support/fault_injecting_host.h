@@ -33,13 +33,13 @@ class FaultInjectingHost : public dos::Host {
   explicit FaultInjectingHost(dos::Host& real) : real_(real) {}
 
   // The nth call (counting from 1) of this kind fails with the host error.
-  // For Write, the first partialBytes bytes of that call reach the file.
+  // For Write, the first partialBytes bytes of that call reach the file; a
+  // failing CurrentDirectory answers that there is none, whatever the error
+  // (the directory was deleted).
   void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
-  // A CurrentDirectory call that fails, whatever the host error, answers
-  // that there is no current directory (it was deleted).
   // The nth identify of a handle answers this kind instead of what the
   // handle is, as if a FIFO or a device stood under the name opened.
   void identifyAs(int nth, dos::FileKind kind) { kinds_[nth] = kind; }
