@@ -104,6 +104,22 @@ void checkName(std::string_view name, std::string_view workingDirectory) {
   }
 }
 
+// A name resolves without a working directory exactly as from any other,
+// or, when it needs one, raises 68: it is never resolved from elsewhere.
+void checkWithoutWorkingDirectory(std::string_view name) {
+  Outcome outcome = resolved(name, std::nullopt);
+  if (isAbsolute(name)) {
+    require(sameOutcome(outcome, resolved(name, kWorkingDirectories[0])),
+            "an absolute name resolves the same without a working directory");
+  } else if (const auto* name1 = std::get_if<ResolvedName>(&outcome)) {
+    require(name1->device == DeviceName::Unavailable && !name1->dosName.starts_with(kDrive),
+            "without a working directory only a reserved device name resolves");
+  } else {
+    require(std::get<ErrorNumber>(outcome) == ErrorNumber::DeviceUnavailable,
+            "a name that needs the working directory raises 68 when there is none");
+  }
+}
+
 }  // namespace
 }  // namespace newsjuggle::fuzzing
 
@@ -111,18 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace newsjuggle::fuzzing;
   std::string_view name(reinterpret_cast<const char*>(data), size);
   for (std::string_view workingDirectory : kWorkingDirectories) checkName(name, workingDirectory);
-  Outcome withoutDirectory = resolved(name, std::nullopt);
   if (isAbsolute(name)) {
     require(sameOutcome(resolved(name, kWorkingDirectories[0]), resolved(name, kWorkingDirectories[1])),
             "an absolute name resolves the same from every working directory");
-    require(sameOutcome(withoutDirectory, resolved(name, kWorkingDirectories[0])),
-            "an absolute name resolves the same without a working directory");
-  } else if (const auto* name1 = std::get_if<ResolvedName>(&withoutDirectory)) {
-    require(name1->device == DeviceName::Unavailable && !name1->dosName.starts_with(kDrive),
-            "without a working directory only a reserved device name needs none");
-  } else {
-    require(std::get<ErrorNumber>(withoutDirectory) == ErrorNumber::DeviceUnavailable,
-            "a name that needs the working directory raises 68 when there is none");
   }
+  checkWithoutWorkingDirectory(name);
   return 0;
 }
