@@ -1,6 +1,9 @@
 // The built program, run in scratch directories; its whole console output
 // is compared byte for byte.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -349,6 +352,35 @@ TEST_F(NewsJuggle, AStartDirectoryThatIsGoneIsNotTakenForTheRoot) {
   EXPECT_EQ(result.output, kAppeal + kBanner + advice("") + monoHeading("BBSNEWS.ASC") + kFileNotFound +
                                ansiHeading("BBSNEWS.ANS") + kFileNotFound + kRule);
   for (const char* name : {"/CURRENT.SCN", "/BBSNEWS.ASC", "/BBSNEWS.ANS"}) EXPECT_FALSE(fs::exists(name)) << name;
+}
+
+// The controlling terminal by its host name is the console: the copy writes
+// the news to it at once. Another terminal is a device like any other.
+TEST_F(NewsJuggleOnATerminal, TheControllingTerminalByItsHostNameIsTheConsole) {
+  useRecordingInterpreter();
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n\\DEV\\TTY\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
+  EXPECT_EQ(session.finish(10s), 0);
+  EXPECT_EQ(session.shown(), kClearScreen + kAppeal + kBanner + kWeeklyMono + monoHeading("\\DEV\\TTY") +
+                                 recorded("TYPE \\DEV\\TTY") + ansiHeading("BBSNEWS.ANS") +
+                                 recorded("TYPE BBSNEWS.ANS") + kRule);
+}
+
+TEST_F(NewsJuggle, ATerminalThatIsNotTheRunsOwnIsAnUnavailableDevice) {
+  useRecordingInterpreter();
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string other = ::ptsname(master);
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + other + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  std::string output = run({"NEWS.CFG"}).output;
+  char received[64];
+  ssize_t got = ::read(master, received, sizeof received);
+  ::close(master);
+  EXPECT_EQ(output, kAppeal + kBanner + advice("WEEKLY") + monoHeading(other) + recorded("TYPE " + other) +
+                        ansiHeading("BBSNEWS.ANS") + recorded("TYPE BBSNEWS.ANS") + kRule);
+  EXPECT_LT(got, 1) << "nothing was written to the other terminal";
 }
 
 }  // namespace
