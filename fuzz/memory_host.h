@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class MemoryHost : public dos::PosixHost {
   dos::HostResult<dos::FileIdentity> identify(int handle) override;
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override { return "/"; }
+  std::optional<std::string> currentDirectory() override { return "/"; }
   int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view) override {}
@@ -54,6 +55,7 @@ class MemoryHost : public dos::PosixHost {
     std::string path;  // empty for a device
     dos::HostAccess access = dos::HostAccess::ReadOnly;
     std::size_t position = 0;
+    bool nullDevice = false;  // else a device is the console
   };
   struct Node {
     std::string bytes;

@@ -74,6 +74,7 @@ std::string ruleText(NameRule rule) {
     case NameRule::TooLong:
       return std::string(t::kTooLongBefore) + std::to_string(kMaxResolvedNameLength) + std::string(t::kTooLongAfter);
     case NameRule::OtherDrive: return std::string(t::kOtherDrive);
+    case NameRule::NoCurrentDirectory: return std::string(t::kNoCurrentDirectory);
     case NameRule::ReservedDevice: return std::string(t::kReservedDevice);
   }
   return std::string(t::kReservedDevice);
@@ -182,7 +183,7 @@ class ConfigurationCheck {
     std::optional<ResolvedName> resolvedName = resolved(name);
     if (!resolvedName) return false;
     std::optional<dos::FileIdentity> identity = identityOf(*resolvedName);
-    return identity && identity->isDirectory;
+    return identity && identity->kind == dos::FileKind::Directory;
   }
 
   bool loadConfiguration() {
@@ -250,7 +251,7 @@ class ConfigurationCheck {
       report(Severity::Error, statePlace(), std::string(t::kStateCannotBeCreated) + std::string(t::kDirectoryNotWritable));
       return std::nullopt;
     }
-    if (identity.ok() && identity.value.isDirectory) {
+    if (identity.ok() && identity.value.kind == dos::FileKind::Directory) {
       report(Severity::Error, statePlace(), std::string(t::kStateCannotBeRead) + std::string(t::kIsDirectory));
       return std::nullopt;
     }
@@ -461,7 +462,7 @@ class ConfigurationCheck {
     if (!sourceName || sourceName->device != DeviceName::None) return;
     std::optional<dos::FileIdentity> sourceIdentity = identityOf(*sourceName);
     bool sameName = sourceName->dosName == targetName.dosName;
-    bool sameFile = sourceIdentity && targetIdentity && !sourceIdentity->isCharacterDevice &&
+    bool sameFile = sourceIdentity && targetIdentity && sourceIdentity->kind == dos::FileKind::RegularFile &&
                     sourceIdentity->device == targetIdentity->device && sourceIdentity->inode == targetIdentity->inode;
     if (!sameName && !sameFile) return;
     report(Severity::Error, configPlace(variant.targetLine),
@@ -473,14 +474,14 @@ class ConfigurationCheck {
                            const std::optional<dos::FileIdentity>& targetIdentity) {
     std::string_view problem;
     if (targetIdentity) {
-      if (targetIdentity->isDirectory) {
+      if (targetIdentity->kind == dos::FileKind::Directory) {
         problem = t::kIsDirectory;
       } else if (host_.writeRefusal(hostPathOf(host_, targetName)) != 0) {
         problem = t::kCannotBeWritten;
       }
     } else {
       dos::HostResult<dos::FileIdentity> directory = host_.identifyPath(hostParentOf(host_, targetName));
-      if (!directory.ok() || !directory.value.isDirectory) {
+      if (!directory.ok() || directory.value.kind != dos::FileKind::Directory) {
         problem = t::kDirectoryMissing;
       } else if (host_.writeRefusal(hostParentOf(host_, targetName)) != 0) {
         problem = t::kDirectoryNotWritable;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,20 @@ enum class DirectoryLock {
   Unavailable,
 };
 
+// What a name or an open handle turned out to be on the host.
+enum class FileKind {
+  RegularFile,
+  Directory,
+  NullDevice,   // the host's null device, whatever it is called
+  Terminal,     // the run's controlling terminal
+  OtherDevice,  // any other character or block device
+  NotAFile,     // a FIFO, a socket: nothing a run can read or write as a file
+};
+
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  bool isDirectory = false;
-  bool isCharacterDevice = false;
+  FileKind kind = FileKind::RegularFile;
   off_t size = 0;
 };
 
@@ -49,6 +59,7 @@ class Host {
   virtual ~Host() = default;
 
   // --- File services. A handle is a small non-negative number.
+  // Opening never waits: not for a FIFO's other end, nor for a device.
   virtual HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
   // A new handle on standard input or standard output (the CON device).
   virtual HostResult<int> openStandardStream(StandardStream stream) = 0;
@@ -60,11 +71,16 @@ class Host {
   virtual int truncateToEmpty(int handle) = 0;
   virtual int close(int handle) = 0;
   virtual HostResult<FileIdentity> identify(int handle) = 0;
+  // Looks at the name without opening it, so the controlling terminal is
+  // told apart only under its own name; identify tells it under any name.
   virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
-  virtual std::string currentDirectory() = 0;
+  // The absolute host path of the directory the run started in; none when
+  // the host cannot give it (the directory was deleted, or its path is
+  // longer than the host returns).
+  virtual std::optional<std::string> currentDirectory() = 0;
   // Whether the file or directory may be written, asked without writing: 0
   // when it may, else the host error that writing would meet.
   virtual int writeRefusal(const std::string& path) = 0;

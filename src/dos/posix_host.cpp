@@ -15,6 +15,8 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -36,12 +38,48 @@ constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
 // interrupt or quit.
 constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-FileIdentity identityOf(const struct stat& status) {
+constexpr const char* kNullDevicePath = "/dev/null";
+constexpr const char* kControllingTerminalPath = "/dev/tty";
+
+// The device number of a character device node; none when it is missing.
+std::optional<dev_t> deviceNumberOf(const char* path) {
+  struct stat status{};
+  if (::stat(path, &status) < 0 || !S_ISCHR(status.st_mode)) return std::nullopt;
+  return status.st_rdev;
+}
+
+bool isNullDevice(const struct stat& status) {
+  static const std::optional<dev_t> nullDevice = deviceNumberOf(kNullDevicePath);
+  return nullDevice && status.st_rdev == *nullDevice;
+}
+
+// A terminal is the run's own when the host names the run's session as the
+// one it controls.
+bool isControllingTerminal(int fd) { return ::isatty(fd) == 1 && ::tcgetsid(fd) != -1; }
+
+bool isControllingTerminalNode(const struct stat& status) {
+  static const std::optional<dev_t> terminal = deviceNumberOf(kControllingTerminalPath);
+  return terminal && status.st_rdev == *terminal;
+}
+
+// fd is the open handle, or -1 when only the name was looked at.
+FileKind kindOf(const struct stat& status, int fd) {
+  if (S_ISREG(status.st_mode)) return FileKind::RegularFile;
+  if (S_ISDIR(status.st_mode)) return FileKind::Directory;
+  if (S_ISCHR(status.st_mode)) {
+    if (isNullDevice(status)) return FileKind::NullDevice;
+    bool terminal = fd >= 0 ? isControllingTerminal(fd) : isControllingTerminalNode(status);
+    return terminal ? FileKind::Terminal : FileKind::OtherDevice;
+  }
+  if (S_ISBLK(status.st_mode)) return FileKind::OtherDevice;
+  return FileKind::NotAFile;
+}
+
+FileIdentity identityOf(const struct stat& status, int fd) {
   FileIdentity identity;
   identity.device = status.st_dev;
   identity.inode = status.st_ino;
-  identity.isDirectory = S_ISDIR(status.st_mode);
-  identity.isCharacterDevice = S_ISCHR(status.st_mode);
+  identity.kind = kindOf(status, fd);
   identity.size = status.st_size;
   return identity;
 }
@@ -213,13 +251,22 @@ PosixHost::PosixHost(char** environ) {
 }
 
 HostResult<int> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
-  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY;
+  // Without O_NONBLOCK a FIFO would hold the open until its other end is
+  // opened, and some devices until they are ready. Once open, the handle
+  // blocks again like any other, so that reads and writes are whole.
+  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (createWhenMissing) flags |= O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {-1, errno};
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int error = errno;
+    ::close(fd);
+    return {-1, error};
+  }
   return {fd, 0};
 }
 
@@ -270,13 +317,13 @@ int PosixHost::close(int handle) {
 HostResult<FileIdentity> PosixHost::identify(int handle) {
   struct stat status{};
   if (::fstat(handle, &status) < 0) return {{}, errno};
-  return {identityOf(status), 0};
+  return {identityOf(status, handle), 0};
 }
 
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
   if (::stat(path.c_str(), &status) < 0) return {{}, errno};
-  return {identityOf(status), 0};
+  return {identityOf(status, -1), 0};
 }
 
 std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
@@ -290,13 +337,16 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-std::string PosixHost::currentDirectory() {
+std::optional<std::string> PosixHost::currentDirectory() {
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
+    if (errno != ERANGE) return std::nullopt;
     path.resize(path.size() * 2);
   }
   path.resize(std::char_traits<char>::length(path.c_str()));
+  // Some systems answer with a path that is not absolute (such as
+  // "(unreachable)/...") for a directory outside the process's root.
+  if (!path.starts_with('/')) return std::nullopt;
   return path;
 }
 
@@ -321,7 +371,7 @@ void PosixHost::clearScreen() {
   }
   // Redirected output never receives the sequence; the screen, if the run
   // has one, is reached through the controlling terminal.
-  int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int terminal = ::open(kControllingTerminalPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   writeAll(terminal, kClearScreenSequence);
   ::close(terminal);

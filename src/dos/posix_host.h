@@ -23,7 +23,7 @@ class PosixHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
   int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;

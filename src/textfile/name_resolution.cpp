@@ -30,11 +30,13 @@ char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The run sees a refused name as RunError BadFileName; the rule that refused
-// it travels along for nameRefusalOf.
+// The run sees a refused name as RunError BadFileName (DeviceUnavailable for
+// a drive it cannot have); the rule that refused it travels along for
+// nameRefusalOf.
 class NameRefused : public RunError {
  public:
-  explicit NameRefused(NameRule rule) : RunError(ErrorNumber::BadFileName), rule_(rule) {}
+  explicit NameRefused(NameRule rule, ErrorNumber number = ErrorNumber::BadFileName)
+      : RunError(number), rule_(rule) {}
   NameRule rule() const { return rule_; }
 
  private:
@@ -170,7 +172,7 @@ std::string locate(dos::Host& host, const ResolvedName& name, std::size_t compon
 
 }  // namespace
 
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
   ResolvedName resolved;
   if (isReservedDeviceName(name)) {
     resolved.dosName = upperCased(name);
@@ -178,10 +180,14 @@ ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDire
     return resolved;
   }
   if (name.size() >= 2 && name[1] == ':') {
-    if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
+    if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
     name.remove_prefix(2);
   }
-  if (name.empty() || !isSeparator(name.front())) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+  if (name.empty() || !isSeparator(name.front())) {
+    // A relative name is never resolved against any other directory.
+    if (!hostCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    resolved.hostBase = hostComponentsOf(*hostCurrentDirectory);
+  }
 
   std::size_t start = 0;
   while (start <= name.size()) {
@@ -209,14 +215,11 @@ ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDire
   return resolved;
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name, std::string_view hostCurrentDirectory) {
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
   try {
     if (resolveName(name, hostCurrentDirectory).device == DeviceName::Unavailable) return NameRule::ReservedDevice;
   } catch (const NameRefused& refused) {
     return refused.rule();
-  } catch (const RunError& failure) {
-    if (failure.number() != ErrorNumber::DeviceUnavailable) throw;
-    return NameRule::OtherDrive;
   }
   return std::nullopt;
 }

@@ -37,9 +37,11 @@ struct ResolvedName {
 };
 
 // Resolves a name against the host's working directory (an absolute host
-// path). Raises RunError BadFileName for a name that breaks the naming rules
-// and DeviceUnavailable for a drive other than C:.
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory);
+// path; none when the host cannot give it). Raises RunError BadFileName for
+// a name that breaks the naming rules, and DeviceUnavailable for a drive
+// other than C: or for a name that needs the working directory when there
+// is none.
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
 
 // The rule by which resolveName refuses a name, or by which open refuses the
 // device it names.
@@ -50,11 +52,12 @@ enum class NameRule {
   AboveRoot,         // ".." above the root
   TooLong,           // the resolved name grows past kMaxResolvedNameLength
   OtherDrive,        // a drive other than C:
+  NoCurrentDirectory,  // a relative name while the host cannot give the current directory
   ReservedDevice,    // a reserved device name, or a device this host does not have
 };
 
 // Which rule refuses the name; none when it resolves to a file, NUL or CON.
-std::optional<NameRule> nameRefusalOf(std::string_view name, std::string_view hostCurrentDirectory);
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
 
 // The host path of a resolved name. Each of the name's components is looked
 // up as spelled, then regardless of letter case (the first match in byte

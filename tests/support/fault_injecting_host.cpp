@@ -75,7 +75,10 @@ int FaultInjectingHost::close(int handle) {
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identify(int handle) {
   if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->hostError};
-  return real_.identify(handle);
+  dos::HostResult<dos::FileIdentity> identity = real_.identify(handle);
+  auto kind = kinds_.find(callCount(HostCall::Identify));
+  if (identity.ok() && kind != kinds_.end()) identity.value.kind = kind->second;
+  return identity;
 }
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
@@ -86,7 +89,10 @@ std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string&
   return real_.directoryEntries(path);
 }
 
-std::string FaultInjectingHost::currentDirectory() { return real_.currentDirectory(); }
+std::optional<std::string> FaultInjectingHost::currentDirectory() {
+  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
+  return real_.currentDirectory();
+}
 
 int FaultInjectingHost::writeRefusal(const std::string& path) {
   auto refused = writeRefusals_.find(path);

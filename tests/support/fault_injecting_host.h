@@ -20,6 +20,7 @@ enum class HostCall {
   Truncate,
   Close,
   Identify,
+  CurrentDirectory,
   RunProgram,
   LockDirectory,
   UnlockDirectory,
@@ -44,11 +45,16 @@ class FaultInjectingHost : public dos::Host {
   explicit FaultInjectingHost(dos::Host& real) : real_(real) {}
 
   // The nth call (counting from 1) of this kind fails with the host error.
-  // For Write, the first partialBytes bytes of that call reach the file.
+  // For Write, the first partialBytes bytes of that call reach the file; a
+  // failing CurrentDirectory answers that there is none, whatever the error
+  // (the directory was deleted).
   void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  // The nth identify of a handle answers this kind instead of what the
+  // handle is, as if a FIFO or a device stood under the name opened.
+  void identifyAs(int nth, dos::FileKind kind) { kinds_[nth] = kind; }
   int callCount(HostCall call) const;
   // Asked whether this host path may be written, the host answers the error,
   // as it would for a read-only file or directory (which root could write).
@@ -91,7 +97,7 @@ class FaultInjectingHost : public dos::Host {
   dos::HostResult<dos::FileIdentity> identify(int handle) override;
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
   int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
@@ -122,6 +128,7 @@ class FaultInjectingHost : public dos::Host {
   std::map<HostCall, std::map<int, Fault>> faults_;
   std::map<HostCall, int> counts_;
   std::map<std::string, int> writeRefusals_;
+  std::map<int, dos::FileKind> kinds_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;

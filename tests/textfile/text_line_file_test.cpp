@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -311,10 +315,110 @@ TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
   EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
 }
 
-TEST_F(TextLineFileTest, ADeviceOfEndless00hBytesEndsAsALineTooLong) {
-  files.open("\\DEV\\ZERO", 1, OpenMode::Input);
-  EXPECT_FALSE(files.atEnd(1));
-  EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 5);
+TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
+  std::optional<bool> atEnd;
+  int raised = 0;
+  {
+    RedirectedStream input(STDIN_FILENO, "/dev/zero");
+    files.open("CON", 1, OpenMode::Input);
+    atEnd = files.atEnd(1);
+    raised = raisedNumber([&] { files.readLine(1); });
+  }
+  EXPECT_EQ(atEnd, false);
+  EXPECT_EQ(raised, 5);
+}
+
+// What the host finds under a disk name decides how it is opened: the null
+// device and the terminal are NUL and CON by another name; any other device
+// is unavailable, and a FIFO or a socket is not a file. Names of devices
+// (NUL, CON) are what they name, whatever the host finds behind them.
+struct KindCase {
+  const char* what;
+  std::string name;
+  dos::FileKind kind;
+  int expected;  // 0: opened as a device
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.what; }
+
+class FoundKinds : public TextLineFileTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(FoundKinds, DecideHowADiskNameOpens) {
+  const KindCase& c = GetParam();
+  scratch.write("FILE.TXT", "kept\r\n");
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    host.identifyAs(host.callCount(HostCall::Identify) + 1, c.kind);
+    int closesBefore = host.callCount(HostCall::Close);
+    if (c.expected != 0) {
+      EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, mode); }), c.expected);
+      EXPECT_FALSE(files.isOpen(1));
+      EXPECT_EQ(host.callCount(HostCall::Close), closesBefore + 1) << "the handle is released";
+    } else {
+      files.open(c.name, 1, mode);
+      if (mode != OpenMode::Input) {
+        std::size_t writesBefore = host.writeSizes().size();
+        files.writeLine(1, "X");
+        EXPECT_EQ(host.writeSizes().size(), writesBefore + 1) << "a device is written at once";
+      }
+      files.close(1);
+    }
+  }
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+  if (c.expected != 0) {
+    EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FoundKinds,
+    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", dos::FileKind::NotAFile, 75},
+                      KindCase{"another device", "FILE.TXT", dos::FileKind::OtherDevice, 68},
+                      KindCase{"the null device", "FILE.TXT", dos::FileKind::NullDevice, 0},
+                      KindCase{"the terminal", "FILE.TXT", dos::FileKind::Terminal, 0},
+                      KindCase{"NUL whatever stands behind it", "NUL", dos::FileKind::OtherDevice, 0}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Read only: a test must never risk writing to a disk device.
+TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
+  if (!std::filesystem::is_block_file("/dev/loop0")) GTEST_SKIP() << "no /dev/loop0 on this machine";
+  EXPECT_EQ(raisedNumber([&] { files.open("\\DEV\\LOOP0", 1, OpenMode::Input); }), 68);
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused for what it is, not because it cannot be opened";
+  EXPECT_EQ(host.callCount(HostCall::Close), 1);
+}
+
+// A socket, and a FIFO that has no reader, refuse even to be opened for
+// writing; they are still not files.
+TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
+  ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
+  host.failCall(HostCall::OpenFile, 1, ENXIO);
+  EXPECT_EQ(raisedNumber([&] { files.open("FIFO", 2, OpenMode::Output); }), 75);
+
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = (scratch.path() / "SOCKET").string();
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    EXPECT_EQ(raisedNumber([&] { files.open("socket", 2, mode); }), 75);
+  }
+  ::close(sock);
+  EXPECT_FALSE(files.isOpen(2));
+}
+
+TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
+  host.failFrom(HostCall::CurrentDirectory, 1, ENOENT);
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
+      EXPECT_EQ(raisedNumber([&] { files.open(name, 1, mode); }), 68) << name;
+    }
+  }
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 0) << "no other directory is tried";
+  files.open("\\DEV\\NULL", 1, OpenMode::Output);
+  files.close(1);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
@@ -535,6 +639,20 @@ TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
 }
 
 // --- Failures while reading, writing and closing
+
+TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
+  scratch.write("OUT.TXT", "OLD\r\n");
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABC");
+  files.closeWithoutWriting(2);
+  EXPECT_FALSE(files.isOpen(2));
+  EXPECT_EQ(scratch.read("OUT.TXT"), "OLD\r\n");
+
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABCDEFGHIJ");
+  files.closeWithoutWriting(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCDEFGH") << "what was sent stays; what was pending is not sent";
+}
 
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");
