@@ -52,14 +52,15 @@ dos::HostResult<int> MemoryHost::openFile(const std::string& path, dos::HostAcce
     }
   }
   int handle = nextHandle_++;
-  handles_[handle] = Handle{path == kNullDevice ? "" : path, access, 0};
+  bool nullDevice = path == kNullDevice;
+  handles_[handle] = Handle{nullDevice ? "" : path, access, 0, nullDevice};
   return {handle, 0};
 }
 
 dos::HostResult<int> MemoryHost::openStandardStream(dos::StandardStream stream) {
   int handle = nextHandle_++;
   handles_[handle] = Handle{"", stream == dos::StandardStream::Input ? dos::HostAccess::ReadOnly
-                                                                       : dos::HostAccess::WriteOnly, 0};
+                                                                       : dos::HostAccess::WriteOnly, 0, false};
   return {handle, 0};
 }
 
@@ -111,7 +112,7 @@ dos::HostResult<dos::FileIdentity> MemoryHost::identify(int handle) {
   if (open == nullptr) return {{}, EBADF};
   if (open->path.empty()) {
     dos::FileIdentity device;
-    device.isCharacterDevice = true;
+    device.kind = open->nullDevice ? dos::FileKind::NullDevice : dos::FileKind::Terminal;
     return {device, 0};
   }
   return identifyPath(open->path);
@@ -120,11 +121,11 @@ dos::HostResult<dos::FileIdentity> MemoryHost::identify(int handle) {
 dos::HostResult<dos::FileIdentity> MemoryHost::identifyPath(const std::string& path) {
   dos::FileIdentity identity;
   if (path == kNullDevice) {
-    identity.isCharacterDevice = true;
+    identity.kind = dos::FileKind::NullDevice;
     return {identity, 0};
   }
   if (isDirectory(path)) {
-    identity.isDirectory = true;
+    identity.kind = dos::FileKind::Directory;
     return {identity, 0};
   }
   auto found = files_.find(path);
@@ -132,6 +133,10 @@ dos::HostResult<dos::FileIdentity> MemoryHost::identifyPath(const std::string& p
   identity.inode = found->second.inode;
   identity.size = static_cast<off_t>(found->second.bytes.size());
   return {identity, 0};
+}
+
+int MemoryHost::writeRefusal(const std::string& path) {
+  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? 0 : ENOENT;
 }
 
 std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,18 +36,26 @@ class MemoryHost : public dos::PosixHost {
   dos::HostResult<dos::FileIdentity> identify(int handle) override;
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override { return "/"; }
+  std::optional<std::string> currentDirectory() override { return "/"; }
+  int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view) override {}
   void clearScreen() override {}
   void waitForKeyPress() override {}
   int runProgram(const std::string&, const std::vector<std::string>&) override { return 0; }
 
+  // One process, one run at a time, nothing to stop.
+  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds) override { return dos::DirectoryLock::Taken; }
+  void unlockCurrentDirectory() override {}
+  void holdStopSignals() override {}
+  void releaseStopSignals() override {}
+
  private:
   struct Handle {
     std::string path;  // empty for a device
     dos::HostAccess access = dos::HostAccess::ReadOnly;
     std::size_t position = 0;
+    bool nullDevice = false;  // else a device is the console
   };
   struct Node {
     std::string bytes;

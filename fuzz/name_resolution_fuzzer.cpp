@@ -1,10 +1,12 @@
 // Resolves arbitrary names: a resolution either raises one of the naming
 // failures or gives a fully qualified DOS name within the limit that
-// resolves to itself again, whatever the letter case of the name.
+// resolves to itself again, whatever the letter case of the name. Without
+// a working directory, a name resolves as from any other or not at all.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,7 +27,7 @@ constexpr std::size_t kMaxExtension = 3;
 
 using Outcome = std::variant<ResolvedName, ErrorNumber>;
 
-Outcome resolved(std::string_view name, std::string_view workingDirectory) {
+Outcome resolved(std::string_view name, std::optional<std::string_view> workingDirectory) {
   try {
     return resolveName(name, workingDirectory);
   } catch (const RunError& failure) {
@@ -102,6 +104,22 @@ void checkName(std::string_view name, std::string_view workingDirectory) {
   }
 }
 
+// A name resolves without a working directory exactly as from any other,
+// or, when it needs one, raises 68: it is never resolved from elsewhere.
+void checkWithoutWorkingDirectory(std::string_view name) {
+  Outcome outcome = resolved(name, std::nullopt);
+  if (isAbsolute(name)) {
+    require(sameOutcome(outcome, resolved(name, kWorkingDirectories[0])),
+            "an absolute name resolves the same without a working directory");
+  } else if (const auto* name1 = std::get_if<ResolvedName>(&outcome)) {
+    require(name1->device == DeviceName::Unavailable && !name1->dosName.starts_with(kDrive),
+            "without a working directory only a reserved device name resolves");
+  } else {
+    require(std::get<ErrorNumber>(outcome) == ErrorNumber::DeviceUnavailable,
+            "a name that needs the working directory raises 68 when there is none");
+  }
+}
+
 }  // namespace
 }  // namespace newsjuggle::fuzzing
 
@@ -113,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(sameOutcome(resolved(name, kWorkingDirectories[0]), resolved(name, kWorkingDirectories[1])),
             "an absolute name resolves the same from every working directory");
   }
+  checkWithoutWorkingDirectory(name);
   return 0;
 }

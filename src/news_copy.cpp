@@ -1,6 +1,7 @@
 #include "news_copy.h"
 
 #include "dos_string.h"
+#include "run_error.h"
 
 namespace newsjuggle {
 namespace {
@@ -14,9 +15,18 @@ void copyNewsFile(FileTable& files, std::string_view source, std::string_view ta
   files.open(source, kSourceFile, OpenMode::Input, kNewsBufferSize);
   files.open(target, kTargetFile, OpenMode::Output, kNewsBufferSize);
   std::string line;
-  while (!files.atEnd(kSourceFile)) {
-    files.readLine(kSourceFile, line);
-    files.writeLine(kTargetFile, line);
+  bool writing = false;
+  try {
+    while (!files.atEnd(kSourceFile)) {
+      files.readLine(kSourceFile, line);
+      writing = true;
+      files.writeLine(kTargetFile, line);
+    }
+  } catch (const RunError&) {
+    // A source that fails before its first line would otherwise leave the
+    // board an emptied target instead of yesterday's news.
+    if (!writing) files.closeWithoutWriting(kTargetFile);
+    throw;
   }
   files.closeAll();
 }

@@ -19,15 +19,19 @@ std::string selectNextEntry(const RotationConfig& config, std::string_view curre
   return std::string(next);
 }
 
+void readRotationState(FileTable& files, std::string& currentEntry) {
+  files.open(kStateFileName, kStateFile, OpenMode::Input);
+  if (!files.atEnd(kStateFile)) currentEntry = files.readLine(kStateFile);
+  files.close(kStateFile);
+}
+
 void advanceRotation(FileTable& files, const RotationConfig& config, std::string& currentEntry) {
   // Opening for appending creates a missing state file and leaves an
   // existing one as it is.
   files.open(kStateFileName, kStateFile, OpenMode::Append);
   files.close(kStateFile);
 
-  files.open(kStateFileName, kStateFile, OpenMode::Input);
-  if (!files.atEnd(kStateFile)) currentEntry = files.readLine(kStateFile);
-  files.close(kStateFile);
+  readRotationState(files, currentEntry);
 
   currentEntry = selectNextEntry(config, currentEntry);
 

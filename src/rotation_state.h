@@ -16,6 +16,10 @@ inline constexpr std::string_view kStateFileName = "CURRENT.SCN";
 // entry in place of an empty result.
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry);
 
+// Reads the first line of an existing state file, as file number 1, into
+// currentEntry; an empty state file leaves currentEntry as it is.
+void readRotationState(FileTable& files, std::string& currentEntry);
+
 // Reads the state file into currentEntry, moves it on to the next entry and
 // writes the state file back, each time as file number 1. currentEntry holds
 // what it held last if a step fails.

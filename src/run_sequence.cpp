@@ -1,5 +1,6 @@
 #include "run_sequence.h"
 
+#include <chrono>
 #include <new>
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace newsjuggle {
 namespace {
 
 constexpr int kExitStatus = 0;
+// How long a run waits for another run in the same directory to end.
+constexpr std::chrono::seconds kLockWaitLimit{60};
 
 // Runs one step under its name; a failed allocation is the run's own
 // failure like any other.
@@ -29,6 +32,30 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
   }
 }
 
+// Runs in one directory take turns, so that no run reads the state or
+// writes a target while another is between its state rewrite and its last
+// copy. Where the file system cannot lock, the run goes on without.
+void lockCurrentDirectory(dos::Host& host) {
+  if (host.lockCurrentDirectory(kLockWaitLimit) == dos::DirectoryLock::Busy) {
+    throw RunError(ErrorNumber::PermissionDenied);
+  }
+}
+
+// A stop signal that comes while the state and the targets are rewritten
+// waits until both copies have ended or failed, and then ends the run
+// without the display: so the state never names an entry whose targets
+// were cut off part way.
+class StopSignalsHeld {
+ public:
+  explicit StopSignalsHeld(dos::Host& host) : host_(host) { host_.holdStopSignals(); }
+  ~StopSignalsHeld() { host_.releaseStopSignals(); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  dos::Host& host_;
+};
+
 void runNormalSteps(dos::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
   dos::printLine(host, texts::kAppealFirstLine);
   dos::printLine(host, texts::kAppealSecondLine);
@@ -39,9 +66,13 @@ void runNormalSteps(dos::Host& host, FileTable& files, RunState& state, std::str
   }
   state.configPath = *parameter;
   dos::printLine(host, texts::kBanner);
+  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
   runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
-  runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
-  runStep(state, "copyNewsFile", [&] { copyEntryNewsFiles(files, state.config, state.currentEntry); });
+  {
+    StopSignalsHeld held(host);
+    runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
+    runStep(state, "copyNewsFile", [&] { copyEntryNewsFiles(files, state.config, state.currentEntry); });
+  }
   runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
 }
 
@@ -63,6 +94,8 @@ void fatalReport(dos::Host& host, FileTable& files, const RunError& failure, std
   } catch (const RunError&) {
     // The run is ending; every file has been released all the same.
   }
+  // The display has ended: the next run need not wait for the key.
+  host.unlockCurrentDirectory();
   if (host.isTerminal(dos::StandardStream::Input) && host.isTerminal(dos::StandardStream::Output)) {
     dos::printLine(host, "");
     host.writeConsole(texts::kHitAnyKey);
@@ -86,6 +119,7 @@ int runNewsJuggle(dos::Host& host, std::string_view commandTail) {
       fatalReport(host, files, failure, state.step);
     }
   }
+  host.unlockCurrentDirectory();
   return kExitStatus;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,12 +51,21 @@ TEST_F(Display, ShowsBothTargetsUnderTheirHeadingsAndDrawsTheRule) {
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE C:\\BBS\\bbsnews.ans"}));
 }
 
-TEST_F(Display, ClosesEveryFileFirstSoTheTargetsHoldWhatWasWritten) {
+// The built-in TYPE reads the target itself: closed only after the showing,
+// the target would still show its old content, its new lines still buffered.
+TEST_F(Display, ClosesEveryFileBeforeShowingTheTargets) {
+  if (std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com")) {
+    GTEST_SKIP() << "this machine has a \\COMMAND.COM";
+  }
+  host.setEnvironment({"PATH=/bin"});
+  config.currentAnsiFile = config.currentMonoFile;
+  scratch.write("BBSNEWS.ASC", "OLD\r\n");
   files.open("BBSNEWS.ASC", 2, OpenMode::Output);
   files.writeLine(2, "PENDING");
   displayCurrentFiles(host, files, config);
   EXPECT_FALSE(files.isOpen(2));
-  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "PENDING\r\n");
+  EXPECT_EQ(host.console(),
+            monoHeading("BBSNEWS.ASC") + "PENDING\r\n" + ansiHeading("BBSNEWS.ASC") + "PENDING\r\n" + kRule);
 }
 
 TEST_F(Display, EmptyTargetNamesGiveBareTypeCommands) {
@@ -93,27 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayCommandLength,
                                            LengthCase{120, ErrorNumber::IllegalFunctionCall}),
                          [](const auto& info) { return std::to_string(info.param.nameLength); });
 
-struct StartCase {
-  int hostError;
-  ErrorNumber failure;
-};
-
-void PrintTo(const StartCase& c, std::ostream* out) { *out << "host error " << c.hostError; }
-
-class DisplayInterpreterStart : public Display, public ::testing::WithParamInterface<StartCase> {};
-
-TEST_P(DisplayInterpreterStart, AnInterpreterThatCannotStartFailsTheDisplay) {
-  host.setProgramStartError(GetParam().hostError);
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), GetParam().failure);
+// Which number each reason raises is in the host error tests.
+TEST_F(Display, AnInterpreterThatCannotStartFailsTheDisplayAtItsFirstCommand) {
+  host.setProgramStartError(ENOENT);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
+  EXPECT_EQ(host.console(), monoHeading("BBSNEWS.ASC"));
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayInterpreterStart,
-                         ::testing::Values(StartCase{ENOMEM, ErrorNumber::OutOfMemory},
-                                           StartCase{ENOENT, ErrorNumber::IllegalFunctionCall},
-                                           StartCase{EACCES, ErrorNumber::IllegalFunctionCall},
-                                           StartCase{ENOEXEC, ErrorNumber::IllegalFunctionCall}),
-                         [](const auto& info) { return std::to_string(info.param.hostError); });
 
 struct AdviceCase {
   const char* what;

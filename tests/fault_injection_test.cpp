@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "console_texts.h"
 #include "dos/posix_host.h"
@@ -86,6 +90,8 @@ struct HostFault {
   int hostError;
   std::size_t bytesThrough;  // of a failing write
   bool staysFailing;
+  // Instead of failing, an identify answers that the handle is this.
+  std::optional<dos::FileKind> identifiedAs = std::nullopt;
 };
 
 const HostFault kFaults[] = {
@@ -99,6 +105,28 @@ const HostFault kFaults[] = {
 const HostCall kFileCalls[] = {HostCall::OpenFile, HostCall::Read,     HostCall::Write,   HostCall::Seek,
                                HostCall::Truncate, HostCall::Close,    HostCall::Identify};
 
+// Answers that are no failure of the call but still end the run in the
+// advice: a FIFO or a device found under a name, a start directory that is
+// deleted while the run goes on.
+const std::pair<HostCall, HostFault> kHostAnswers[] = {
+    {HostCall::Identify, {"FoundAFifo", 0, 0, false, dos::FileKind::NotAFile}},
+    {HostCall::Identify, {"FoundADevice", 0, 0, false, dos::FileKind::OtherDevice}},
+    {HostCall::CurrentDirectory, {"DirectoryGone", ENOENT, 0, true}},
+};
+
+using FaultCase = std::tuple<HostCall, HostFault, bool>;
+
+std::vector<FaultCase> everyFaultCase() {
+  std::vector<FaultCase> cases;
+  for (bool withState : {false, true}) {
+    for (HostCall call : kFileCalls) {
+      for (const HostFault& fault : kFaults) cases.emplace_back(call, fault, withState);
+    }
+    for (const auto& [call, answer] : kHostAnswers) cases.emplace_back(call, answer, withState);
+  }
+  return cases;
+}
+
 const char* nameOf(HostCall call) {
   switch (call) {
     case HostCall::OpenFile: return "Open";
@@ -108,6 +136,7 @@ const char* nameOf(HostCall call) {
     case HostCall::Truncate: return "Truncate";
     case HostCall::Close: return "Close";
     case HostCall::Identify: return "Identify";
+    case HostCall::CurrentDirectory: return "CurrentDirectory";
     default: return "Other";
   }
 }
@@ -118,7 +147,7 @@ struct Outcome {
   bool faultReached;
 };
 
-class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, HostFault, bool>> {
+class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
  protected:
   HostCall call() const { return std::get<0>(GetParam()); }
   const HostFault& fault() const { return std::get<1>(GetParam()); }
@@ -131,8 +160,13 @@ class RunWithHostFault : public ::testing::TestWithParam<std::tuple<HostCall, Ho
     dos::PosixHost real(nullptr);
     testing::FaultInjectingHost host(real);
     host.setEnvironment({"COMSPEC=C:\\COMMAND.COM"});
-    if (nth > 0 && fault().staysFailing) host.failFrom(call(), nth, fault().hostError, fault().bytesThrough);
-    if (nth > 0 && !fault().staysFailing) host.failCall(call(), nth, fault().hostError, fault().bytesThrough);
+    if (nth > 0 && fault().identifiedAs) {
+      host.identifyAs(nth, *fault().identifiedAs);
+    } else if (nth > 0 && fault().staysFailing) {
+      host.failFrom(call(), nth, fault().hostError, fault().bytesThrough);
+    } else if (nth > 0) {
+      host.failCall(call(), nth, fault().hostError, fault().bytesThrough);
+    }
     int status = runNewsJuggle(host, kConfig);
     callsOfTheKind = host.callCount(call());
     return {host.console(), status, nth > 0 && callsOfTheKind >= nth};
@@ -219,8 +253,7 @@ TEST_P(RunWithHostFault, EndsCleanlyAndLosesNothingWhicheverCallFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryFileCall, RunWithHostFault,
-    ::testing::Combine(::testing::ValuesIn(kFileCalls), ::testing::ValuesIn(kFaults), ::testing::Bool()),
+    EveryFileCall, RunWithHostFault, ::testing::ValuesIn(everyFaultCase()),
     [](const auto& info) {
       return std::string(nameOf(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name +
              (std::get<2>(info.param) ? "_WithState" : "_WithoutState");

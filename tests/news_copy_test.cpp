@@ -67,9 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"lines ending in CR LF are copied as they are", "A\r\nB\r\n", "A\r\nB\r\n"},
         CopyCase{"a last line gains its ending", "A\r\nB", "A\r\nB\r\n"},
         CopyCase{"a lone carriage return becomes CR LF", "A\rB\r", "A\r\nB\r\n"},
+        CopyCase{"a lone carriage return before a last line without one", "A\rB", "A\r\nB\r\n"},
         CopyCase{"line feeds only make one line", "A\nB\n", "A\nB\n\r\n"},
         CopyCase{"a carriage return after a line feed is kept", "A\n\rB\r\n", "A\n\rB\r\n"},
         CopyCase{"00h bytes vanish", std::string("A\0B\r\n\0\r\n", 7), "AB\r\n\r\n"},
+        CopyCase{"a last line of 00h bytes only is still a line", std::string("A\0B\r\n\0", 6), "AB\r\n\r\n"},
         CopyCase{"nothing from the first end-of-file mark on", "A\r\nB\x1a" "C\r\nD\x1a\r\n", "A\r\nB\r\n"},
         CopyCase{"empty lines are kept", "\r\n\r\nA\r\n\r\n", "\r\n\r\nA\r\n\r\n"},
         CopyCase{"escapes, tabs and bytes 80h to FFh pass unchanged", "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n",
@@ -144,6 +146,51 @@ TEST_F(CopyNewsFile, ALineTooLongKeepsTheLinesBeforeIt) {
   files.closeAll();
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\nB\r\n");
 }
+
+// The board keeps yesterday's news rather than an emptied target when the
+// copy fails before its first line was written; the error report's close
+// must not cut the target either.
+struct EarlyFailureCase {
+  const char* what;
+  std::string source;
+  int failingRead;  // 0: none injected
+  ErrorNumber expected;
+};
+
+void PrintTo(const EarlyFailureCase& c, std::ostream* out) { *out << c.what; }
+
+class CopyNewsFileFailingEarly : public CopyNewsFile, public ::testing::WithParamInterface<EarlyFailureCase> {};
+
+TEST_P(CopyNewsFileFailingEarly, LeavesTheTargetByteForByteAsItWas) {
+  const EarlyFailureCase& c = GetParam();
+  const std::string oldTarget = "OLD NEWS\r\nwithout an ending";
+  scratch.write("WEEKLY.ASC", c.source);
+  scratch.write("BBSNEWS.ASC", oldTarget);
+  if (c.failingRead != 0) host.failCall(HostCall::Read, c.failingRead, EIO);
+  EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), c.expected);
+  EXPECT_FALSE(files.isOpen(2));
+  files.closeAll();
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), oldTarget);
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+}
+
+std::string lineFeedsOnly(std::size_t bytes) {
+  std::string news;
+  while (news.size() < bytes) news += "news with line feeds only\n";
+  return news;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyNewsFileFailingEarly,
+    ::testing::Values(
+        EarlyFailureCase{"a first line of 32,767 bytes", std::string(32767, 'x') + "\r\nB\r\n", 0,
+                         ErrorNumber::IllegalFunctionCall},
+        EarlyFailureCase{"a news file over 32 KB with line feeds only", lineFeedsOnly(33 * 1024), 0,
+                         ErrorNumber::IllegalFunctionCall},
+        EarlyFailureCase{"a read error on the first read", "A\r\nB\r\n", 1, ErrorNumber::DeviceIoError},
+        EarlyFailureCase{"a read error within the first line", std::string(6000, 'x') + "\r\n", 2,
+                         ErrorNumber::DeviceIoError}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(CopyNewsFile, ReadsAndWritesWholeBuffers) {
   const std::string source = numberedLines(247);  // 12,350 bytes

@@ -2,6 +2,8 @@
 // and news files of random bytes (biased towards the bytes and shapes that
 // the line and name rules treat specially). Every run must end with status
 // 0 and a proper console ending, and write no file that no target names.
+// A small model of the rotation, worked out from the rules alone, says what
+// CURRENT.SCN and each target may hold afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,12 +15,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "reference_lines.h"
 #include "support/binary_run.h"
 #include "support/console_endings.h"
 #include "support/scratch_directory.h"
@@ -196,6 +201,195 @@ std::string upper(std::string text) {
   return text;
 }
 
+// --- What the run must leave behind, by a model of the rules.
+
+constexpr std::size_t kEntrySlots = 40;
+constexpr std::size_t kLongestLine = 32766;
+constexpr std::size_t kLongestModelledName = 100;
+constexpr char kLineEnd[] = "\r\n";
+
+// One thing a file may hold after the run: exactly these bytes, or (for a
+// copy that may have stopped part way) any prefix of them.
+struct Allowed {
+  std::string bytes;
+  bool orAPrefix;
+};
+
+// The key of the file a relative path names: the spelling as written, else
+// the first in byte order that differs from it only in letter case.
+std::optional<std::string> keyOf(const std::map<std::string, std::vector<std::string>>& files,
+                                 const std::string& path) {
+  if (files.count(path) != 0) return path;
+  for (const auto& [key, contents] : files) {
+    if (upper(key) == upper(path)) return key;
+  }
+  return std::nullopt;
+}
+
+bool isModelledNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+         c == '.';
+}
+
+bool isDeviceName(std::string_view component) {
+  std::string base = upper(std::string(component.substr(0, component.find('.'))));
+  for (const char* device : {"NUL", "CON", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"}) {
+    if (base == device) return true;
+  }
+  return false;
+}
+
+// A source name as the eight-plus-three rules shape it, as a relative path.
+// Refused: the rules refuse it. Unknown: beyond this model (a drive, an
+// absolute or climbing path, a device, a character other than letters,
+// digits, blanks, underscores and dots).
+struct ShapedName {
+  enum Kind { Path, Refused, Unknown } kind;
+  std::string path;
+};
+
+ShapedName shapedName(std::string_view name) {
+  std::string path;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = std::min(name.find_first_of("\\/", start), name.size());
+    std::string_view component = name.substr(start, end - start);
+    start = end + 1;
+    if (component.empty() || component == "." || component == ".." || isDeviceName(component)) {
+      return {ShapedName::Unknown, ""};
+    }
+    for (char c : component) {
+      if (!isModelledNameCharacter(c)) return {ShapedName::Unknown, ""};
+    }
+    if (component.front() == '.') return {ShapedName::Refused, ""};
+    std::string shaped;
+    std::size_t baseLength = 0;
+    std::size_t extensionLength = 0;
+    bool inExtension = false;
+    for (char c : component) {
+      if (c == '.' && inExtension) return {ShapedName::Refused, ""};
+      if (c == '.' || (!inExtension && baseLength == 8)) {
+        inExtension = true;
+        shaped += '.';
+        if (c == '.') continue;
+      }
+      if (!inExtension) {
+        shaped += c;
+        ++baseLength;
+      } else if (extensionLength < 3) {
+        shaped += c;
+        ++extensionLength;
+      }
+    }
+    if (shaped.back() == '.') shaped.pop_back();
+    path += (path.empty() ? "" : "/") + shaped;
+  }
+  if (path.size() > kLongestModelledName) return {ShapedName::Unknown, ""};
+  return {ShapedName::Path, path};
+}
+
+std::string copied(const std::string& source) {
+  return fuzzing::referenceWritten(fuzzing::referenceLines(source));
+}
+
+bool hasLineTooLong(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.size() > kLongestLine; });
+}
+
+// What a target name writes, by the table of targets; none for a device, a
+// name that cannot be opened, or a name not in the table.
+std::string fileWrittenBy(const std::string& targetName) {
+  for (const Target& target : kTargets) {
+    if (targetName == target.name) return upper(target.writes);
+  }
+  return "";
+}
+
+std::string parameterFileOf(const std::string& parameter) {
+  return upper(parameter.substr(std::min(parameter.find_first_not_of(' '), parameter.size())));
+}
+
+// What each file the run may write may hold afterwards, by upper-cased path:
+// the state file the entry after the one it named (or what it held, when
+// the run fails before rewriting it), each target its old content or a
+// prefix of what the copy's line rules make of its source.
+std::map<std::string, std::vector<Allowed>> allowedAfter(const RunFiles& run) {
+  std::map<std::string, std::vector<std::string>> files;  // what each file may hold during the run
+  for (const auto& [name, bytes] : run.files) files[name] = {bytes};
+  auto contentOf = [&](const std::string& path) {
+    std::optional<std::string> key = keyOf(files, path);
+    return key ? files[*key].front() : std::string();
+  };
+  std::map<std::string, std::vector<Allowed>> allowed;
+  for (const std::string& path : run.writable) allowed[path] = {{contentOf(path), false}};
+
+  std::optional<std::string> config = keyOf(files, parameterFileOf(run.parameter));
+  if (!config) return allowed;
+  std::vector<std::string> lines = fuzzing::referenceLines(files[*config].front());
+  if (lines.size() < 4 || lines.size() - 4 > kEntrySlots || hasLineTooLong(lines)) return allowed;
+  const std::vector<std::string> entries(lines.begin() + 4, lines.end());
+
+  std::vector<std::string> stateLines = fuzzing::referenceLines(contentOf(kStateFile));
+  if (hasLineTooLong(stateLines)) return allowed;
+  std::string entry = stateLines.empty() ? "" : stateLines.front();
+  for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+    if (entries[slot] == entry) {
+      entry = slot + 1 < entries.size() ? entries[slot + 1] : "";
+      break;
+    }
+  }
+  if (entry.empty() && !entries.empty()) entry = entries.front();
+  allowed[kStateFile] = {{entry + kLineEnd, false}};
+  files[keyOf(files, kStateFile).value_or(kStateFile)] = {entry + kLineEnd};
+
+  // Mono, then ANSI; a source that is missing or refused ends the copying.
+  for (const auto& [suffix, targetName] : {std::pair{lines[3], lines[1]}, std::pair{lines[2], lines[0]}}) {
+    ShapedName source = shapedName(entry + suffix);
+    std::vector<std::string> copies;
+    if (source.kind == ShapedName::Unknown) {
+      for (const auto& [name, contents] : files) {
+        for (const std::string& content : contents) copies.push_back(copied(content));
+      }
+    } else if (source.kind == ShapedName::Path) {
+      if (std::optional<std::string> key = keyOf(files, source.path)) {
+        for (const std::string& content : files[*key]) copies.push_back(copied(content));
+      }
+    }
+    if (copies.empty()) break;
+    std::string target = fileWrittenBy(targetName);
+    if (target.empty()) continue;
+    for (const std::string& copy : copies) allowed[target].push_back({copy, true});
+    files[keyOf(files, target).value_or(target)] = copies;
+  }
+  return allowed;
+}
+
+// The bytes of the file a path names in a snapshot, in any letter case.
+std::string heldIn(const std::map<std::string, std::string>& snapshot, const std::string& path) {
+  auto exact = snapshot.find(path);
+  if (exact != snapshot.end()) return exact->second;
+  for (const auto& [name, bytes] : snapshot) {
+    if (upper(name) == path) return bytes;
+  }
+  return "";
+}
+
+std::string contentFaults(const RunFiles& run, const std::map<std::string, std::string>& after) {
+  std::string faults;
+  for (const auto& [path, options] : allowedAfter(run)) {
+    std::string held = heldIn(after, path);
+    bool fits = std::any_of(options.begin(), options.end(), [&](const Allowed& option) {
+      return held == option.bytes || (option.orAPrefix && option.bytes.starts_with(held));
+    });
+    if (!fits) {
+      faults += " " + path + " holds " + std::to_string(held.size()) + " bytes that are not what the run may leave";
+      if (held.size() < kShownConsoleEnd) faults += " (\"" + held + "\")";
+      faults += ";";
+    }
+  }
+  return faults;
+}
+
 // What is wrong with one run; empty when nothing is.
 std::string faultsOfRun(int index, const std::filesystem::path& root) {
   Random random(kSeed + static_cast<std::uint32_t>(index));
@@ -233,10 +427,11 @@ std::string faultsOfRun(int index, const std::filesystem::path& root) {
   for (const auto& [name, bytes] : after) {
     if (before.count(name) == 0 && run.writable.count(upper(name)) == 0) faults += " made " + name + ";";
   }
+  faults += contentFaults(run, after);
   return faults.empty() ? faults : "run " + std::to_string(index) + ":" + faults;
 }
 
-TEST(RandomRuns, EveryRunEndsCleanlyAndWritesOnlyWhatItsTargetsName) {
+TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
   testing::ScratchDirectory scratch;
   std::vector<std::string> faults(kRuns);
   std::atomic<int> next{0};

@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
-#include "run_sequence.h"
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
-#include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
 
 namespace newsjuggle {
@@ -124,23 +121,6 @@ TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
             ErrorNumber::PathFileAccessError);
   EXPECT_EQ(current, "B");
   EXPECT_EQ(scratch.read("CURRENT.SCN"), "A\r\n");
-}
-
-// The state is rewritten before any news file is opened, so an entry whose
-// news files are missing does not hold up the rotation.
-TEST(AdvanceRotationInARun, AMissingNewsFileStillAdvancesTheState) {
-  testing::ScratchDirectory scratch;
-  scratch.write("NEWS.CFG", "CUR.ANS\r\nCUR.ASC\r\n.ANS\r\n.ASC\r\nA\r\nB\r\nC\r\n");
-  scratch.write("CURRENT.SCN", "A\r\n");
-  dos::PosixHost real{nullptr};
-  testing::FaultInjectingHost host{real};
-  host.setEnvironment({"COMSPEC=/bin/true"});
-  for (const char* expected : {"B\r\n", "C\r\n", "A\r\n"}) {
-    runNewsJuggle(host, "NEWS.CFG");
-    EXPECT_EQ(scratch.read("CURRENT.SCN"), expected);
-  }
-  EXPECT_FALSE(scratch.exists("CUR.ASC"));
-  EXPECT_NE(host.console().find(" AND MAKE SURE THE [B] FILE\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       advice("") + display("", ""),
                       {"TYPE ", "TYPE "},
                       ""},
+        FailedRunCase{"another run keeps the directory locked past the wait",
+                      [](const auto&, auto& h) { h.setDirectoryLock(dos::DirectoryLock::Busy); },
+                      advice("") + display("", ""),
+                      {"TYPE ", "TYPE "},
+                      ""},
         FailedRunCase{"a short configuration keeps the targets read",
                       [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
                       advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
@@ -138,6 +143,71 @@ INSTANTIATE_TEST_SUITE_P(
                       "WEEKLY\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Where in the run's calls the first (or last) call of a kind, or the first
+// open of a file, came; -1 when it did not come.
+int firstAt(const std::vector<testing::HostEvent>& events, HostCall call, const std::string& file = "") {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].call == call && (file.empty() || std::filesystem::path(events[i].path).filename() == file)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int lastAt(const std::vector<testing::HostEvent>& events, HostCall call) {
+  for (std::size_t i = events.size(); i > 0; --i) {
+    if (events[i - 1].call == call) return static_cast<int>(i - 1);
+  }
+  return -1;
+}
+
+struct SharingCase {
+  const char* what;
+  const char* missingSource;  // none when empty
+};
+
+void PrintTo(const SharingCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleSharing : public RunNewsJuggle, public ::testing::WithParamInterface<SharingCase> {};
+
+// The lock covers the run from before the configuration is read to the end
+// of the display; stop signals are held from before the state is read and
+// rewritten until the last copy has ended or failed, and never during the
+// display.
+TEST_P(RunNewsJuggleSharing, LocksTheDirectoryAndHoldsStopSignalsAroundTheRewrite) {
+  if (*GetParam().missingSource != '\0') std::filesystem::remove(scratch.path() / GetParam().missingSource);
+  runNewsJuggle(host, "NEWS.CFG");
+  const auto& events = host.events();
+  const int lock = firstAt(events, HostCall::LockDirectory);
+  const int hold = firstAt(events, HostCall::HoldStopSignals);
+  const int release = firstAt(events, HostCall::ReleaseStopSignals);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(host.lockTimeout(), std::chrono::seconds(60));
+  EXPECT_LT(lock, firstAt(events, HostCall::OpenFile, "NEWS.CFG"));
+  ASSERT_GE(hold, 0);
+  EXPECT_LT(hold, firstAt(events, HostCall::OpenFile, "CURRENT.SCN"));
+  EXPECT_GT(hold, firstAt(events, HostCall::Close)) << "held only once the configuration is closed";
+  EXPECT_GT(release, lastAt(events, HostCall::Close)) << "released once the last copy has closed its files";
+  EXPECT_LT(release, firstAt(events, HostCall::RunProgram)) << "released before the display";
+  EXPECT_EQ(host.callCount(HostCall::HoldStopSignals), 1);
+  EXPECT_EQ(host.callCount(HostCall::ReleaseStopSignals), 1);
+  EXPECT_GT(firstAt(events, HostCall::UnlockDirectory), lastAt(events, HostCall::RunProgram));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
+                         ::testing::Values(SharingCase{"both copies done", ""},
+                                           SharingCase{"the mono copy failed", "WEEKLY.ASC"},
+                                           SharingCase{"the ANSI copy failed", "WEEKLY.ANS"}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RunNewsJuggle, WhereTheDirectoryCannotBeLockedTheRunGoesOn) {
+  host.setDirectoryLock(dos::DirectoryLock::Unavailable);
+  runNewsJuggle(host, "NEWS.CFG");
+  EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+}
+
 struct StartFailureCase {
   int hostError;
   std::string fatalLine;
@@ -149,7 +219,8 @@ class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
                                       public ::testing::WithParamInterface<StartFailureCase> {};
 
 // The normal display fails, the report's display fails the same way, and
-// the run ends through the fatal report.
+// the run ends through the fatal report, which names the failure. Which
+// number each reason raises is in the host error tests.
 TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
   host.setProgramStartError(GetParam().hostError);
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
@@ -162,8 +233,7 @@ TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                          ::testing::Values(StartFailureCase{ENOMEM, "Out of memory in displayCurrentFiles"},
-                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"},
-                                           StartFailureCase{EACCES, "Illegal function call in displayCurrentFiles"}),
+                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"}),
                          [](const auto& info) { return std::to_string(info.param.hostError); });
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
@@ -198,6 +268,10 @@ TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
   ASSERT_GE(host.console().size(), fatal.size() + prompt.size());
   EXPECT_EQ(host.console().substr(host.console().size() - fatal.size() - prompt.size()), fatal + prompt);
   EXPECT_EQ(host.keyWaits(), c.waits ? 1 : 0);
+  if (c.waits) {
+    EXPECT_LT(firstAt(host.events(), HostCall::UnlockDirectory), firstAt(host.events(), HostCall::WaitForKey))
+        << "the next run is let in before the key wait";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,

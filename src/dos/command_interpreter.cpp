@@ -33,7 +33,7 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
 std::optional<std::string> defaultInterpreterOf(Host& host) {
   std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
   HostResult<FileIdentity> found = host.identifyPath(path);
-  if (!found.ok() || found.value.isDirectory) return std::nullopt;
+  if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
   return path;
 }
 
@@ -57,6 +57,29 @@ void typeFile(Host& host, int handle) {
   }
 }
 
+// The named file, open for reading; none when it cannot be shown. Only a
+// disk file and the null device are shown: a name the run treats as a
+// device (AUX, or CON, whose input may never end), a device reached through
+// a path, a directory, a FIFO or a socket are not, whatever a disk holds
+// under that name.
+std::optional<int> openShowable(Host& host, std::string_view name) {
+  ResolvedName resolved;
+  int handle = -1;
+  try {
+    resolved = resolveName(name, host);
+    if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return std::nullopt;
+    handle = openOnHost(host, resolved, OpenMode::Input);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+  HostResult<FileIdentity> identity = host.identify(handle);
+  if (!identity.ok() || (identity.value.kind != FileKind::RegularFile && identity.value.kind != FileKind::NullDevice)) {
+    host.close(handle);
+    return std::nullopt;
+  }
+  return handle;
+}
+
 // The built-in interpreter: TYPE, with the name resolved like every other
 // file name. It never starts a program.
 void runStandIn(Host& host, std::string_view command) {
@@ -73,20 +96,13 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, texts::kRequiredParameterMissing);
     return;
   }
-  int handle = -1;
-  try {
-    handle = openOnHost(host, resolveName(name, host), OpenMode::Input);
-  } catch (const RunError&) {
+  std::optional<int> handle = openShowable(host, name);
+  if (!handle) {
     printLine(host, messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  HostResult<FileIdentity> identity = host.identify(handle);
-  if (identity.ok() && identity.value.isDirectory) {
-    printLine(host, messageFor(ErrorNumber::FileNotFound));
-  } else {
-    typeFile(host, handle);
-  }
-  host.close(handle);
+  typeFile(host, *handle);
+  host.close(*handle);
 }
 
 }  // namespace

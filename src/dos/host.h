@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,11 +24,29 @@ enum class HostAccess { ReadOnly, WriteOnly, ReadWrite };
 
 enum class StandardStream { Input, Output };
 
+// How taking the current directory's lock went.
+enum class DirectoryLock {
+  Taken,
+  // Another holder kept it for the whole time-out.
+  Busy,
+  // The file system cannot lock; the run goes on without.
+  Unavailable,
+};
+
+// What a name or an open handle turned out to be on the host.
+enum class FileKind {
+  RegularFile,
+  Directory,
+  NullDevice,   // the host's null device, whatever it is called
+  Terminal,     // the run's controlling terminal
+  OtherDevice,  // any other character or block device
+  NotAFile,     // a FIFO, a socket: nothing a run can read or write as a file
+};
+
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  bool isDirectory = false;
-  bool isCharacterDevice = false;
+  FileKind kind = FileKind::RegularFile;
   off_t size = 0;
 };
 
@@ -40,6 +59,7 @@ class Host {
   virtual ~Host() = default;
 
   // --- File services. A handle is a small non-negative number.
+  // Opening never waits: not for a FIFO's other end, nor for a device.
   virtual HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
   // A new handle on standard input or standard output (the CON device).
   virtual HostResult<int> openStandardStream(StandardStream stream) = 0;
@@ -51,11 +71,19 @@ class Host {
   virtual int truncateToEmpty(int handle) = 0;
   virtual int close(int handle) = 0;
   virtual HostResult<FileIdentity> identify(int handle) = 0;
+  // Looks at the name without opening it, so the controlling terminal is
+  // told apart only under its own name; identify tells it under any name.
   virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
-  virtual std::string currentDirectory() = 0;
+  // The absolute host path of the directory the run started in; none when
+  // the host cannot give it (the directory was deleted, or its path is
+  // longer than the host returns).
+  virtual std::optional<std::string> currentDirectory() = 0;
+  // Whether the file or directory may be written, asked without writing: 0
+  // when it may, else the host error that writing would meet.
+  virtual int writeRefusal(const std::string& path) = 0;
   // A host with real drives gives each drive letter its own current
   // directory and spells its paths "D:\DIR\NAME"; a host without them has
   // the one drive C:, whose root is the root of its file system.
@@ -80,6 +108,19 @@ class Host {
   // sharing the console, and waits for it to end. Returns 0 once it has run,
   // or the error that kept it from starting.
   virtual int runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
+
+  // --- Sharing the host with other runs and with whoever stops a run.
+  // Takes an exclusive lock on the current directory, waiting up to the
+  // time-out while another run holds it. It leaves no file behind and is
+  // never passed on to a program the run starts.
+  virtual DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) = 0;
+  // Lets the next run in; nothing happens when the lock is not held.
+  virtual void unlockCurrentDirectory() = 0;
+  // From holding to releasing, a stop signal (terminate, interrupt, hang-up,
+  // quit) waits; on release, one that came ends the process as it would
+  // have at once.
+  virtual void holdStopSignals() = 0;
+  virtual void releaseStopSignals() = 0;
 };
 
 }  // namespace newsjuggle::dos

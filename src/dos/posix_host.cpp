@@ -2,21 +2,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <thread>
+
+#include "dos_string.h"
 
 namespace newsjuggle::dos {
 namespace {
@@ -24,14 +28,58 @@ namespace {
 // Home the cursor, then erase the whole screen.
 constexpr std::string_view kClearScreenSequence = "\x1b[H\x1b[2J";
 constexpr auto kPauseBeforeKeyWait = std::chrono::milliseconds(250);
-constexpr const char* kUtf8CodeSet = "UTF-8";
+// The variables that name the locale of character handling, strongest first.
+constexpr std::array<std::string_view, 3> kCharacterLocaleVariables{"LC_ALL", "LC_CTYPE", "LANG"};
+// The spellings of the UTF-8 codeset in a locale name, in upper case.
+constexpr std::array<std::string_view, 2> kUtf8CodeSets{"UTF-8", "UTF8"};
+// How long a run waiting for the directory's lock pauses between tries.
+constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+// The signals that stop a run: a service manager's, a hang-up, an operator's
+// interrupt or quit.
+constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-FileIdentity identityOf(const struct stat& status) {
+constexpr const char* kNullDevicePath = "/dev/null";
+constexpr const char* kControllingTerminalPath = "/dev/tty";
+
+// The device number of a character device node; none when it is missing.
+std::optional<dev_t> deviceNumberOf(const char* path) {
+  struct stat status{};
+  if (::stat(path, &status) < 0 || !S_ISCHR(status.st_mode)) return std::nullopt;
+  return status.st_rdev;
+}
+
+bool isNullDevice(const struct stat& status) {
+  static const std::optional<dev_t> nullDevice = deviceNumberOf(kNullDevicePath);
+  return nullDevice && status.st_rdev == *nullDevice;
+}
+
+// A terminal is the run's own when the host names the run's session as the
+// one it controls.
+bool isControllingTerminal(int fd) { return ::isatty(fd) == 1 && ::tcgetsid(fd) != -1; }
+
+bool isControllingTerminalNode(const struct stat& status) {
+  static const std::optional<dev_t> terminal = deviceNumberOf(kControllingTerminalPath);
+  return terminal && status.st_rdev == *terminal;
+}
+
+// fd is the open handle, or -1 when only the name was looked at.
+FileKind kindOf(const struct stat& status, int fd) {
+  if (S_ISREG(status.st_mode)) return FileKind::RegularFile;
+  if (S_ISDIR(status.st_mode)) return FileKind::Directory;
+  if (S_ISCHR(status.st_mode)) {
+    if (isNullDevice(status)) return FileKind::NullDevice;
+    bool terminal = fd >= 0 ? isControllingTerminal(fd) : isControllingTerminalNode(status);
+    return terminal ? FileKind::Terminal : FileKind::OtherDevice;
+  }
+  if (S_ISBLK(status.st_mode)) return FileKind::OtherDevice;
+  return FileKind::NotAFile;
+}
+
+FileIdentity identityOf(const struct stat& status, int fd) {
   FileIdentity identity;
   identity.device = status.st_dev;
   identity.inode = status.st_ino;
-  identity.isDirectory = S_ISDIR(status.st_mode);
-  identity.isCharacterDevice = S_ISCHR(status.st_mode);
+  identity.kind = kindOf(status, fd);
   identity.size = status.st_size;
   return identity;
 }
@@ -45,12 +93,152 @@ int accessFlags(HostAccess access) {
   return O_RDONLY;
 }
 
+// The value of an environment variable; empty when it is not set.
+std::string_view valueOf(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string& entry : environment) {
+    std::string_view assignment(entry);
+    if (assignment.size() > name.size() && assignment.starts_with(name) && assignment[name.size()] == '=') {
+      return assignment.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+// The locale the environment names for characters: the first of the
+// variables that is set and not empty.
+std::string_view characterLocaleOf(const std::vector<std::string>& environment) {
+  for (std::string_view variable : kCharacterLocaleVariables) {
+    std::string_view value = valueOf(environment, variable);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+// Whether a locale name, language[_territory][.codeset][@modifier], names
+// the UTF-8 codeset. Only the name counts, so a locale that is not installed
+// on this host still tells how the terminal that set it decodes.
+bool namesUtf8CodeSet(std::string_view locale) {
+  std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view codeSet = locale.substr(dot + 1);
+  codeSet = codeSet.substr(0, codeSet.find('@'));
+  std::string upper = upperCased(codeSet);
+  for (std::string_view utf8 : kUtf8CodeSets) {
+    if (upper == utf8) return true;
+  }
+  return false;
+}
+
 void writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+sigset_t stopSignalSet() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  return stops;
+}
+
+// The stop signal caught during a wait, and the program it is passed on to
+// (0 when there is none).
+volatile std::sig_atomic_t caughtStopSignal = 0;
+volatile std::sig_atomic_t programToStop = 0;
+
+extern "C" void catchStopSignal(int signal) {
+  int savedErrno = errno;
+  caughtStopSignal = signal;
+  if (programToStop > 0) ::kill(static_cast<pid_t>(programToStop), signal);
+  errno = savedErrno;
+}
+
+// For the life of a wait that must tidy up before the run ends (a terminal
+// to put back, a program to wait for), the stop signals that are not
+// ignored are caught instead of ending the process at once. They are
+// blocked except while the wait itself lasts (waitingMask). At the end the
+// signals are put back as they were, and one that came ends the process by
+// its default action, as if it had not been caught.
+class StopSignalCatch {
+ public:
+  StopSignalCatch() {
+    caughtStopSignal = 0;
+    sigset_t stops = stopSignalSet();
+    ::sigprocmask(SIG_BLOCK, &stops, &outside_);
+    waiting_ = outside_;
+    struct sigaction catching{};
+    catching.sa_handler = catchStopSignal;
+    catching.sa_mask = stops;
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+      ::sigaction(kStopSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler == SIG_IGN) continue;
+      ::sigaction(kStopSignals[i], &catching, nullptr);
+      sigdelset(&waiting_, kStopSignals[i]);
+    }
+  }
+
+  ~StopSignalCatch() {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
+    int caught = caughtStopSignal;
+    if (caught != 0) {
+      ::raise(caught);
+      sigset_t ending;
+      sigemptyset(&ending);
+      sigaddset(&ending, caught);
+      ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    }
+    // A stop signal that came while blocked outside the wait is delivered here.
+    ::sigprocmask(SIG_SETMASK, &outside_, nullptr);
+  }
+
+  StopSignalCatch(const StopSignalCatch&) = delete;
+  StopSignalCatch& operator=(const StopSignalCatch&) = delete;
+
+  // The signal mask as it was before, for a program the run starts.
+  const sigset_t& outsideMask() const { return outside_; }
+  const sigset_t& waitingMask() const { return waiting_; }
+  bool caught() const { return caughtStopSignal != 0; }
+
+ private:
+  sigset_t outside_{};
+  sigset_t waiting_{};
+  std::array<struct sigaction, kStopSignals.size()> previous_{};
+};
+
+// Waits for one byte on standard input, or for a stop signal.
+void readOneKey(const StopSignalCatch& catching) {
+  for (;;) {
+    fd_set input;
+    FD_ZERO(&input);
+    FD_SET(STDIN_FILENO, &input);
+    int ready = ::pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &catching.waitingMask());
+    if (ready < 0 && errno == EINTR && !catching.caught()) continue;
+    if (ready <= 0) return;
+    char key;
+    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    return;
+  }
+}
+
+// Waits for the program to end, passing a stop signal on to it meanwhile,
+// then collects it. The program is not collected before the signals are
+// blocked again, so a signal is never passed to a process number reused.
+void waitForProgram(pid_t child, const StopSignalCatch& catching) {
+  programToStop = child;
+  ::sigprocmask(SIG_SETMASK, &catching.waitingMask(), nullptr);
+  siginfo_t ended{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  sigset_t stops = stopSignalSet();
+  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+  programToStop = 0;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -63,13 +251,22 @@ PosixHost::PosixHost(char** environ) {
 }
 
 HostResult<int> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
-  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY;
+  // Without O_NONBLOCK a FIFO would hold the open until its other end is
+  // opened, and some devices until they are ready. Once open, the handle
+  // blocks again like any other, so that reads and writes are whole.
+  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (createWhenMissing) flags |= O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {-1, errno};
+  int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+    int error = errno;
+    ::close(fd);
+    return {-1, error};
+  }
   return {fd, 0};
 }
 
@@ -120,13 +317,13 @@ int PosixHost::close(int handle) {
 HostResult<FileIdentity> PosixHost::identify(int handle) {
   struct stat status{};
   if (::fstat(handle, &status) < 0) return {{}, errno};
-  return {identityOf(status), 0};
+  return {identityOf(status, handle), 0};
 }
 
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
   if (::stat(path.c_str(), &status) < 0) return {{}, errno};
-  return {identityOf(status), 0};
+  return {identityOf(status, -1), 0};
 }
 
 std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
@@ -140,14 +337,21 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-std::string PosixHost::currentDirectory() {
+std::optional<std::string> PosixHost::currentDirectory() {
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return "/";
+    if (errno != ERANGE) return std::nullopt;
     path.resize(path.size() * 2);
   }
   path.resize(std::char_traits<char>::length(path.c_str()));
+  // Some systems answer with a path that is not absolute (such as
+  // "(unreachable)/...") for a directory outside the process's root.
+  if (!path.starts_with('/')) return std::nullopt;
   return path;
+}
+
+int PosixHost::writeRefusal(const std::string& path) {
+  return ::access(path.c_str(), W_OK) < 0 ? errno : 0;
 }
 
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
@@ -157,13 +361,7 @@ bool PosixHost::isTerminal(StandardStream stream) {
 }
 
 bool PosixHost::consoleTakesUtf8() {
-  if (!isTerminal(StandardStream::Output)) return false;
-  // Asks for the character set of the locale the environment names, then
-  // puts the program's own locale back, so no other code sees it changed.
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(::nl_langinfo(CODESET), kUtf8CodeSet) == 0;
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
+  return isTerminal(StandardStream::Output) && namesUtf8CodeSet(characterLocaleOf(environment_));
 }
 
 void PosixHost::clearScreen() {
@@ -173,7 +371,7 @@ void PosixHost::clearScreen() {
   }
   // Redirected output never receives the sequence; the screen, if the run
   // has one, is reached through the controlling terminal.
-  int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  int terminal = ::open(kControllingTerminalPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   writeAll(terminal, kClearScreenSequence);
   ::close(terminal);
@@ -181,18 +379,20 @@ void PosixHost::clearScreen() {
 
 void PosixHost::waitForKeyPress() {
   std::this_thread::sleep_for(kPauseBeforeKeyWait);
+  StopSignalCatch catching;
   struct termios saved{};
   bool haveTerminalSettings = ::tcgetattr(STDIN_FILENO, &saved) == 0;
   if (haveTerminalSettings) {
+    // Every key is a key press here: the interrupt, quit and suspend keys,
+    // the flow-control keys and the literal-next key included.
     struct termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG | IEXTEN));
+    raw.c_iflag &= static_cast<tcflag_t>(~IXON);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);  // TCSAFLUSH discards typed-ahead keys
   }
-  char key;
-  while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-  }
+  readOneKey(catching);
   if (haveTerminalSettings) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
@@ -207,23 +407,68 @@ int PosixHost::runProgram(const std::string& path, const std::vector<std::string
   for (const std::string& entry : environment_) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
-  // The utility ignores SIGPIPE for its own console; the interpreter gets
-  // the default back, as an ignored signal would otherwise pass to it.
+  // A stop signal while the interpreter runs is passed on to it; the run
+  // waits for it to end, then ends by that signal.
+  StopSignalCatch catching;
+  // The utility ignores SIGPIPE and SIGXFSZ for itself; the interpreter gets
+  // the defaults back, as an ignored signal would otherwise pass to it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t restored;
   sigemptyset(&restored);
   sigaddset(&restored, SIGPIPE);
+  sigaddset(&restored, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attributes, &restored);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &catching.outsideMask());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
   int spawnError = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
   if (spawnError != 0) return spawnError;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  waitForProgram(child, catching);
   return 0;
+}
+
+DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  // The lock is on the directory itself, so no file is left behind;
+  // close-on-exec keeps it from the interpreter.
+  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0) return DirectoryLock::Unavailable;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
+      directoryLock_ = directory;
+      return DirectoryLock::Taken;
+    }
+    int error = errno;
+    if (error == EINTR) continue;
+    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+      ::close(directory);
+      return error == EWOULDBLOCK ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
+void PosixHost::unlockCurrentDirectory() {
+  if (directoryLock_ < 0) return;
+  ::close(directoryLock_);
+  directoryLock_ = -1;
+}
+
+void PosixHost::holdStopSignals() {
+  if (holdingStopSignals_) return;
+  sigset_t stops = stopSignalSet();
+  ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeHolding_);
+  holdingStopSignals_ = true;
+}
+
+void PosixHost::releaseStopSignals() {
+  if (!holdingStopSignals_) return;
+  holdingStopSignals_ = false;
+  // No handler is installed for them here, so a held signal is delivered
+  // now and ends the process by its default action.
+  ::sigprocmask(SIG_SETMASK, &maskBeforeHolding_, nullptr);
 }
 
 }  // namespace newsjuggle::dos

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <vector>
 
 #include "dos/host.h"
@@ -21,7 +23,8 @@ class PosixHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
+  int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;
@@ -32,8 +35,16 @@ class PosixHost : public Host {
   const std::vector<std::string>& environment() override;
   int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
+  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  void unlockCurrentDirectory() override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
  private:
   std::vector<std::string> environment_;
+  int directoryLock_ = -1;
+  sigset_t maskBeforeHolding_{};
+  bool holdingStopSignals_ = false;
 };
 
 }  // namespace newsjuggle::dos

@@ -34,7 +34,20 @@ char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-[[noreturn]] void refuseName() { throw RunError(ErrorNumber::BadFileName); }
+// The run sees a refused name as RunError BadFileName (DeviceUnavailable for
+// a drive it cannot have); the rule that refused it travels along for
+// nameRefusalOf.
+class NameRefused : public RunError {
+ public:
+  explicit NameRefused(NameRule rule, ErrorNumber number = ErrorNumber::BadFileName)
+      : RunError(number), rule_(rule) {}
+  NameRule rule() const { return rule_; }
+
+ private:
+  NameRule rule_;
+};
+
+[[noreturn]] void refuseName(NameRule rule) { throw NameRefused(rule); }
 
 bool isReservedDeviceName(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
@@ -45,7 +58,9 @@ bool isReservedDeviceName(std::string_view name) {
 
 void checkCharacters(std::string_view component) {
   for (char c : component) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) refuseName();
+    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) {
+      refuseName(NameRule::RefusedCharacter);
+    }
   }
 }
 
@@ -54,14 +69,14 @@ void checkCharacters(std::string_view component) {
 // and a second dot is refused. A trailing dot (an empty extension) is not
 // part of the name.
 std::string shapedComponent(std::string_view component) {
-  if (component.front() == '.') refuseName();
+  if (component.front() == '.') refuseName(NameRule::LeadingDot);
   std::string shaped;
   bool inExtension = false;
   std::size_t baseLength = 0;
   std::size_t extensionLength = 0;
   for (char c : component) {
     if (c == '.') {
-      if (inExtension) refuseName();
+      if (inExtension) refuseName(NameRule::SecondDot);
       inExtension = true;
       shaped += '.';
       continue;
@@ -190,12 +205,12 @@ void resolveComponents(std::string_view name, ResolvedName& resolved) {
       } else if (!resolved.hostBase.empty()) {
         resolved.hostBase.pop_back();
       } else {
-        refuseName();
+        refuseName(NameRule::AboveRoot);
       }
       continue;
     }
     resolved.components.push_back(shapedComponent(component));
-    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName();
+    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName(NameRule::TooLong);
   }
   resolved.device = deviceNamed(resolved.components);
   resolved.dosName = dosNameOf(resolved);
@@ -213,34 +228,51 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 // directory's, picks the drive, whose own current directory a relative name
 // starts from.
 ResolvedName resolveOnRealDrive(std::string_view name, dos::Host& host) {
-  std::string current = host.currentDirectory();
   ResolvedName resolved;
   resolved.onRealDrive = true;
   if (hasDriveLetter(name)) {
     resolved.drive = toUpper(name[0]);
     name.remove_prefix(2);
-  } else if (hasDriveLetter(current)) {
-    resolved.drive = toUpper(current[0]);
   } else {
-    throw RunError(ErrorNumber::DeviceUnavailable);
+    std::optional<std::string> current = host.currentDirectory();
+    if (!current || !hasDriveLetter(*current)) {
+      throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    }
+    resolved.drive = toUpper((*current)[0]);
   }
   std::optional<std::string> driveDirectory = host.currentDirectoryOfDrive(resolved.drive);
-  if (!driveDirectory || !hasDriveLetter(*driveDirectory)) throw RunError(ErrorNumber::DeviceUnavailable);
+  if (!driveDirectory || !hasDriveLetter(*driveDirectory)) {
+    throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+  }
   if (isRelative(name)) resolved.hostBase = hostComponentsOf(std::string_view(*driveDirectory).substr(2), "\\/");
   resolveComponents(name, resolved);
   return resolved;
 }
 
+template <class Resolve>
+std::optional<NameRule> refusalOf(Resolve resolve) {
+  try {
+    if (resolve().device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+  } catch (const NameRefused& refused) {
+    return refused.rule();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory) {
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
   if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
   if (hasDriveLetter(name)) {
-    if (toUpper(name[0]) != kCurrentDrive) throw RunError(ErrorNumber::DeviceUnavailable);
+    if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
     name.remove_prefix(2);
   }
   ResolvedName resolved;
-  if (isRelative(name)) resolved.hostBase = hostComponentsOf(hostCurrentDirectory);
+  if (isRelative(name)) {
+    // A relative name is never resolved against any other directory.
+    if (!hostCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    resolved.hostBase = hostComponentsOf(*hostCurrentDirectory);
+  }
   resolveComponents(name, resolved);
   return resolved;
 }
@@ -249,6 +281,14 @@ ResolvedName resolveName(std::string_view name, dos::Host& host) {
   if (!host.hasRealDrives()) return resolveName(name, host.currentDirectory());
   if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
   return resolveOnRealDrive(name, host);
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
+  return refusalOf([&] { return resolveName(name, hostCurrentDirectory); });
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name, dos::Host& host) {
+  return refusalOf([&] { return resolveName(name, host); });
 }
 
 std::string hostPathOf(dos::Host& host, const ResolvedName& name) {

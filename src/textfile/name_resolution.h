@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +41,34 @@ struct ResolvedName {
 };
 
 // Resolves a name against the host's working directory (an absolute host
-// path). Raises RunError BadFileName for a name that breaks the naming rules
-// and DeviceUnavailable for a drive other than C:.
-ResolvedName resolveName(std::string_view name, std::string_view hostCurrentDirectory);
+// path; none when the host cannot give it). Raises RunError BadFileName for
+// a name that breaks the naming rules, and DeviceUnavailable for a drive
+// other than C: or for a name that needs the working directory when there
+// is none.
+ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
+
+// The rule by which resolveName refuses a name, or by which open refuses the
+// device it names.
+enum class NameRule {
+  RefusedCharacter,  // a control character, a wildcard or one of "+,:;<=>[]|
+  LeadingDot,        // a component that begins with a dot, such as "..." or ".NEWS"
+  SecondDot,         // a second dot in one component, also after shaping
+  AboveRoot,         // ".." above the root
+  TooLong,           // the resolved name grows past kMaxResolvedNameLength
+  OtherDrive,        // a drive other than C:; with real drives, one the host does not have
+  NoCurrentDirectory,  // a relative name while the host cannot give the current directory
+  ReservedDevice,    // a reserved device name, or a device this host does not have
+};
+
+// Which rule refuses the name; none when it resolves to a file, NUL or CON.
+std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
 
 // Resolves a name on the host: as above on a host without real drives; on
 // one with them, a drive letter names a real drive, a name without one is on
 // the current drive, and a relative name starts from its drive's own current
 // directory. Raises DeviceUnavailable for a drive the host does not have.
 ResolvedName resolveName(std::string_view name, dos::Host& host);
+std::optional<NameRule> nameRefusalOf(std::string_view name, dos::Host& host);
 
 // The host path of a resolved name (the host's null device for NUL). On a
 // host without real drives each of the name's components is looked

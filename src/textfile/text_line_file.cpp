@@ -39,6 +39,25 @@ dos::FileOperation transferOperation(const TextLineFile& file) {
   return file.isDevice ? dos::FileOperation::DeviceTransfer : dos::FileOperation::DiskTransfer;
 }
 
+// A disk name that the host found to be something other than a plain file:
+// the null device and the terminal are NUL and CON by another name; a
+// directory, any other device and a FIFO or socket are refused.
+std::optional<ErrorNumber> refusalOfKind(dos::FileKind kind, OpenMode mode) {
+  switch (kind) {
+    case dos::FileKind::RegularFile:
+    case dos::FileKind::NullDevice:
+    case dos::FileKind::Terminal: return std::nullopt;
+    case dos::FileKind::Directory: return dos::errorNumberFor(EISDIR, openOperation(mode));
+    case dos::FileKind::OtherDevice: return ErrorNumber::DeviceUnavailable;
+    case dos::FileKind::NotAFile: return ErrorNumber::PathFileAccessError;
+  }
+  return ErrorNumber::PathFileAccessError;
+}
+
+bool isDeviceKind(dos::FileKind kind) {
+  return kind == dos::FileKind::NullDevice || kind == dos::FileKind::Terminal;
+}
+
 // The bytes that end a run of ordinary bytes when reading, besides the 00h
 // that follows the bytes fetched into the buffer.
 constexpr char kRunEndingBytes[] = {kCarriageReturn, kLineFeed, kEndOfFileMark, kNulByte};
@@ -90,12 +109,17 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.handle = openOnHost(host_, resolved, mode);
 
   dos::HostResult<dos::FileIdentity> identity = host_.identify(file.handle);
-  int refusal = identity.ok() ? (identity.value.isDirectory ? EISDIR : 0) : identity.error;
-  if (refusal != 0) {
-    host_.close(file.handle);
-    raise(dos::errorNumberFor(refusal, openOperation(mode)));
+  std::optional<ErrorNumber> refusal;
+  if (!identity.ok()) {
+    refusal = dos::errorNumberFor(identity.error, openOperation(mode));
+  } else if (resolved.device == DeviceName::None) {
+    refusal = refusalOfKind(identity.value.kind, mode);
   }
-  file.isDevice = resolved.device != DeviceName::None || identity.value.isCharacterDevice;
+  if (refusal) {
+    host_.close(file.handle);
+    raise(*refusal);
+  }
+  file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.value.kind);
   file.device = identity.value.device;
   file.inode = identity.value.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
@@ -118,26 +142,30 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 }
 
 int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
-  dos::HostResult<int> opened;
   if (name.device == DeviceName::Console) {
-    opened = host.openStandardStream(mode == OpenMode::Input ? dos::StandardStream::Input
-                                                               : dos::StandardStream::Output);
-  } else {
-    bool input = mode == OpenMode::Input;
-    dos::HostAccess access = input ? dos::HostAccess::ReadOnly
-                             : mode == OpenMode::Append && name.device == DeviceName::None
-                                 ? dos::HostAccess::ReadWrite
-                                 : dos::HostAccess::WriteOnly;
-    std::string path = hostPathOf(host, name);
-    opened = host.openFile(path, access, !input);
+    dos::HostResult<int> opened = host.openStandardStream(mode == OpenMode::Input ? dos::StandardStream::Input
+                                                                                   : dos::StandardStream::Output);
+    if (opened.ok()) return opened.value;
+    raise(dos::errorNumberFor(opened.error, openOperation(mode)));
   }
+  bool input = mode == OpenMode::Input;
+  dos::HostAccess access = input ? dos::HostAccess::ReadOnly
+                           : mode == OpenMode::Append && name.device == DeviceName::None
+                               ? dos::HostAccess::ReadWrite
+                               : dos::HostAccess::WriteOnly;
+  std::string path = hostPathOf(host, name);
+  dos::HostResult<int> opened = host.openFile(path, access, !input);
   if (opened.ok()) return opened.value;
 
+  // A FIFO without a reader, or a socket, can refuse to be opened at all;
+  // it is still refused as not a file.
+  dos::HostResult<dos::FileIdentity> found = host.identifyPath(path);
+  if (found.ok() && found.value.kind == dos::FileKind::NotAFile) raise(ErrorNumber::PathFileAccessError);
   int error = opened.error;
-  if (error == ENOENT && mode == OpenMode::Input) {
+  if (error == ENOENT && input) {
     // A missing file and a missing directory are told apart by the directory.
     dos::HostResult<dos::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
-    if (!parent.ok() || !parent.value.isDirectory) error = ENOTDIR;
+    if (!parent.ok() || parent.value.kind != dos::FileKind::Directory) error = ENOTDIR;
   }
   raise(dos::errorNumberFor(error, openOperation(mode)));
 }
@@ -327,6 +355,8 @@ void FileTable::send(TextLineFile& file) {
   }
   file.filled = 0;
 }
+
+void FileTable::closeWithoutWriting(int fileNumber) { release(fileNumber); }
 
 void FileTable::release(int fileNumber) {
   if (!isOpen(fileNumber)) return;

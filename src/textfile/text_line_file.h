@@ -63,6 +63,10 @@ class FileTable {
   void writeLine(int fileNumber, std::string_view text);
   void close(int fileNumber);
   void closeAll();
+  // Releases the file without sending anything to it: no pending cut and
+  // no buffered bytes. A file opened for output and released so before any
+  // send stays byte for byte as it was. Never fails.
+  void closeWithoutWriting(int fileNumber);
 
   bool isOpen(int fileNumber) const { return slotOf(fileNumber) != nullptr; }
 

@@ -96,6 +96,10 @@ class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterfac
     scratch.write("NEWS.TXT", "A\r\n\tB\x1b[0m\r\nC\x1a" "after the mark\r\n");
     scratch.write("SUB/DEEP.TXT", "DEEP\r\n");
     scratch.write("BIG.TXT", std::string(100000, 'b') + "\x1a" + "c");
+    scratch.write("EARLY.TXT", std::string(1000, 'e') + "\x1a" + std::string(100000, 'c'));
+    // Disk files under names the run treats as devices.
+    scratch.write("aux", "DISK FILE AUX\r\n");
+    scratch.write("con", "DISK FILE CON\r\n");
   }
 };
 
@@ -113,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"a name with a directory", "TYPE SUB\\DEEP.TXT", "DEEP\r\n"},
         StandInCase{"a name through the current directory", "TYPE .\\SUB\\..\\sub\\deep.txt", "DEEP\r\n"},
         StandInCase{"a file larger than one read", "TYPE BIG.TXT", std::string(100000, 'b')},
+        StandInCase{"a mark in the first read of a larger file", "TYPE EARLY.TXT", std::string(1000, 'e')},
         StandInCase{"the null device", "TYPE NUL", ""},
+        StandInCase{"the null device by its host name", "TYPE \\DEV\\NULL", ""},
+        StandInCase{"an absent device, not the disk file of its name", "TYPE AUX", "File not found\r\n"},
+        StandInCase{"the console, whose input may never end", "TYPE con", "File not found\r\n"},
         StandInCase{"a missing file", "TYPE MISSING.TXT", "File not found\r\n"},
         StandInCase{"a directory", "TYPE SUB", "File not found\r\n"},
         StandInCase{"a name the rules refuse", "TYPE A|B", "File not found\r\n"},
@@ -121,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"another command", "DIR", "Bad command or file name\r\n"},
         StandInCase{"a verb with more letters", "TYPES NEWS.TXT", "Bad command or file name\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
+
+// A device or a FIFO found under a disk name is not read: it could give
+// bytes without end, or none ever.
+TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
+  for (FileKind kind : {FileKind::OtherDevice, FileKind::NotAFile, FileKind::Terminal, FileKind::Directory}) {
+    host.identifyAs(host.callCount(testing::HostCall::Identify) + 1, kind);
+    runCommand(host, "TYPE NEWS.TXT");
+  }
+  EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
+  EXPECT_EQ(host.callCount(testing::HostCall::Read), 0);
+}
+
+TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
+  host.failFrom(testing::HostCall::CurrentDirectory, 1, ENOENT);
+  runCommand(host, "TYPE NEWS.TXT");
+  runCommand(host, "TYPE \\DEV\\NULL");
+  EXPECT_EQ(host.console(), "File not found\r\n");
+  EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
+}
 
 // Programs really started on this host.
 class PosixHostProgram : public ::testing::Test {

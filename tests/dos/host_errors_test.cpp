@@ -1,108 +1,207 @@
-#include "dos/host_errors.h"
-
+// What a run raises when the system refuses a call: each row names the
+// condition, the errno a POSIX system reports for it, the operation refused
+// and the error number the run raises, so that the rows can be read against
+// the failure tables of the text line files and of the display.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-namespace newsjuggle::dos {
+#include "dos/command_interpreter.h"
+#include "support/scratch_files_test.h"
+#include "textfile/raised_number.h"
+
+namespace newsjuggle {
 namespace {
 
-using enum ErrorNumber;
-using Op = FileOperation;
+using testing::HostCall;
+using testing::raisedNumber;
 
-struct ErrorCase {
-  int hostError;
-  FileOperation operation;
-  ErrorNumber expected;
-  const char* why;
+enum class Refused {
+  OpenInput,
+  OpenOutput,
+  OpenAppend,
+  ReadFromDisk,
+  WriteToDisk,
+  ReadFromDevice,
+  WriteToDevice,
+  Close,
+  StartInterpreter,
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << std::strerror(c.hostError) << ": " << c.why; }
-
-class ErrorNumberFor : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(ErrorNumberFor, GivesTheNumberOfTheCondition) {
-  const ErrorCase& c = GetParam();
-  EXPECT_EQ(static_cast<int>(errorNumberFor(c.hostError, c.operation)), static_cast<int>(c.expected)) << c.why;
+const char* nameOf(Refused refused) {
+  switch (refused) {
+    case Refused::OpenInput: return "open for Input";
+    case Refused::OpenOutput: return "open for Output";
+    case Refused::OpenAppend: return "open for Append";
+    case Refused::ReadFromDisk: return "read from a disk file";
+    case Refused::WriteToDisk: return "write to a disk file";
+    case Refused::ReadFromDevice: return "read from a device";
+    case Refused::WriteToDevice: return "write to a device";
+    case Refused::Close: return "close";
+    case Refused::StartInterpreter: return "start of the interpreter";
+  }
+  return "?";
 }
+
+enum class Afterwards { Released, StaysOpen };
+
+struct Refusal {
+  const char* condition;
+  int hostError;
+  Refused refused;
+  int expected;
+  // For a read or write: whether the file is still open after the failure.
+  Afterwards file = Afterwards::Released;
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.condition << " (" << std::strerror(c.hostError) << ") on " << nameOf(c.refused);
+}
+
+class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  static constexpr int kFile = 1;
+  // A write refused after some of its bytes reached the file.
+  static constexpr std::size_t kBytesThrough = 2;
+
+  // Makes the one system call of the operation fail and returns the number
+  // the operation raises.
+  int numberRaised(const Refusal& c) {
+    int error = c.hostError;
+    switch (c.refused) {
+      case Refused::OpenInput:
+      case Refused::OpenOutput:
+      case Refused::OpenAppend:
+        host.failCall(HostCall::OpenFile, 1, error);
+        return raisedNumber([&] { files.open("FILE.TXT", kFile, modeOf(c.refused)); });
+      case Refused::ReadFromDisk:
+        files.open("FILE.TXT", kFile, OpenMode::Input);
+        host.failCall(HostCall::Read, 1, error);
+        return raisedNumber([&] { files.readLine(kFile); });
+      case Refused::WriteToDisk:
+        files.open("OUT.TXT", kFile, OpenMode::Output, 4);
+        host.failCall(HostCall::Write, 1, error, kBytesThrough);
+        return raisedNumber([&] { files.writeLine(kFile, "ABCDEF"); });
+      case Refused::ReadFromDevice:
+        files.open("NUL", kFile, OpenMode::Input);
+        host.failCall(HostCall::Read, 1, error);
+        return raisedNumber([&] { files.atEnd(kFile); });
+      case Refused::WriteToDevice:
+        files.open("NUL", kFile, OpenMode::Output);
+        host.failCall(HostCall::Write, 1, error, kBytesThrough);
+        return raisedNumber([&] { files.writeLine(kFile, "ABCDEF"); });
+      case Refused::Close:
+        files.open("FILE.TXT", kFile, OpenMode::Input);
+        host.failCall(HostCall::Close, 1, error);
+        return raisedNumber([&] { files.close(kFile); });
+      case Refused::StartInterpreter:
+        host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
+        host.setProgramStartError(error);
+        return raisedNumber([&] { dos::runCommand(host, "TYPE FILE.TXT"); });
+    }
+    return 0;
+  }
+
+  static OpenMode modeOf(Refused refused) {
+    return refused == Refused::OpenInput ? OpenMode::Input
+           : refused == Refused::OpenOutput ? OpenMode::Output
+                                            : OpenMode::Append;
+  }
+};
+
+TEST_P(HostRefusal, RaisesTheNumberOfItsCondition) {
+  const Refusal& c = GetParam();
+  scratch.write("FILE.TXT", "kept\r\n");
+  EXPECT_EQ(numberRaised(c), c.expected);
+  EXPECT_EQ(files.isOpen(kFile), c.file == Afterwards::StaysOpen);
+  files.closeAll();
+  EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
+}
+
+using enum Refused;
+constexpr Afterwards kStaysOpen = Afterwards::StaysOpen;
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ErrorNumberFor,
+    Conditions, HostRefusal,
     ::testing::Values(
-        // No such file: only an input open tells it; creating one means the directory is missing.
-        ErrorCase{ENOENT, Op::OpenInput, FileNotFound, "missing file"},
-        ErrorCase{ENOENT, Op::OpenOutput, PathNotFound, "created in a missing directory"},
-        ErrorCase{ENOENT, Op::OpenAppend, PathNotFound, "created in a missing directory"},
-        ErrorCase{ENOENT, Op::DiskTransfer, DeviceIoError, "any other failure of a transfer"},
-        ErrorCase{ENOENT, Op::StartProgram, IllegalFunctionCall, "interpreter not found"},
-        // No such directory.
-        ErrorCase{ENOTDIR, Op::OpenInput, PathNotFound, "a file where a directory should be"},
-        ErrorCase{ENOTDIR, Op::OpenOutput, PathNotFound, "a file where a directory should be"},
-        ErrorCase{ELOOP, Op::OpenAppend, PathNotFound, "links that never end in a directory"},
-        // Access refused.
-        ErrorCase{EACCES, Op::OpenInput, PathFileAccessError, "unreadable file"},
-        ErrorCase{EACCES, Op::OpenOutput, PathFileAccessError, "read-only file"},
-        ErrorCase{EPERM, Op::OpenAppend, PathFileAccessError, "write-only file opened to read and write"},
-        ErrorCase{EACCES, Op::DiskTransfer, PathFileAccessError, "transfer refused for access"},
-        ErrorCase{EACCES, Op::Close, PathFileAccessError, "close refused for access"},
-        ErrorCase{EACCES, Op::StartProgram, IllegalFunctionCall, "interpreter not allowed to run"},
-        // A directory's name.
-        ErrorCase{EISDIR, Op::OpenInput, FileNotFound, "directory read as a file"},
-        ErrorCase{EISDIR, Op::OpenOutput, PathFileAccessError, "directory written as a file"},
-        ErrorCase{EISDIR, Op::OpenAppend, PathFileAccessError, "directory appended to"},
-        // Sharing and lock violations, and a write-protected disk.
-        ErrorCase{ETXTBSY, Op::OpenOutput, PermissionDenied, "file in use"},
-        ErrorCase{EBUSY, Op::OpenInput, PermissionDenied, "file in use"},
-        ErrorCase{EAGAIN, Op::DeviceTransfer, PermissionDenied, "locked"},
-        ErrorCase{EDEADLK, Op::DiskTransfer, PermissionDenied, "locked"},
-        ErrorCase{EROFS, Op::OpenOutput, PermissionDenied, "write-protected disk"},
-        ErrorCase{EROFS, Op::OpenAppend, PermissionDenied, "write-protected disk"},
-        ErrorCase{EROFS, Op::StartProgram, IllegalFunctionCall, "any other reason a program cannot start"},
-        // No room: a full directory on create, a full disk on a write.
-        ErrorCase{ENOSPC, Op::OpenOutput, TooManyFiles, "full directory"},
-        ErrorCase{ENOSPC, Op::OpenAppend, PathFileAccessError, "append refused otherwise"},
-        ErrorCase{ENOSPC, Op::OpenInput, FileNotFound, "input refused otherwise"},
-        ErrorCase{ENOSPC, Op::DiskTransfer, DiskFull, "full disk"},
-        ErrorCase{EDQUOT, Op::DiskTransfer, DiskFull, "quota is a full disk"},
-        ErrorCase{EFBIG, Op::DiskTransfer, DiskFull, "file too large is a full disk"},
-        ErrorCase{ENOSPC, Op::DeviceTransfer, DeviceIoError, "partial transfer to a device"},
-        ErrorCase{ENOSPC, Op::Close, DiskFull, "buffered bytes left over at close"},
-        // No free handle.
-        ErrorCase{EMFILE, Op::OpenOutput, TooManyFiles, "no free handle"},
-        ErrorCase{ENFILE, Op::OpenOutput, TooManyFiles, "no free handle in the system"},
-        ErrorCase{EMFILE, Op::OpenInput, FileNotFound, "input refused otherwise"},
-        ErrorCase{EMFILE, Op::OpenAppend, PathFileAccessError, "append refused otherwise"},
-        // The system short of memory: out of memory only for a program.
-        ErrorCase{ENOMEM, Op::StartProgram, OutOfMemory, "no memory for the interpreter"},
-        ErrorCase{ENOMEM, Op::OpenInput, FileNotFound, "input refused otherwise"},
-        ErrorCase{ENOMEM, Op::OpenOutput, TooManyFiles, "output refused otherwise"},
-        ErrorCase{ENOMEM, Op::DiskTransfer, DeviceIoError, "any other failure of a transfer"},
+        // A missing file; a missing directory, which a create reports as a
+        // missing file.
+        Refusal{"no such file", ENOENT, OpenInput, 53},
+        Refusal{"no such directory", ENOTDIR, OpenInput, 76},
+        Refusal{"no such directory", ENOTDIR, OpenOutput, 76},
+        Refusal{"no such directory", ENOENT, OpenOutput, 76},
+        Refusal{"no such directory", ENOENT, OpenAppend, 76},
+        Refusal{"no such directory", ELOOP, OpenAppend, 76},
+        // Access refused (a read-only file, a directory's name) is 75, but for
+        // a directory opened for Input, a refusal not listed otherwise.
+        Refusal{"access refused", EACCES, OpenInput, 75},
+        Refusal{"read-only file", EACCES, OpenOutput, 75},
+        Refusal{"access refused", EPERM, OpenAppend, 75},
+        Refusal{"a directory's name", EISDIR, OpenOutput, 75},
+        Refusal{"a directory's name", EISDIR, OpenAppend, 75},
+        Refusal{"a directory's name", EISDIR, OpenInput, 53},
+        Refusal{"access refused", EACCES, ReadFromDisk, 75, kStaysOpen},
+        Refusal{"access refused", EACCES, WriteToDisk, 75, kStaysOpen},
+        Refusal{"access refused", EACCES, Close, 75},
+        // A sharing or lock violation, and a write-protected disk.
+        Refusal{"sharing violation", EBUSY, OpenInput, 70},
+        Refusal{"sharing violation", ETXTBSY, OpenOutput, 70},
+        Refusal{"sharing violation", ETXTBSY, OpenAppend, 70},
+        Refusal{"lock violation", EAGAIN, OpenAppend, 70},
+        Refusal{"lock violation", EDEADLK, ReadFromDisk, 70, kStaysOpen},
+        Refusal{"lock violation", EAGAIN, WriteToDevice, 70, kStaysOpen},
+        Refusal{"lock violation", EAGAIN, Close, 70},
+        Refusal{"write-protected disk", EROFS, OpenOutput, 70},
+        Refusal{"write-protected disk", EROFS, OpenAppend, 70},
+        Refusal{"write-protected disk", EROFS, WriteToDisk, 70, kStaysOpen},
+        // A full directory, no free handle, and any other refusal of an open.
+        Refusal{"directory full", ENOSPC, OpenOutput, 67},
+        Refusal{"no free handle", EMFILE, OpenOutput, 67},
+        Refusal{"no free handle in the system", ENFILE, OpenOutput, 67},
+        Refusal{"no free handle", EMFILE, OpenInput, 53},
+        Refusal{"no free handle", EMFILE, OpenAppend, 75},
+        Refusal{"no room to create", ENOSPC, OpenAppend, 75},
+        Refusal{"no room", ENOSPC, OpenInput, 53},
+        Refusal{"refused otherwise", EINVAL, OpenInput, 53},
+        Refusal{"refused otherwise", EINVAL, OpenOutput, 67},
+        Refusal{"refused otherwise", EINVAL, OpenAppend, 75},
+        // The system short of memory refuses a file call like any other;
+        // only the buffer's allocation is out of memory.
+        Refusal{"system short of memory", ENOMEM, OpenInput, 53},
+        Refusal{"system short of memory", ENOMEM, OpenOutput, 67},
+        Refusal{"system short of memory", ENOMEM, WriteToDisk, 57, kStaysOpen},
+        // A write completed only in part closes the file.
+        Refusal{"disk full", ENOSPC, WriteToDisk, 61},
+        Refusal{"quota exhausted", EDQUOT, WriteToDisk, 61},
+        Refusal{"file too large", EFBIG, WriteToDisk, 61},
+        Refusal{"partial write to a device", ENOSPC, WriteToDevice, 57},
+        Refusal{"disk full when the system closes", ENOSPC, Close, 61},
         // Hardware.
-        ErrorCase{ENXIO, Op::OpenInput, DeviceUnavailable, "unit the system does not know"},
-        ErrorCase{ENODEV, Op::DeviceTransfer, DeviceUnavailable, "unit the system does not know"},
-        ErrorCase{ENOMEDIUM, Op::OpenInput, DiskNotReady, "no disk in the drive"},
-        ErrorCase{ENOMEDIUM, Op::DiskTransfer, DiskNotReady, "no disk in the drive"},
-        ErrorCase{ENOMEDIUM, Op::DeviceTransfer, DeviceTimeout, "device not ready"},
-        ErrorCase{EIO, Op::OpenOutput, DeviceIoError, "any other hardware failure"},
-        ErrorCase{EIO, Op::DiskTransfer, DeviceIoError, "any other hardware failure"},
-        ErrorCase{EIO, Op::Close, DeviceIoError, "any other hardware failure"},
-        // Anything else.
-        ErrorCase{EINVAL, Op::OpenInput, FileNotFound, "input refused otherwise"},
-        ErrorCase{EINVAL, Op::OpenOutput, TooManyFiles, "output refused otherwise"},
-        ErrorCase{EINVAL, Op::OpenAppend, PathFileAccessError, "append refused otherwise"},
-        ErrorCase{EINVAL, Op::DeviceTransfer, DeviceIoError, "any other failure of a transfer"},
-        ErrorCase{EINVAL, Op::Close, DeviceIoError, "any other failure of a close"},
-        ErrorCase{EINVAL, Op::StartProgram, IllegalFunctionCall, "bad format"}),
+        Refusal{"unit the system does not know", ENXIO, OpenInput, 68},
+        Refusal{"unit the system does not know", ENODEV, ReadFromDevice, 68, kStaysOpen},
+        Refusal{"drive not ready", ENOMEDIUM, OpenInput, 71},
+        Refusal{"drive not ready", ENOMEDIUM, ReadFromDisk, 71, kStaysOpen},
+        Refusal{"device not ready", ENOMEDIUM, ReadFromDevice, 24, kStaysOpen},
+        Refusal{"any other hardware failure", EIO, OpenOutput, 57},
+        Refusal{"any other hardware failure", EIO, ReadFromDisk, 57, kStaysOpen},
+        Refusal{"any other hardware failure", EIO, WriteToDisk, 57, kStaysOpen},
+        Refusal{"any other hardware failure", EIO, WriteToDevice, 57, kStaysOpen},
+        Refusal{"any other hardware failure", EIO, Close, 57},
+        Refusal{"any other failure", ENOENT, ReadFromDisk, 57, kStaysOpen},
+        Refusal{"any other failure", EINVAL, ReadFromDevice, 57, kStaysOpen},
+        Refusal{"any other failure", EINVAL, Close, 57},
+        // The interpreter: out of memory for lack of memory, else an
+        // illegal function call.
+        Refusal{"no memory for the interpreter", ENOMEM, StartInterpreter, 7},
+        Refusal{"interpreter not found", ENOENT, StartInterpreter, 5},
+        Refusal{"interpreter not allowed to run", EACCES, StartInterpreter, 5},
+        Refusal{"interpreter of a bad format", ENOEXEC, StartInterpreter, 5},
+        Refusal{"no free handle", EMFILE, StartInterpreter, 5},
+        Refusal{"no free handle in the system", ENFILE, StartInterpreter, 5},
+        Refusal{"write-protected disk", EROFS, StartInterpreter, 5}),
     [](const auto& info) { return std::to_string(info.index); });
 
-TEST(IsPartialWrite, OnlyALackOfRoomCompletesAWriteInPart) {
-  for (int hostError : {ENOSPC, EDQUOT, EFBIG}) EXPECT_TRUE(isPartialWrite(hostError)) << std::strerror(hostError);
-  for (int hostError : {0, EIO, EACCES, EROFS, EAGAIN, ENOMEM}) {
-    EXPECT_FALSE(isPartialWrite(hostError)) << std::strerror(hostError);
-  }
-}
-
 }  // namespace
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -1,10 +1,14 @@
 // The built program, run in scratch directories; its whole console output
 // is compared byte for byte.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +25,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace testing::expected;
 
-const std::string kParameterRequired = "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n";
 const std::string kClearScreen = "\x1b[H\x1b[2J";
 const std::string kHitAnyKey = "Hit any key to return to system";
 
@@ -74,24 +77,7 @@ class NewsJuggle : public ::testing::Test {
     EXPECT_EQ(result.exitStatus, 0);
     return result;
   }
-
-  std::map<std::string, std::string> filesInScratch() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) {
-      files[entry.path().filename().string()] = scratch.read(entry.path().filename());
-    }
-    return files;
-  }
 };
-
-TEST_F(NewsJuggle, WithoutAParameterOnlyAsksForIt) {
-  const auto before = filesInScratch();
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{}, {""}, {"   "}, {" ", " "}}) {
-    EXPECT_EQ(run(arguments).output, kAppeal + kParameterRequired) << arguments.size() << " arguments";
-  }
-  EXPECT_EQ(filesInScratch(), before) << "no file is made or changed";
-}
 
 TEST_F(NewsJuggle, ANormalRunGoesThroughTheInterpreterThatComspecNames) {
   useRecordingInterpreter();
@@ -249,6 +235,133 @@ TEST_F(NewsJuggleOnATerminal, RedirectedOutputGetsNoScreenClear) {
   EXPECT_EQ(session.shown(), kClearScreen);
   EXPECT_EQ(scratch.read("console.out"), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
                                              monoHeading("BBSNEWS.ASC") + kFatalLine);
+}
+
+// --- Names that are not plain files, and a start directory that is gone.
+// Each run must end on its own; the time-out only marks a hang.
+
+const std::string kFileNotFound = "File not found\r\n";
+
+struct FifoCase {
+  const char* what;
+  const char* fifo;
+  std::string console;
+};
+
+void PrintTo(const FifoCase& c, std::ostream* out) { *out << c.what; }
+
+class NewsJuggleWithAFifo : public NewsJuggle, public ::testing::WithParamInterface<FifoCase> {};
+
+TEST_P(NewsJuggleWithAFifo, RefusesItAsNotAFileWithoutWaiting) {
+  needTheStandIn();
+  const FifoCase& c = GetParam();
+  fs::remove(scratch.path() / c.fifo);
+  ASSERT_EQ(::mkfifo((scratch.path() / c.fifo).c_str(), 0600), 0);
+  EXPECT_EQ(run({"NEWS.CFG"}).output, c.console);
+  EXPECT_TRUE(fs::is_fifo(scratch.path() / c.fifo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NewsJuggleWithAFifo,
+    ::testing::Values(
+        FifoCase{"the configuration", "NEWS.CFG",
+                 kAppeal + kBanner + advice("") + monoHeading("") + "Required parameter missing\r\n" +
+                     ansiHeading("") + "Required parameter missing\r\n" + kRule},
+        FifoCase{"the state file", "CURRENT.SCN",
+                 kAppeal + kBanner + advice("") + monoHeading("BBSNEWS.ASC") + kOldMono + ansiHeading("BBSNEWS.ANS") +
+                     kOldAnsi + kRule},
+        FifoCase{"a source", "WEEKLY.ASC",
+                 kAppeal + kBanner + advice("WEEKLY") + monoHeading("BBSNEWS.ASC") + kOldMono +
+                     ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule},
+        FifoCase{"a target", "BBSNEWS.ASC",
+                 kAppeal + kBanner + advice("WEEKLY") + monoHeading("BBSNEWS.ASC") + kFileNotFound +
+                     ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct DeviceCase {
+  const char* what;
+  std::string config;
+  std::string console;
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.what; }
+
+class NewsJuggleWithAHostDevice : public NewsJuggle, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(NewsJuggleWithAHostDevice, TakesOnlyTheNullDeviceAndEndsOnItsOwn) {
+  needTheStandIn();
+  scratch.write("NEWS.CFG", GetParam().config);
+  EXPECT_EQ(run({"NEWS.CFG"}).output, GetParam().console);
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kOldMono);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, NewsJuggleWithAHostDevice,
+    ::testing::Values(
+        DeviceCase{"a source of endless random bytes", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n\r\n\r\n\\DEV\\URANDOM\r\n",
+                   kAppeal + kBanner + advice("\\DEV\\URANDOM") + monoHeading("BBSNEWS.ASC") + kOldMono +
+                       ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule},
+        DeviceCase{"a target of endless 00h bytes", "BBSNEWS.ANS\r\n/dev/zero\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n",
+                   kAppeal + kBanner + advice("WEEKLY") + monoHeading("/dev/zero") + kFileNotFound +
+                       ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule},
+        DeviceCase{"the null device by its host name", "BBSNEWS.ANS\r\n\\DEV\\NULL\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n",
+                   kAppeal + kBanner + monoHeading("\\DEV\\NULL") + ansiHeading("BBSNEWS.ANS") + kWeeklyAnsi +
+                       kRule}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// The run starts in a directory that is deleted before it looks: its
+// configuration, named with its full path, is still read, but every name
+// that needs the current directory is refused; nothing lands in the root.
+TEST_F(NewsJuggle, AStartDirectoryThatIsGoneIsNotTakenForTheRoot) {
+  needTheStandIn();
+  for (const char* name : {"/CURRENT.SCN", "/BBSNEWS.ASC", "/BBSNEWS.ANS"}) {
+    if (fs::exists(name)) GTEST_SKIP() << name << " exists on this machine";
+  }
+  std::string news = "/tmp/njXXXXXX";  // a path that fits the naming rules
+  ASSERT_NE(::mkdtemp(news.data()), nullptr);
+  for (const char* name : {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS"}) fs::copy_file(scratch.path() / name, fs::path(news) / name);
+  fs::create_directory(scratch.path() / "GONE");
+
+  testing::BinaryRun result = testing::runBinary(
+      "/bin/sh", {{"-c", "cd GONE && rmdir ../GONE && exec \"$0\" \"$1\"", testing::newsjuggleBinary().string(),
+                   news + "/NEWS.CFG"},
+                  environment, scratch.path(), std::chrono::milliseconds(10000)});
+  std::error_code ignored;
+  fs::remove_all(news, ignored);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, kAppeal + kBanner + advice("") + monoHeading("BBSNEWS.ASC") + kFileNotFound +
+                               ansiHeading("BBSNEWS.ANS") + kFileNotFound + kRule);
+  for (const char* name : {"/CURRENT.SCN", "/BBSNEWS.ASC", "/BBSNEWS.ANS"}) EXPECT_FALSE(fs::exists(name)) << name;
+}
+
+// The controlling terminal by its host name is the console: the copy writes
+// the news to it at once. Another terminal is a device like any other.
+TEST_F(NewsJuggleOnATerminal, TheControllingTerminalByItsHostNameIsTheConsole) {
+  useRecordingInterpreter();
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n\\DEV\\TTY\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
+  EXPECT_EQ(session.finish(10s), 0);
+  EXPECT_EQ(session.shown(), kClearScreen + kAppeal + kBanner + kWeeklyMono + monoHeading("\\DEV\\TTY") +
+                                 recorded("TYPE \\DEV\\TTY") + ansiHeading("BBSNEWS.ANS") +
+                                 recorded("TYPE BBSNEWS.ANS") + kRule);
+}
+
+TEST_F(NewsJuggle, ATerminalThatIsNotTheRunsOwnIsAnUnavailableDevice) {
+  useRecordingInterpreter();
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string other = ::ptsname(master);
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + other + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+  std::string output = run({"NEWS.CFG"}).output;
+  char received[64];
+  ssize_t got = ::read(master, received, sizeof received);
+  ::close(master);
+  EXPECT_EQ(output, kAppeal + kBanner + advice("WEEKLY") + monoHeading(other) + recorded("TYPE " + other) +
+                        ansiHeading("BBSNEWS.ANS") + recorded("TYPE BBSNEWS.ANS") + kRule);
+  EXPECT_LT(got, 1) << "nothing was written to the other terminal";
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TerminalSession::TerminalSession(const std::filesystem::path& program, const Ter
   ::tcgetattr(slave, &settings);
   settings.c_oflag &= static_cast<tcflag_t>(~OPOST);
   ::tcsetattr(slave, TCSANOW, &settings);
+  startInputModes_ = settings.c_iflag;
+  startLocalModes_ = settings.c_lflag;
 
   // Everything the child needs is made before the fork.
   std::vector<std::string> argv{program.string()};
@@ -105,6 +107,14 @@ bool TerminalSession::echoIsOn() const {
   return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
 }
 
+bool TerminalSession::settingsAreAsAtStart() const {
+  termios settings{};
+  return ::tcgetattr(master_, &settings) == 0 && settings.c_iflag == startInputModes_ &&
+         settings.c_lflag == startLocalModes_;
+}
+
+void TerminalSession::sendSignal(int signal) const { ::kill(child_, signal); }
+
 void TerminalSession::type(std::string_view keys) {
   if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
     throw std::runtime_error("cannot type on the terminal");
@@ -116,6 +126,7 @@ bool TerminalSession::hasEnded() {
   int status = 0;
   if (::waitpid(child_, &status, WNOHANG) != child_) return false;
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (WIFSIGNALED(status)) exitSignal_ = WTERMSIG(status);
   return true;
 }
 

@@ -38,7 +38,12 @@ class TerminalSession {
   // single key; false when it ends or the time runs out first.
   bool waitForSingleKeyMode(std::chrono::milliseconds timeout);
   bool echoIsOn() const;
+  // True when the terminal's modes are those it started with.
+  bool settingsAreAsAtStart() const;
   void type(std::string_view keys);
+  void sendSignal(int signal) const;
+  // The signal that ended the program; 0 when it exited or runs on.
+  int exitSignal() const { return exitSignal_; }
   bool hasEnded();
   // Collects the rest of the output and waits for the program to end: its
   // exit status, or none when it has not ended in time (it is killed).
@@ -54,6 +59,9 @@ class TerminalSession {
   int master_ = -1;
   pid_t child_ = -1;
   std::optional<int> exitStatus_;
+  int exitSignal_ = 0;
+  unsigned startInputModes_ = 0;
+  unsigned startLocalModes_ = 0;
   std::string shown_;
 };
 

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,13 +86,6 @@ std::string runOnTerminal(const std::vector<std::string>& arguments, std::vector
   return output;
 }
 
-bool localeExists(const char* name) {
-  locale_t locale = ::newlocale(LC_CTYPE_MASK, name, nullptr);
-  if (locale == nullptr) return false;
-  ::freelocale(locale);
-  return true;
-}
-
 struct DisplayCase {
   const char* name;
   bool onTerminal;
@@ -106,7 +98,6 @@ void PrintTo(const DisplayCase& display, std::ostream* out) { *out << display.na
 class TypeOnConsole : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(TypeOnConsole, ShowsCodePage437AsUtf8OnlyOnAUtf8Terminal) {
-  if (!localeExists("C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
   const DisplayCase& display = GetParam();
   ScratchDirectory scratch;
   scratch.write("NEWS.CFG", kConfig);
@@ -136,6 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"TerminalLcAllC", true, {"LC_ALL=C"}, false},
                       DisplayCase{"TerminalLcAllOverridesLang", true, {"LANG=C.UTF-8", "LC_ALL=C"}, false},
                       DisplayCase{"TerminalNoLocale", true, {}, false},
+                      // The name decides, whether or not this host has that locale.
+                      DisplayCase{"TerminalLocaleNotInstalled", true, {"LANG=xx_XX.UTF-8"}, true},
+                      DisplayCase{"TerminalLowerCaseCodeset", true, {"LC_CTYPE=xx_XX.utf8"}, true},
+                      DisplayCase{"TerminalCodesetBeforeModifier", true, {"LANG=xx_XX.Utf-8@euro"}, true},
+                      DisplayCase{"TerminalOtherCodeset", true, {"LANG=xx_XX.ISO-8859-1"}, false},
+                      DisplayCase{"TerminalCodesetStartingLikeUtf8", true, {"LANG=xx_XX.UTF-16"}, false},
+                      DisplayCase{"TerminalNoCodeset", true, {"LANG=en_US"}, false},
+                      DisplayCase{"TerminalEmptyLcAllIsUnset", true, {"LC_ALL=", "LANG=C.UTF-8"}, true},
+                      DisplayCase{"TerminalLcCtypeOverridesLang", true, {"LANG=C.UTF-8", "LC_CTYPE=C"}, false},
                       DisplayCase{"PipeLcAllUtf8", false, {"LC_ALL=C.UTF-8"}, false}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 

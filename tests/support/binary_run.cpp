@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +16,8 @@ std::filesystem::path newsjuggleBinary() { return NEWSJUGGLE_BINARY; }
 
 namespace {
 
+constexpr int kCannotStart = 127;
+
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
@@ -23,66 +25,92 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// In the child between fork and exec: only async-signal-safe calls.
+bool prepareChild(int outputEnd, const char* directory, const std::optional<std::uintmax_t>& fileSizeLimit) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  if (fileSizeLimit) {
+    rlimit size{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return false;
+  }
+  int input = ::open("/dev/null", O_RDONLY);
+  return ::setsid() >= 0 && input >= 0 && ::dup2(input, STDIN_FILENO) >= 0 &&
+         ::dup2(outputEnd, STDOUT_FILENO) >= 0 && ::dup2(outputEnd, STDERR_FILENO) >= 0 &&
+         (*directory == '\0' || ::chdir(directory) == 0);
+}
+
 }  // namespace
 
-BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options) {
+StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
+                             std::optional<std::uintmax_t> fileSizeLimit)
+    : deadline_(std::chrono::steady_clock::now() + options.timeout) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  if (!options.workingDirectory.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-  }
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-
+  // Everything the child needs is made before the fork.
   std::vector<std::string> argv{program.string()};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> envp = options.environment;
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(envp);
+  std::string directory = options.workingDirectory.string();
 
-  pid_t child = 0;
-  int spawnError = ::posix_spawn(&child, program.c_str(), &actions, &attributes, argvPointers.data(),
-                                 envpPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  ::close(pipeEnds[1]);
-  if (spawnError != 0) {
-    ::close(pipeEnds[0]);
-    throw std::runtime_error("cannot start " + program.string());
+  child_ = ::fork();
+  if (child_ < 0) throw std::runtime_error("fork");
+  if (child_ == 0) {
+    if (prepareChild(pipeEnds[1], directory.c_str(), fileSizeLimit)) {
+      ::execve(argvPointers[0], argvPointers.data(), envpPointers.data());
+    }
+    ::_exit(kCannotStart);
   }
+  ::close(pipeEnds[1]);
+  output_ = pipeEnds[0];
+}
 
+StartedBinary::~StartedBinary() {
+  if (!finished_) {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+  }
+  ::close(output_);
+}
+
+void StartedBinary::sendSignal(int signal) const { ::kill(child_, signal); }
+
+BinaryRun StartedBinary::finish() {
   BinaryRun run;
-  auto deadline = std::chrono::steady_clock::now() + options.timeout;
   char buffer[65536];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timedOut = true;
-      ::kill(child, SIGKILL);
+      ::kill(child_, SIGKILL);
       break;
     }
-    pollfd waiting{pipeEnds[0], POLLIN, 0};
+    pollfd waiting{output_, POLLIN, 0};
     int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) continue;
-    ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+    ssize_t got = ::read(output_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     run.output.append(buffer, static_cast<std::size_t>(got));
   }
-  ::close(pipeEnds[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
   }
+  finished_ = true;
   if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.exitSignal = WTERMSIG(status);
   return run;
+}
+
+BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options) {
+  return StartedBinary(program, options).finish();
 }
 
 }  // namespace newsjuggle::testing

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@ std::filesystem::path newsjuggleBinary();
 struct BinaryRun {
   std::string output;  // standard output and standard error, as written
   int exitStatus = -1;  // -1 when it did not exit normally
+  int exitSignal = 0;  // the signal that ended it; 0 when it exited
   bool timedOut = false;
 };
 
@@ -21,12 +26,38 @@ struct BinaryRunOptions {
   // The whole environment of the program.
   std::vector<std::string> environment;
   std::filesystem::path workingDirectory;
+  // From the start to the end of the run.
   std::chrono::milliseconds timeout{10000};
 };
 
-// Runs a program in a session of its own (so it has no controlling terminal),
-// with standard input from /dev/null and standard output and error captured
-// through a pipe; kills it when it outlives the timeout.
+// A program started in a session of its own (so it has no controlling
+// terminal), with standard input from /dev/null, standard output and error
+// captured through a pipe, the stop signals at their defaults and no core
+// dumps; and, when given, a limit on the size of the files it writes
+// (RLIMIT_FSIZE), in bytes.
+class StartedBinary {
+ public:
+  StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
+                std::optional<std::uintmax_t> fileSizeLimit = std::nullopt);
+  // Kills a program not yet finished.
+  ~StartedBinary();
+  StartedBinary(const StartedBinary&) = delete;
+  StartedBinary& operator=(const StartedBinary&) = delete;
+
+  pid_t pid() const { return child_; }
+  void sendSignal(int signal) const;
+  // Collects the output until the program ends and waits for it; kills it
+  // when it outlives the timeout.
+  BinaryRun finish();
+
+ private:
+  pid_t child_ = -1;
+  int output_ = -1;
+  std::chrono::steady_clock::time_point deadline_;
+  bool finished_ = false;
+};
+
+// Starts the program and waits for it to finish.
 BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options);
 
 }  // namespace newsjuggle::testing

@@ -25,8 +25,11 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
   return nullptr;
 }
 
+void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
+
 dos::HostResult<int> FaultInjectingHost::openFile(const std::string& path, dos::HostAccess access,
                                                   bool createWhenMissing) {
+  record(HostCall::OpenFile, path);
   if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->hostError};
   return real_.openFile(path, access, createWhenMissing);
 }
@@ -63,6 +66,7 @@ int FaultInjectingHost::truncateToEmpty(int handle) {
 }
 
 int FaultInjectingHost::close(int handle) {
+  record(HostCall::Close);
   // The handle is released even when the close is made to fail.
   int error = real_.close(handle);
   if (const Fault* fault = nextFault(HostCall::Close)) return fault->hostError;
@@ -71,7 +75,10 @@ int FaultInjectingHost::close(int handle) {
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identify(int handle) {
   if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->hostError};
-  return real_.identify(handle);
+  dos::HostResult<dos::FileIdentity> identity = real_.identify(handle);
+  auto kind = kinds_.find(callCount(HostCall::Identify));
+  if (identity.ok() && kind != kinds_.end()) identity.value.kind = kind->second;
+  return identity;
 }
 
 dos::HostResult<dos::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
@@ -82,7 +89,15 @@ std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string&
   return real_.directoryEntries(path);
 }
 
-std::string FaultInjectingHost::currentDirectory() { return real_.currentDirectory(); }
+std::optional<std::string> FaultInjectingHost::currentDirectory() {
+  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
+  return real_.currentDirectory();
+}
+
+int FaultInjectingHost::writeRefusal(const std::string& path) {
+  auto refused = writeRefusals_.find(path);
+  return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
+}
 
 void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
 
@@ -92,12 +107,38 @@ bool FaultInjectingHost::isTerminal(dos::StandardStream stream) {
 
 void FaultInjectingHost::clearScreen() { ++screenClears_; }
 
-void FaultInjectingHost::waitForKeyPress() { ++keyWaits_; }
+void FaultInjectingHost::waitForKeyPress() {
+  ++keyWaits_;
+  record(HostCall::WaitForKey);
+}
 
 int FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
+  record(HostCall::RunProgram, path);
   if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->hostError;
   return programStartError_;
+}
+
+dos::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  ++counts_[HostCall::LockDirectory];
+  record(HostCall::LockDirectory);
+  lockTimeout_ = timeout;
+  return directoryLock_;
+}
+
+void FaultInjectingHost::unlockCurrentDirectory() {
+  ++counts_[HostCall::UnlockDirectory];
+  record(HostCall::UnlockDirectory);
+}
+
+void FaultInjectingHost::holdStopSignals() {
+  ++counts_[HostCall::HoldStopSignals];
+  record(HostCall::HoldStopSignals);
+}
+
+void FaultInjectingHost::releaseStopSignals() {
+  ++counts_[HostCall::ReleaseStopSignals];
+  record(HostCall::ReleaseStopSignals);
 }
 
 }  // namespace newsjuggle::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -19,7 +20,19 @@ enum class HostCall {
   Truncate,
   Close,
   Identify,
+  CurrentDirectory,
   RunProgram,
+  LockDirectory,
+  UnlockDirectory,
+  HoldStopSignals,
+  ReleaseStopSignals,
+  WaitForKey,
+};
+
+// One call in the order the run made it; the path for OpenFile.
+struct HostEvent {
+  HostCall call;
+  std::string path;
 };
 
 // A host for tests: files go to the real file system (so a test works on real
@@ -32,12 +45,20 @@ class FaultInjectingHost : public dos::Host {
   explicit FaultInjectingHost(dos::Host& real) : real_(real) {}
 
   // The nth call (counting from 1) of this kind fails with the host error.
-  // For Write, the first partialBytes bytes of that call reach the file.
+  // For Write, the first partialBytes bytes of that call reach the file; a
+  // failing CurrentDirectory answers that there is none, whatever the error
+  // (the directory was deleted).
   void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  // The nth identify of a handle answers this kind instead of what the
+  // handle is, as if a FIFO or a device stood under the name opened.
+  void identifyAs(int nth, dos::FileKind kind) { kinds_[nth] = kind; }
   int callCount(HostCall call) const;
+  // Asked whether this host path may be written, the host answers the error,
+  // as it would for a read-only file or directory (which root could write).
+  void refuseWriting(const std::string& path, int hostError) { writeRefusals_[path] = hostError; }
 
   // Sizes asked of read and given to write, per handle call, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
@@ -59,6 +80,12 @@ class FaultInjectingHost : public dos::Host {
     std::vector<std::string> arguments;
   };
   const std::vector<ProgramRun>& programRuns() const { return programRuns_; }
+  // The calls that open, close, start programs, lock, hold and wait for a
+  // key, in order.
+  const std::vector<HostEvent>& events() const { return events_; }
+  // How the directory's lock is answered; the lock is not really taken.
+  void setDirectoryLock(dos::DirectoryLock answer) { directoryLock_ = answer; }
+  std::chrono::milliseconds lockTimeout() const { return lockTimeout_; }
 
   dos::HostResult<int> openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) override;
   dos::HostResult<int> openStandardStream(dos::StandardStream stream) override;
@@ -70,7 +97,8 @@ class FaultInjectingHost : public dos::Host {
   dos::HostResult<dos::FileIdentity> identify(int handle) override;
   dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
+  int writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(dos::StandardStream stream) override;
@@ -81,6 +109,11 @@ class FaultInjectingHost : public dos::Host {
   const std::vector<std::string>& environment() override { return environment_; }
   int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
+  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  void unlockCurrentDirectory() override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
  private:
   struct Fault {
     int hostError = 0;
@@ -89,10 +122,13 @@ class FaultInjectingHost : public dos::Host {
   };
   // Counts the call; returns the fault that applies to it, if any.
   const Fault* nextFault(HostCall call);
+  void record(HostCall call, std::string path = "");
 
   dos::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;
   std::map<HostCall, int> counts_;
+  std::map<std::string, int> writeRefusals_;
+  std::map<int, dos::FileKind> kinds_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;
@@ -104,6 +140,9 @@ class FaultInjectingHost : public dos::Host {
   std::vector<std::string> environment_;
   int programStartError_ = 0;
   std::vector<ProgramRun> programRuns_;
+  std::vector<HostEvent> events_;
+  dos::DirectoryLock directoryLock_ = dos::DirectoryLock::Taken;
+  std::chrono::milliseconds lockTimeout_{0};
 };
 
 }  // namespace newsjuggle::testing

@@ -157,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"CONFIG.NUL", DeviceName::None}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Without a working directory (the run's was deleted) a name that needs it
+// is refused; it is never resolved from some other directory such as the
+// root. Names that do not need it resolve as from anywhere.
+TEST(ResolveNameWithoutWorkingDirectory, RefusesWhatNeedsItAndResolvesTheRest) {
+  for (const char* relative : {"NEWS.ANS", "SUB\\NEWS.ANS", "..\\NEWS.ANS", "C:NEWS.ANS", "c:", "NUL", "AUX", "A|B"}) {
+    EXPECT_EQ(raisedNumber([&] { resolveName(relative, std::nullopt); }), kDeviceUnavailable) << relative;
+  }
+  for (const char* absolute : {"\\BBS\\NEWS.ANS", "C:/bbs/news.ans", "\\DEV\\NULL", "\\A\\..\\B"}) {
+    EXPECT_EQ(resolveName(absolute, std::nullopt).dosName, resolveName(absolute, kWorkingDirectory).dosName)
+        << absolute;
+  }
+  EXPECT_EQ(resolveName("KYBD:", std::nullopt).device, DeviceName::Unavailable);
+}
+
 // --- Looking names up on disk
 
 class NamesOnDisk : public testing::ScratchFilesTest {

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,13 +44,6 @@ class TextLineFileTest : public testing::ScratchFilesTest {
     EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 62);
     files.close(1);
     return lines;
-  }
-
-  void copy(const std::string& source, const std::string& target, int bufferSize = kDefaultBufferSize) {
-    files.open(source, 1, OpenMode::Input, bufferSize);
-    files.open(target, 2, OpenMode::Output, bufferSize);
-    while (!files.atEnd(1)) files.writeLine(2, files.readLine(1));
-    files.closeAll();
   }
 
   std::vector<std::size_t> writeSizesSince(std::size_t start) const {
@@ -157,36 +154,6 @@ TEST_F(TextLineFileTest, WriteLineAddsCrLfAndTranslatesNothing) {
   files.close(2);
   EXPECT_EQ(scratch.read("OUT.TXT"), expected);
 }
-
-struct RoundTrip {
-  const char* what;
-  std::string source;
-  std::string target;
-};
-
-void PrintTo(const RoundTrip& c, std::ostream* out) { *out << c.what; }
-
-class RoundTrips : public TextLineFileTest, public ::testing::WithParamInterface<RoundTrip> {};
-
-TEST_P(RoundTrips, ReadThenWrittenGivesUniformCrLf) {
-  scratch.write("SOURCE.TXT", GetParam().source);
-  scratch.write("TARGET.TXT", "previous content\r\n");
-  copy("SOURCE.TXT", "TARGET.TXT", 5000);
-  EXPECT_EQ(scratch.read("TARGET.TXT"), GetParam().target);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, RoundTrips,
-    ::testing::Values(RoundTrip{"lone CR", "A\rB", "A\r\nB\r\n"},
-                      RoundTrip{"LF-only file gains one CR LF", "A\nB\n", "A\nB\n\r\n"},
-                      RoundTrip{"LF CR kept", "A\n\rB\r\n", "A\n\rB\r\n"},
-                      RoundTrip{"last line gains an ending", "A\r\nB", "A\r\nB\r\n"},
-                      RoundTrip{"00h vanish", "A\0B\r\n\0"s, "AB\r\n\r\n"},
-                      RoundTrip{"nothing from 1Ah on", "A\r\nB\x1a" "C\r\n", "A\r\nB\r\n"},
-                      RoundTrip{"empty source", "", ""},
-                      RoundTrip{"source starting with 1Ah", "\x1a" "A", ""},
-                      RoundTrip{"escape sequences and high bytes pass", "\x1b[1;31mR\x80\r\n", "\x1b[1;31mR\x80\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
 
 // --- When the file is touched
 
@@ -334,10 +301,124 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
 }
 
-TEST_F(TextLineFileTest, ADeviceOfEndless00hBytesEndsAsALineTooLong) {
-  files.open("\\DEV\\ZERO", 1, OpenMode::Input);
-  EXPECT_FALSE(files.atEnd(1));
-  EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 5);
+TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
+  scratch.write("IN.BIN", "AB\r\nC");
+  std::vector<std::string> lines;
+  {
+    RedirectedStream input(STDIN_FILENO, scratch.path() / "IN.BIN");
+    files.open("CON", 1, OpenMode::Input, 5000);
+    while (!files.atEnd(1)) lines.push_back(files.readLine(1));
+    files.close(1);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB", "C"}));
+  ASSERT_GE(host.readSizes().size(), 5u);
+  EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
+}
+
+TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
+  std::optional<bool> atEnd;
+  int raised = 0;
+  {
+    RedirectedStream input(STDIN_FILENO, "/dev/zero");
+    files.open("CON", 1, OpenMode::Input);
+    atEnd = files.atEnd(1);
+    raised = raisedNumber([&] { files.readLine(1); });
+  }
+  EXPECT_EQ(atEnd, false);
+  EXPECT_EQ(raised, 5);
+}
+
+// What the host finds under a disk name decides how it is opened: the null
+// device and the terminal are NUL and CON by another name; any other device
+// is unavailable, and a FIFO or a socket is not a file. Names of devices
+// (NUL, CON) are what they name, whatever the host finds behind them.
+struct KindCase {
+  const char* what;
+  std::string name;
+  dos::FileKind kind;
+  int expected;  // 0: opened as a device
+};
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << c.what; }
+
+class FoundKinds : public TextLineFileTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(FoundKinds, DecideHowADiskNameOpens) {
+  const KindCase& c = GetParam();
+  scratch.write("FILE.TXT", "kept\r\n");
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    host.identifyAs(host.callCount(HostCall::Identify) + 1, c.kind);
+    int closesBefore = host.callCount(HostCall::Close);
+    if (c.expected != 0) {
+      EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, mode); }), c.expected);
+      EXPECT_FALSE(files.isOpen(1));
+      EXPECT_EQ(host.callCount(HostCall::Close), closesBefore + 1) << "the handle is released";
+    } else {
+      files.open(c.name, 1, mode);
+      if (mode != OpenMode::Input) {
+        std::size_t writesBefore = host.writeSizes().size();
+        files.writeLine(1, "X");
+        EXPECT_EQ(host.writeSizes().size(), writesBefore + 1) << "a device is written at once";
+      }
+      files.close(1);
+    }
+  }
+  EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+  if (c.expected != 0) {
+    EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FoundKinds,
+    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", dos::FileKind::NotAFile, 75},
+                      KindCase{"another device", "FILE.TXT", dos::FileKind::OtherDevice, 68},
+                      KindCase{"the null device", "FILE.TXT", dos::FileKind::NullDevice, 0},
+                      KindCase{"the terminal", "FILE.TXT", dos::FileKind::Terminal, 0},
+                      KindCase{"NUL whatever stands behind it", "NUL", dos::FileKind::OtherDevice, 0}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Read only: a test must never risk writing to a disk device.
+TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
+  if (!std::filesystem::is_block_file("/dev/loop0")) GTEST_SKIP() << "no /dev/loop0 on this machine";
+  EXPECT_EQ(raisedNumber([&] { files.open("\\DEV\\LOOP0", 1, OpenMode::Input); }), 68);
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused for what it is, not because it cannot be opened";
+  EXPECT_EQ(host.callCount(HostCall::Close), 1);
+}
+
+// A socket, and a FIFO that has no reader, refuse even to be opened for
+// writing; they are still not files.
+TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
+  ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
+  host.failCall(HostCall::OpenFile, 1, ENXIO);
+  EXPECT_EQ(raisedNumber([&] { files.open("FIFO", 2, OpenMode::Output); }), 75);
+
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = (scratch.path() / "SOCKET").string();
+  ASSERT_LT(path.size(), sizeof(address.sun_path));
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    EXPECT_EQ(raisedNumber([&] { files.open("socket", 2, mode); }), 75);
+  }
+  ::close(sock);
+  EXPECT_FALSE(files.isOpen(2));
+}
+
+TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
+  host.failFrom(HostCall::CurrentDirectory, 1, ENOENT);
+  for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
+    for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
+      EXPECT_EQ(raisedNumber([&] { files.open(name, 1, mode); }), 68) << name;
+    }
+  }
+  EXPECT_EQ(host.callCount(HostCall::OpenFile), 0) << "no other directory is tried";
+  files.open("\\DEV\\NULL", 1, OpenMode::Output);
+  files.close(1);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
@@ -352,8 +433,12 @@ TEST_P(AbsentDevice, Raises68) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AbsentDevice,
-                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "KYBD:", "scrn:",
-                                           "CONS:", "COM2:", "lpt3:", "PIPE:ANYTHING", "C:\\AUX.DAT"));
+                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "C:\\AUX.DAT"));
+
+// Each of the nine reserved prefixes, a colon after its four letters.
+INSTANTIATE_TEST_SUITE_P(ReservedPrefixes, AbsentDevice,
+                         ::testing::Values("COM1:", "com2:", "LPT1:", "Lpt2:", "lpt3:", "KYBD:", "scrn:", "CONS:",
+                                           "PIPE:ANYTHING"));
 
 // --- Open: the order of its checks and the failures of each step
 
@@ -401,11 +486,12 @@ TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreA
   EXPECT_EQ(files.readLine(kHighestFileNumber), "line");
 }
 
+// Refusals the file system really gives; what each injected host error
+// raises is in the host error tests.
 struct OpenFailure {
   const char* what;
   std::string name;
   OpenMode mode;
-  int hostError;  // injected into the system's open; 0 for a real refusal
   int expected;
 };
 
@@ -417,7 +503,6 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
   const OpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "kept\r\n");
   std::filesystem::create_directory(scratch.path() / "DIR");
-  if (c.hostError != 0) host.failCall(HostCall::OpenFile, 1, c.hostError);
 
   EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
@@ -429,26 +514,15 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OpenFailures,
     ::testing::Values(
-        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 0, 53},
-        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 0, 76},
-        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 0, 76},
-        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 0, 76},
-        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 0, 76},
-        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 0, 76},
-        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 0, 53},
-        OpenFailure{"output of a directory", "dir", OpenMode::Output, 0, 75},
-        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 0, 75},
-        OpenFailure{"read-only file for output", "FILE.TXT", OpenMode::Output, EACCES, 75},
-        OpenFailure{"read-only file for append", "FILE.TXT", OpenMode::Append, EACCES, 75},
-        OpenFailure{"unreadable file for input", "FILE.TXT", OpenMode::Input, EACCES, 75},
-        OpenFailure{"write-protected disk", "FILE.TXT", OpenMode::Output, EROFS, 70},
-        OpenFailure{"sharing violation", "FILE.TXT", OpenMode::Append, ETXTBSY, 70},
-        OpenFailure{"full directory", "NEW.TXT", OpenMode::Output, ENOSPC, 67},
-        OpenFailure{"no free handle for output", "FILE.TXT", OpenMode::Output, EMFILE, 67},
-        OpenFailure{"no free handle for input", "FILE.TXT", OpenMode::Input, EMFILE, 53},
-        OpenFailure{"no free handle for append", "FILE.TXT", OpenMode::Append, EMFILE, 75},
-        OpenFailure{"unknown unit", "FILE.TXT", OpenMode::Input, ENXIO, 68},
-        OpenFailure{"hardware failure", "FILE.TXT", OpenMode::Output, EIO, 57}),
+        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 53},
+        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 76},
+        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 76},
+        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 76},
+        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 76},
+        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 76},
+        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 53},
+        OpenFailure{"output of a directory", "dir", OpenMode::Output, 75},
+        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 75}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct LateOpenFailure {
@@ -565,6 +639,20 @@ TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
 }
 
 // --- Failures while reading, writing and closing
+
+TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
+  scratch.write("OUT.TXT", "OLD\r\n");
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABC");
+  files.closeWithoutWriting(2);
+  EXPECT_FALSE(files.isOpen(2));
+  EXPECT_EQ(scratch.read("OUT.TXT"), "OLD\r\n");
+
+  files.open("OUT.TXT", 2, OpenMode::Output, 8);
+  files.writeLine(2, "ABCDEFGHIJ");
+  files.closeWithoutWriting(2);
+  EXPECT_EQ(scratch.read("OUT.TXT"), "ABCDEFGH") << "what was sent stays; what was pending is not sent";
+}
 
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");

@@ -1,0 +1,257 @@
+// The built program sharing its host: with other runs in the same
+// directory, with whoever stops it, with a file-size limit, and with an
+// operator at the key wait.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/terminal_session.h"
+#include "support/binary_run.h"
+#include "support/expected_console.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace testing::expected;
+
+// Long enough to mark a hang, never a measure of speed.
+constexpr auto kHang = 60s;
+constexpr auto kLookAgain = 1ms;
+
+// A news file of about the given size, in 80-column lines that number
+// themselves, so a cut or a mix shows.
+std::string newsOfSize(const std::string& entry, std::size_t size) {
+  std::string news;
+  news.reserve(size + 100);
+  for (int line = 1; news.size() < size; ++line) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%-10s line %9d %58s\r\n", entry.c_str(), line, "news");
+    news += text;
+  }
+  return news;
+}
+
+std::string smallNews(const std::string& entry, const std::string& variant) {
+  return entry + " " + variant + " first line\r\n" + entry + " " + variant + " second line\r\n";
+}
+
+std::string quietInterpreter() { return fs::exists("/bin/true") ? "/bin/true" : "/usr/bin/true"; }
+
+class SharedHost : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  // The display goes to an interpreter that shows nothing, so a big target
+  // is not copied to the console as well.
+  std::vector<std::string> environment{"PATH=/usr/bin:/bin", "COMSPEC=" + quietInterpreter()};
+
+  void writeConfig(const std::vector<std::string>& entries) const {
+    std::string config = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\n";
+    for (const std::string& entry : entries) config += entry + "\r\n";
+    scratch.write("NEWS.CFG", config);
+  }
+
+  testing::BinaryRunOptions options() const { return {{"NEWS.CFG"}, environment, scratch.path(), kHang}; }
+
+  std::unique_ptr<testing::StartedBinary> start() const {
+    return std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options());
+  }
+
+  // Waits until the file has some bytes but fewer than all: a copy is under
+  // way. False when that is not seen before the run ends or the time is up.
+  bool waitUntilGrowing(const fs::path& name, std::uintmax_t whole) const {
+    auto deadline = std::chrono::steady_clock::now() + kHang;
+    std::error_code error;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::uintmax_t size = fs::file_size(scratch.path() / name, error);
+      if (!error && size > 0) return size < whole;
+      std::this_thread::sleep_for(kLookAgain);
+    }
+    return false;
+  }
+};
+
+// --- Runs in one directory take turns.
+
+TEST_F(SharedHost, ThirtyRunsStartedTogetherEachMoveTheRotationOnByOne) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 40; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "E%02d", i);
+    entries.emplace_back(name);
+    scratch.write(entries.back() + ".ASC", smallNews(entries.back(), "mono"));
+    scratch.write(entries.back() + ".ANS", smallNews(entries.back(), "ansi"));
+  }
+  writeConfig(entries);
+  scratch.write("CURRENT.SCN", "E05\r\n");
+  std::vector<std::unique_ptr<testing::StartedBinary>> runs;
+  for (int i = 0; i < 30; ++i) runs.push_back(start());
+  for (auto& run : runs) {
+    testing::BinaryRun ended = run->finish();
+    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(ended.output.find(" SORRY"), std::string::npos) << ended.output;
+  }
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "E35\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("E35", "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("E35", "ansi"));
+}
+
+// A news entry of 64 MiB in all, so that its copies last a while.
+class SharedHostWithABigEntry : public SharedHost {
+ protected:
+  static constexpr std::size_t kVariantSize = 32u << 20;
+  std::string bigMono = newsOfSize("BIG MONO", kVariantSize);
+  std::string bigAnsi = newsOfSize("BIG ANSI", kVariantSize);
+
+  void SetUp() override {
+    writeConfig({"BIG", "SMALL"});
+    scratch.write("BIG.ASC", bigMono);
+    scratch.write("BIG.ANS", bigAnsi);
+    scratch.write("SMALL.ASC", smallNews("SMALL", "mono"));
+    scratch.write("SMALL.ANS", smallNews("SMALL", "ansi"));
+  }
+};
+
+TEST_F(SharedHostWithABigEntry, ARunStartedDuringAnotherRunsCopyRunsAfterIt) {
+  auto first = start();
+  ASSERT_TRUE(waitUntilGrowing("BBSNEWS.ASC", bigMono.size())) << "the first run's copy was not seen under way";
+  auto second = start();
+  EXPECT_EQ(first->finish().exitStatus, 0);
+  testing::BinaryRun secondEnded = second->finish();
+  EXPECT_EQ(secondEnded.exitStatus, 0);
+  EXPECT_EQ(secondEnded.output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "SMALL\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("SMALL", "mono")) << "the second run wrote while the first did";
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("SMALL", "ansi"));
+}
+
+// --- A stop signal during the copies waits for both to end.
+
+class SharedHostStopped : public SharedHostWithABigEntry, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedHostStopped, DuringACopyEndsByTheSignalWithTheStateAndBothTargetsInAgreement) {
+  auto run = start();
+  ASSERT_TRUE(waitUntilGrowing("BBSNEWS.ASC", bigMono.size())) << "the copy was not seen under way";
+  run->sendSignal(GetParam());
+  testing::BinaryRun ended = run->finish();
+  EXPECT_EQ(ended.exitSignal, GetParam()) << "the caller sees that the run was stopped";
+  EXPECT_EQ(ended.output, kAppeal + kBanner) << "no display after a stop";
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "BIG\r\n");
+  EXPECT_TRUE(scratch.read("BBSNEWS.ASC") == bigMono) << "the mono target was cut off";
+  EXPECT_TRUE(scratch.read("BBSNEWS.ANS") == bigAnsi) << "the ANSI target was cut off or not written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SharedHostStopped, ::testing::Values(SIGTERM, SIGINT, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// An interpreter that records its process number, then shows a file for
+// far longer than any test lasts.
+TEST_F(SharedHost, AStopWhileTheInterpreterRunsStopsItAndWaitsForIt) {
+  writeConfig({"SMALL"});
+  scratch.write("SMALL.ASC", smallNews("SMALL", "mono"));
+  scratch.write("SMALL.ANS", smallNews("SMALL", "ansi"));
+  scratch.write("viewer.sh", "#!/bin/sh\necho $$ > viewer.pid.new\nmv viewer.pid.new viewer.pid\nexec sleep 600\n");
+  fs::permissions(scratch.path() / "viewer.sh", fs::perms::owner_all);
+  environment.back() = "COMSPEC=" + (scratch.path() / "viewer.sh").string();
+  auto run = start();
+  auto deadline = std::chrono::steady_clock::now() + kHang;
+  while (!scratch.exists("viewer.pid") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kLookAgain);
+  }
+  ASSERT_TRUE(scratch.exists("viewer.pid")) << "the interpreter did not start";
+  const pid_t viewer = std::stoi(scratch.read("viewer.pid"));
+  run->sendSignal(SIGTERM);
+  testing::BinaryRun ended = run->finish();
+  EXPECT_EQ(ended.exitSignal, SIGTERM);
+  errno = 0;
+  EXPECT_TRUE(::kill(viewer, 0) != 0 && errno == ESRCH) << "the interpreter was left running";
+  if (::kill(viewer, 0) == 0) ::kill(viewer, SIGKILL);
+}
+
+// --- A file-size limit.
+
+TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
+  constexpr std::uintmax_t kLimit = 64u << 10;
+  writeConfig({"LONG"});
+  const std::string longMono = newsOfSize("LONG MONO", 4 * kLimit);
+  scratch.write("LONG.ASC", longMono);
+  scratch.write("LONG.ANS", smallNews("LONG", "ansi"));
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), kLimit).finish();
+  EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
+  EXPECT_EQ(ended.exitStatus, 0);
+  EXPECT_EQ(ended.output, kAppeal + kBanner + advice("LONG") + monoHeading("BBSNEWS.ASC") +
+                              ansiHeading("BBSNEWS.ANS") + kRule);
+  const std::string kept = scratch.read("BBSNEWS.ASC");
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_LE(kept.size(), kLimit);
+  EXPECT_TRUE(longMono.compare(0, kept.size(), kept) == 0) << "the target holds the start of the source";
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+// --- The key wait of the fatal report, on a terminal.
+
+class SharedHostAtTheKeyWait : public SharedHost {
+ protected:
+  std::unique_ptr<testing::TerminalSession> session;
+
+  // An interpreter that cannot start sends the run into the fatal report,
+  // which waits for a key at a terminal.
+  void SetUp() override {
+    writeConfig({"SMALL"});
+    scratch.write("SMALL.ASC", smallNews("SMALL", "mono"));
+    scratch.write("SMALL.ANS", smallNews("SMALL", "ansi"));
+    environment.back() = "COMSPEC=" + (scratch.path() / "NO-SUCH-INTERPRETER").string();
+    testing::TerminalSessionOptions options;
+    options.arguments = {"NEWS.CFG"};
+    options.environment = environment;
+    options.workingDirectory = scratch.path();
+    session = std::make_unique<testing::TerminalSession>(testing::newsjuggleBinary(), options);
+    ASSERT_TRUE(session->readUntil("Hit any key to return to system", kHang)) << session->shown();
+    ASSERT_TRUE(session->waitForSingleKeyMode(kHang));
+  }
+};
+
+struct Key {
+  const char* name;
+  const char* bytes;
+};
+
+class SharedHostAtTheKeyWaitPressing : public SharedHostAtTheKeyWait, public ::testing::WithParamInterface<Key> {};
+
+TEST_P(SharedHostAtTheKeyWaitPressing, TheInterruptQuitAndSuspendKeysAreKeysToo) {
+  session->type(GetParam().bytes);
+  EXPECT_EQ(session->finish(kHang), 0);
+  EXPECT_EQ(session->exitSignal(), 0);
+  EXPECT_TRUE(session->settingsAreAsAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SharedHostAtTheKeyWaitPressing,
+                         ::testing::Values(Key{"CtrlC", "\x03"}, Key{"CtrlBackslash", "\x1c"}, Key{"CtrlZ", "\x1a"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SharedHostAtTheKeyWaitStopped : public SharedHostAtTheKeyWait, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedHostAtTheKeyWaitStopped, EndsByTheSignalWithTheTerminalPutBack) {
+  session->sendSignal(GetParam());
+  session->finish(kHang);
+  EXPECT_EQ(session->exitSignal(), GetParam());
+  EXPECT_TRUE(session->settingsAreAsAtStart());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SharedHostAtTheKeyWaitStopped, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
+}  // namespace newsjuggle
