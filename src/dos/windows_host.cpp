@@ -1,10 +1,13 @@
 #include "dos/windows_host.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 #include <string_view>
 
 namespace newsjuggle::dos {
@@ -13,6 +16,13 @@ namespace {
 constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 250;
 constexpr wchar_t kUnmappableCharacter = L'?';
 constexpr std::string_view kDriveDirectorySuffix = ":";
+// Runs in one directory share a mutex named after the directory's volume
+// and index there; "Global" reaches runs in every session, such as a
+// scheduled task's and an operator's.
+constexpr char kDirectoryLockNameFormat[] = "Global\\newsjuggle-directory-%08lx-%016llx";
+// Device types of the system's own device information.
+constexpr ULONG kNullDeviceType = 0x15;
+constexpr ULONG kConsoleDeviceType = 0x50;
 
 struct SystemCode {
   DWORD systemError;
@@ -51,6 +61,43 @@ constexpr std::array<SystemCode, 26> kSystemCodes{{
 }};
 
 int lastHostError() { return hostErrorFor(GetLastError()); }
+
+// A stop (Ctrl-C, Ctrl-Break, the console closing, a log-off or a
+// shut-down) that comes while the run defers stops, from the state rewrite
+// to the last copy and while the interpreter runs, is kept until the last
+// deferral ends, which then ends the process with the status of a stop.
+// The handler runs on a thread of its own, so the count and the stop kept
+// are shared under a lock.
+std::mutex stopLock;
+int stopDeferrals = 0;
+bool stopCame = false;
+
+BOOL WINAPI deferStop(DWORD event) {
+  {
+    std::lock_guard<std::mutex> guard(stopLock);
+    // Outside a deferral the system's own handler ends the process at once.
+    if (stopDeferrals == 0) return FALSE;
+    stopCame = true;
+  }
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  // The process ends as soon as this handler returns from the console
+  // closing, a log-off or a shut-down; it waits for the run to end it.
+  for (;;) Sleep(INFINITE);
+}
+
+void deferStops() {
+  std::lock_guard<std::mutex> guard(stopLock);
+  ++stopDeferrals;
+}
+
+void endStopDeferral() {
+  bool endNow = false;
+  {
+    std::lock_guard<std::mutex> guard(stopLock);
+    endNow = --stopDeferrals == 0 && stopCame;
+  }
+  if (endNow) ExitProcess(STATUS_CONTROL_C_EXIT);
+}
 
 // An environment string as DOS keeps it, its name in upper case: Windows
 // compares names without case and spells some in mixed case ("ComSpec").
@@ -92,6 +139,22 @@ DWORD desiredAccess(HostAccess access) {
 // on POSIX systems.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The name of the current directory's lock; none when the directory cannot
+// be asked.
+std::optional<std::wstring> directoryLockName() {
+  HANDLE directory = CreateFileW(L".", 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool known = GetFileInformationByHandle(directory, &information) != 0;
+  CloseHandle(directory);
+  if (!known) return std::nullopt;
+  std::array<char, 64> name{};
+  std::snprintf(name.data(), name.size(), kDirectoryLockNameFormat,
+                static_cast<unsigned long>(information.dwVolumeSerialNumber),
+                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+  return std::wstring(name.data(), name.data() + std::string_view(name.data()).size());
+}
+
 HANDLE standardHandle(StandardStream stream) {
   return GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
 }
@@ -99,6 +162,25 @@ HANDLE standardHandle(StandardStream stream) {
 bool isConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+// What a character device is: the console, the null device, or another.
+FileKind characterDeviceKind(HANDLE handle) {
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) return FileKind::Terminal;
+  IO_STATUS_BLOCK status{};
+  FILE_FS_DEVICE_INFORMATION device{};
+  if (NtQueryVolumeInformationFile(handle, &status, &device, sizeof device, FileFsDeviceInformation) != 0) {
+    return FileKind::OtherDevice;
+  }
+  if (device.DeviceType == kNullDeviceType) return FileKind::NullDevice;
+  return device.DeviceType == kConsoleDeviceType ? FileKind::Terminal : FileKind::OtherDevice;
+}
+
+// A handle on the file or directory itself, for asking about it; 0 access
+// opens a directory too.
+HANDLE openForQuery(const std::wstring& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool isDirectoryPath(const std::wstring& path) {
@@ -163,6 +245,7 @@ int hostErrorFor(unsigned long systemError) {
 }
 
 WindowsHost::WindowsHost() {
+  SetConsoleCtrlHandler(deferStop, TRUE);
   wchar_t* block = GetEnvironmentStringsW();
   if (block == nullptr) return;
   for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
@@ -172,6 +255,9 @@ WindowsHost::WindowsHost() {
 }
 
 WindowsHost::~WindowsHost() {
+  unlockCurrentDirectory();
+  releaseStopSignals();
+  SetConsoleCtrlHandler(deferStop, FALSE);
   for (void* handle : handles_) {
     if (handle != nullptr) CloseHandle(handle);
   }
@@ -292,21 +378,21 @@ HostResult<FileIdentity> WindowsHost::identify(int handle) {
   DWORD type = GetFileType(file);
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastHostError()};
   if (type != FILE_TYPE_DISK) {
-    identity.isCharacterDevice = type == FILE_TYPE_CHAR;
+    // A pipe, a socket or a remote stream is nothing to read or write as a file.
+    identity.kind = type == FILE_TYPE_CHAR ? characterDeviceKind(file) : FileKind::NotAFile;
     return {identity, 0};
   }
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(file, &information)) return {{}, lastHostError()};
   std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   identity.device = internedIdentity(information.dwVolumeSerialNumber, index);
-  identity.isDirectory = (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) identity.kind = FileKind::Directory;
   identity.size = static_cast<off_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
   return {identity, 0};
 }
 
 HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
-  // Opened for no access, which directories allow too.
-  HANDLE file = CreateFileW(toWide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = openForQuery(toWide(path), 0);
   if (file == INVALID_HANDLE_VALUE) return {{}, lastHostError()};
   int handle = keepHandle(file);
   HostResult<FileIdentity> identity = identify(handle);
@@ -318,12 +404,24 @@ HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
 // up in another spelling.
 std::vector<std::string> WindowsHost::directoryEntries(const std::string& /*path*/) { return {}; }
 
-std::string WindowsHost::currentDirectory() {
+std::optional<std::string> WindowsHost::currentDirectory() {
   DWORD length = GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return std::nullopt;
   std::wstring directory(length, L'\0');
   length = GetCurrentDirectoryW(length, directory.data());
+  if (length == 0 || length >= directory.size()) return std::nullopt;
   directory.resize(length);
   return toOem(directory);
+}
+
+int WindowsHost::writeRefusal(const std::string& path) {
+  std::wstring widePath = toWide(path);
+  // A directory is asked whether a file may be added to it; a file whether
+  // it may be opened for writing, which changes nothing in it.
+  HANDLE file = openForQuery(widePath, isDirectoryPath(widePath) ? FILE_ADD_FILE : GENERIC_WRITE);
+  if (file == INVALID_HANDLE_VALUE) return lastHostError();
+  CloseHandle(file);
+  return 0;
 }
 
 bool WindowsHost::hasRealDrives() { return true; }
@@ -383,18 +481,61 @@ int WindowsHost::runProgram(const std::string& path, const std::vector<std::stri
   std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);
   if (!commandLine) return EINVAL;
   std::wstring program = toWide(path);
+  // The interpreter shares the console and gets a stop itself; the run
+  // waits for it to end, then ends as the stop would have ended it.
+  deferStops();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   // The child inherits the standard handles and a copy of the environment.
   if (!CreateProcessW(program.c_str(), commandLine->data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    return lastHostError();
+    int error = lastHostError();
+    endStopDeferral();
+    return error;
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);
+  endStopDeferral();
   return 0;
+}
+
+DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  if (directoryLock_ != nullptr) return DirectoryLock::Taken;
+  std::optional<std::wstring> name = directoryLockName();
+  if (!name) return DirectoryLock::Unavailable;
+  // Not inheritable, so the interpreter never holds it.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name->c_str());
+  if (mutex == nullptr) return DirectoryLock::Unavailable;
+  // A run that ended without letting go leaves the mutex abandoned, which
+  // hands it on.
+  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    directoryLock_ = mutex;
+    return DirectoryLock::Taken;
+  }
+  CloseHandle(mutex);
+  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+}
+
+void WindowsHost::unlockCurrentDirectory() {
+  if (directoryLock_ == nullptr) return;
+  ReleaseMutex(directoryLock_);
+  CloseHandle(directoryLock_);
+  directoryLock_ = nullptr;
+}
+
+void WindowsHost::holdStopSignals() {
+  if (holdingStops_) return;
+  holdingStops_ = true;
+  deferStops();
+}
+
+void WindowsHost::releaseStopSignals() {
+  if (!holdingStops_) return;
+  holdingStops_ = false;
+  endStopDeferral();
 }
 
 }  // namespace newsjuggle::dos

@@ -35,7 +35,8 @@ class WindowsHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::string currentDirectory() override;
+  std::optional<std::string> currentDirectory() override;
+  int writeRefusal(const std::string& path) override;
   bool hasRealDrives() override;
   std::optional<std::string> currentDirectoryOfDrive(char drive) override;
 
@@ -48,6 +49,11 @@ class WindowsHost : public Host {
   const std::vector<std::string>& environment() override;
   int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
+  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  void unlockCurrentDirectory() override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
  private:
   void* handleOf(int handle) const;
   int keepHandle(void* systemHandle);
@@ -57,6 +63,9 @@ class WindowsHost : public Host {
   std::vector<std::string> environment_;
   // Same-file identity as one small number per file seen (see identify).
   std::map<std::pair<std::uint32_t, std::uint64_t>, dev_t> identities_;
+  // The mutex named after the current directory, while this run owns it.
+  void* directoryLock_ = nullptr;
+  bool holdingStops_ = false;
 };
 
 // The host error code (an errno value) for a Windows system error code.
