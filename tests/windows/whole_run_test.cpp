@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "dos/host.h"
+#include "dos/windows_host.h"
 #include "support/expected_console.h"
 
 namespace newsjuggle::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A run or a wait that has not ended after this long has hung.
+constexpr DWORD kHangLimitMilliseconds = 60'000;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -49,9 +55,15 @@ class WholeRunTest : public ::testing::Test {
 
   // Runs the program with this command line; returns its console output.
   std::string run(const std::wstring& commandLine) {
-    fs::path consoleFile = scratch / "console.out";
+    HANDLE process = start(commandLine);
+    return process == nullptr ? std::string() : finish(process);
+  }
+
+  // Starts the program with this command line, its console going to
+  // consoleFile(); none when it could not be started.
+  HANDLE start(const std::wstring& commandLine) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE console = CreateFileW(consoleFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+    HANDLE console = CreateFileW(consoleFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -70,17 +82,24 @@ class WholeRunTest : public ::testing::Test {
     CloseHandle(input);
     if (!started) {
       ADD_FAILURE() << "program not started: " << GetLastError();
-      return {};
+      return nullptr;
     }
-    // A run that has not ended after this long has hung.
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60'000), WAIT_OBJECT_0);
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    EXPECT_EQ(status, 0u);
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return readFile(consoleFile);
+    return process.hProcess;
   }
+
+  // Waits for the started program to end with status 0; returns its
+  // console output.
+  std::string finish(HANDLE process) {
+    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMilliseconds), WAIT_OBJECT_0);
+    DWORD status = 1;
+    GetExitCodeProcess(process, &status);
+    EXPECT_EQ(status, 0u);
+    CloseHandle(process);
+    return readFile(consoleFile());
+  }
+
+  fs::path consoleFile() const { return scratch / "console.out"; }
 
   void writeRotation(const std::string& mono, const std::string& ansi) {
     writeFile(scratch / "NEWS.CFG", ansi + "\r\n" + mono + "\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
@@ -135,6 +154,37 @@ TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
   // Wine's cmd.exe, which the system names as ComSpec, complains about the
   // whole name.
   EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
+}
+
+// Waits until the file holds the text; false when it never does.
+bool waitForText(const fs::path& path, const std::string& text) {
+  for (DWORD waited = 0; waited < kHangLimitMilliseconds; waited += 10) {
+    if (readFile(path).find(text) != std::string::npos) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  wchar_t previous[MAX_PATH]{};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(scratch.c_str());
+  dos::WindowsHost holder;
+  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), dos::DirectoryLock::Taken);
+  SetCurrentDirectoryW(previous);
+
+  HANDLE process = start(L"newsjuggle news.cfg");
+  ASSERT_NE(process, nullptr);
+  // The banner comes just before the lock; a run that did not wait would
+  // have read the state by the time it is seen.
+  EXPECT_TRUE(waitForText(consoleFile(), expected::kBanner));
+  writeFile(scratch / "CURRENT.SCN", "FIRST\r\n");
+  holder.unlockCurrentDirectory();
+  finish(process);
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "SECOND\r\n");
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "second mono\r\n");
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "dos/host_errors.h"
 #include "run_error.h"
@@ -146,6 +148,78 @@ TEST_F(WindowsHostTest, TheNullDeviceAndTheConsoleAreTheSystemsOwn) {
   files.closeAll();
   EXPECT_FALSE(fs::exists(scratch / "NUL"));
   EXPECT_FALSE(fs::exists(scratch / "nul.txt"));
+}
+
+TEST_F(WindowsHostTest, NamesAreToldApartByWhatTheSystemHasUnderThem) {
+  writeFile(scratch / "NEWS.ANS", "news\r\n");
+  fs::create_directory(scratch / "SUB");
+  // A pipe the test serves, reached under its own name.
+  const wchar_t* pipeName = L"\\\\.\\pipe\\newsjuggle-kind-test";
+  HANDLE pipe = CreateNamedPipeW(pipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  struct Case {
+    std::string path;
+    FileKind kind;
+  };
+  const Case cases[] = {
+      {(scratch / "NEWS.ANS").string(), FileKind::RegularFile},
+      {(scratch / "SUB").string(), FileKind::Directory},
+      {"NUL", FileKind::NullDevice},
+      {fs::path(pipeName).string(), FileKind::NotAFile},
+  };
+  for (const Case& c : cases) {
+    HostResult<FileIdentity> found = host.identifyPath(c.path);
+    ASSERT_TRUE(found.ok()) << c.path << " " << found.error;
+    EXPECT_EQ(found.value.kind, c.kind) << c.path;
+  }
+  CloseHandle(pipe);
+}
+
+TEST_F(WindowsHostTest, AWriteIsRefusedAsItWouldBeWithoutWriting) {
+  writeFile(scratch / "OPEN.TXT", "kept\r\n");
+  writeFile(scratch / "LOCKED.TXT", "kept\r\n");
+  // Held open by another that lets nobody write it.
+  HANDLE locked = CreateFileW((scratch / "LOCKED.TXT").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  struct Case {
+    fs::path path;
+    int refusal;
+  };
+  const Case cases[] = {
+      {scratch / "OPEN.TXT", 0},
+      {scratch, 0},
+      {scratch / "LOCKED.TXT", EBUSY},
+      {scratch / "MISSING.TXT", ENOENT},
+      {scratch / "NODIR" / "MISSING.TXT", ENOTDIR},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host.writeRefusal(c.path.string()), c.refusal) << c.path;
+  EXPECT_EQ(readFile(scratch / "OPEN.TXT"), "kept\r\n");
+  CloseHandle(locked);
+}
+
+// What another run would get for the current directory's lock: it runs on
+// a thread of its own, since a mutex is its owning thread's.
+DirectoryLock lockFromAnotherRun(std::chrono::milliseconds timeout) {
+  DirectoryLock answer = DirectoryLock::Unavailable;
+  std::thread([&] {
+    WindowsHost other;
+    answer = other.lockCurrentDirectory(timeout);
+    other.unlockCurrentDirectory();
+  }).join();
+  return answer;
+}
+
+TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
+  ASSERT_EQ(host.lockCurrentDirectory(std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(50)), DirectoryLock::Busy);
+  // Another directory has a lock of its own.
+  fs::create_directory(scratch / "SUB");
+  SetCurrentDirectoryW((scratch / "SUB").c_str());
+  EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  SetCurrentDirectoryW(scratch.c_str());
+  host.unlockCurrentDirectory();
+  EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(0)), DirectoryLock::Taken);
 }
 
 TEST(WindowsErrorCodes, SystemRefusalsBecomeTheRunsErrorNumbers) {
