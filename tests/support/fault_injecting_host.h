@@ -47,7 +47,7 @@ class FaultInjectingHost : public host::Host {
 
   // The nth call (counting from 1) of this kind fails for the condition.
   // For Write, the first partialBytes bytes of that call reach the file; a
-  // failing CurrentDirectory answers that there is none, whatever the error
+  // failing CurrentDirectory answers that there is none, whatever the condition
   // (the directory was deleted).
   void failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
