@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "dos/host.h"
+#include "host/host.h"
 #include "dos_string.h"
 #include "run_error.h"
 
@@ -151,7 +151,7 @@ std::string childPath(const std::string& directory, const std::string& name) {
 // The spelling under which a component exists in the directory: as written
 // if it exists so, else the first entry in byte order that matches it
 // regardless of case, else as written.
-std::string hostSpelling(dos::Host& host, const std::string& directory, const std::string& component) {
+std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
   if (host.identifyPath(childPath(directory, component)).ok()) return component;
   std::string wanted = upperCased(component);
   std::vector<std::string> matches;
@@ -162,7 +162,7 @@ std::string hostSpelling(dos::Host& host, const std::string& directory, const st
   return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string locate(dos::Host& host, const ResolvedName& name, std::size_t componentCount) {
+std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
   std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
   for (std::size_t i = 0; i < componentCount; ++i) {
     path = childPath(path, hostSpelling(host, path, name.components[i]));
@@ -224,11 +224,11 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::
   return std::nullopt;
 }
 
-std::string hostPathOf(dos::Host& host, const ResolvedName& name) {
+std::string hostPathOf(host::Host& host, const ResolvedName& name) {
   return locate(host, name, name.components.size());
 }
 
-std::string hostParentOf(dos::Host& host, const ResolvedName& name) {
+std::string hostParentOf(host::Host& host, const ResolvedName& name) {
   return locate(host, name, name.components.empty() ? 0 : name.components.size() - 1);
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 class Host;
 }
 
@@ -63,9 +63,9 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::
 // up as spelled, then regardless of letter case (the first match in byte
 // order); a component that is not found keeps its spelling, which is the
 // spelling a file created under it takes.
-std::string hostPathOf(dos::Host& host, const ResolvedName& name);
+std::string hostPathOf(host::Host& host, const ResolvedName& name);
 
 // The host path of the directory that holds the named file.
-std::string hostParentOf(dos::Host& host, const ResolvedName& name);
+std::string hostParentOf(host::Host& host, const ResolvedName& name);
 
 }  // namespace newsjuggle
