@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "news_copy.h"
 #include "textfile/text_line_file.h"
 
@@ -87,8 +87,8 @@ void writeSampleFiles() {
   }
 }
 
-newsjuggle::dos::PosixHost& host() {
-  static newsjuggle::dos::PosixHost posixHost(environ);
+newsjuggle::host::PosixHost& host() {
+  static newsjuggle::host::PosixHost posixHost(environ);
   return posixHost;
 }
 

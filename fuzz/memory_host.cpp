@@ -1,7 +1,6 @@
 #include "memory_host.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace newsjuggle::fuzzing {
@@ -41,102 +40,105 @@ MemoryHost::Handle* MemoryHost::handleFor(int handle) {
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-dos::HostResult<int> MemoryHost::openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) {
+host::HostResult<int> MemoryHost::openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) {
   if (path != kNullDevice) {
     if (isDirectory(path)) {
-      if (access != dos::HostAccess::ReadOnly) return {-1, EISDIR};
+      if (access != host::HostAccess::ReadOnly) return {-1, host::Condition::IsDirectory};
     } else if (files_.count(path) == 0) {
-      if (!createWhenMissing) return {-1, ENOENT};
-      if (!isDirectory(parentOf(path))) return {-1, ENOENT};
+      if (!createWhenMissing) return {-1, host::Condition::NoSuchFile};
+      if (!isDirectory(parentOf(path))) return {-1, host::Condition::NoSuchFile};
       putFile(path, "");
     }
   }
   int handle = nextHandle_++;
   bool nullDevice = path == kNullDevice;
   handles_[handle] = Handle{nullDevice ? "" : path, access, 0, nullDevice};
-  return {handle, 0};
+  return {handle, host::Condition::None};
 }
 
-dos::HostResult<int> MemoryHost::openStandardStream(dos::StandardStream stream) {
+host::HostResult<int> MemoryHost::openStandardStream(host::StandardStream stream) {
   int handle = nextHandle_++;
-  handles_[handle] = Handle{"", stream == dos::StandardStream::Input ? dos::HostAccess::ReadOnly
-                                                                       : dos::HostAccess::WriteOnly, 0, false};
-  return {handle, 0};
+  handles_[handle] = Handle{"", stream == host::StandardStream::Input ? host::HostAccess::ReadOnly
+                                                                       : host::HostAccess::WriteOnly, 0, false};
+  return {handle, host::Condition::None};
 }
 
-dos::HostResult<std::size_t> MemoryHost::read(int handle, char* buffer, std::size_t size) {
+host::HostResult<std::size_t> MemoryHost::read(int handle, char* buffer, std::size_t size) {
   readSizes_.push_back(size);
   Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == dos::HostAccess::WriteOnly) return {0, EBADF};
-  if (open->path.empty()) return {0, 0};
+  if (open == nullptr || open->access == host::HostAccess::WriteOnly) return {0, host::Condition::Other};
+  if (open->path.empty()) return {0, host::Condition::None};
   auto found = files_.find(open->path);
-  if (found == files_.end()) return {0, EISDIR};
+  if (found == files_.end()) return {0, host::Condition::IsDirectory};
   const std::string& bytes = found->second.bytes;
   std::size_t got = open->position >= bytes.size() ? 0 : std::min(size, bytes.size() - open->position);
   std::memcpy(buffer, bytes.data() + open->position, got);
   open->position += got;
-  return {got, 0};
+  return {got, host::Condition::None};
 }
 
-dos::HostResult<std::size_t> MemoryHost::write(int handle, const char* data, std::size_t size) {
+host::HostResult<std::size_t> MemoryHost::write(int handle, const char* data, std::size_t size) {
   writeSizes_.push_back(size);
   Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == dos::HostAccess::ReadOnly) return {0, EBADF};
-  if (open->path.empty()) return {size, 0};
+  if (open == nullptr || open->access == host::HostAccess::ReadOnly) return {0, host::Condition::Other};
+  if (open->path.empty()) return {size, host::Condition::None};
   std::string& bytes = files_[open->path].bytes;
   if (bytes.size() < open->position + size) bytes.resize(open->position + size);
   bytes.replace(open->position, size, data, size);
   open->position += size;
-  return {size, 0};
+  return {size, host::Condition::None};
 }
 
-int MemoryHost::seek(int handle, off_t offset) {
+host::Condition MemoryHost::seek(int handle, std::int64_t offset) {
   Handle* open = handleFor(handle);
-  if (open == nullptr) return EBADF;
-  if (offset < 0) return EINVAL;
+  if (open == nullptr) return host::Condition::Other;
+  if (offset < 0) return host::Condition::Other;
   open->position = static_cast<std::size_t>(offset);
-  return 0;
+  return host::Condition::None;
 }
 
-int MemoryHost::truncateToEmpty(int handle) {
+host::Condition MemoryHost::truncateToEmpty(int handle) {
   Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == dos::HostAccess::ReadOnly) return EBADF;
+  if (open == nullptr || open->access == host::HostAccess::ReadOnly) return host::Condition::Other;
   if (!open->path.empty()) files_[open->path].bytes.clear();
-  return 0;
+  return host::Condition::None;
 }
 
-int MemoryHost::close(int handle) { return handles_.erase(handle) == 1 ? 0 : EBADF; }
+host::Condition MemoryHost::close(int handle) {
+  return handles_.erase(handle) == 1 ? host::Condition::None : host::Condition::Other;
+}
 
-dos::HostResult<dos::FileIdentity> MemoryHost::identify(int handle) {
+host::HostResult<host::FileIdentity> MemoryHost::identify(int handle) {
   Handle* open = handleFor(handle);
-  if (open == nullptr) return {{}, EBADF};
+  if (open == nullptr) return {{}, host::Condition::Other};
   if (open->path.empty()) {
-    dos::FileIdentity device;
-    device.kind = open->nullDevice ? dos::FileKind::NullDevice : dos::FileKind::Terminal;
-    return {device, 0};
+    host::FileIdentity device;
+    device.kind = open->nullDevice ? host::FileKind::NullDevice : host::FileKind::Terminal;
+    return {device, host::Condition::None};
   }
   return identifyPath(open->path);
 }
 
-dos::HostResult<dos::FileIdentity> MemoryHost::identifyPath(const std::string& path) {
-  dos::FileIdentity identity;
+host::HostResult<host::FileIdentity> MemoryHost::identifyPath(const std::string& path) {
+  host::FileIdentity identity;
   if (path == kNullDevice) {
-    identity.kind = dos::FileKind::NullDevice;
-    return {identity, 0};
+    identity.kind = host::FileKind::NullDevice;
+    return {identity, host::Condition::None};
   }
   if (isDirectory(path)) {
-    identity.kind = dos::FileKind::Directory;
-    return {identity, 0};
+    identity.kind = host::FileKind::Directory;
+    return {identity, host::Condition::None};
   }
   auto found = files_.find(path);
-  if (found == files_.end()) return {{}, ENOENT};
+  if (found == files_.end()) return {{}, host::Condition::NoSuchFile};
   identity.inode = found->second.inode;
-  identity.size = static_cast<off_t>(found->second.bytes.size());
-  return {identity, 0};
+  identity.size = static_cast<std::int64_t>(found->second.bytes.size());
+  return {identity, host::Condition::None};
 }
 
-int MemoryHost::writeRefusal(const std::string& path) {
-  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? 0 : ENOENT;
+host::Condition MemoryHost::writeRefusal(const std::string& path) {
+  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? host::Condition::None
+                                                                               : host::Condition::NoSuchFile;
 }
 
 std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {

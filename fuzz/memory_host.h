@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 
 namespace newsjuggle::fuzzing {
 
@@ -14,7 +15,7 @@ namespace newsjuggle::fuzzing {
 // disk: files are kept by absolute host path, every directory is implied by
 // the files below it, and the working directory is "/". The console and
 // programs go nowhere. Everything else is the real host's.
-class MemoryHost : public dos::PosixHost {
+class MemoryHost : public host::PosixHost {
  public:
   MemoryHost() : PosixHost(nullptr) {}
 
@@ -26,26 +27,28 @@ class MemoryHost : public dos::PosixHost {
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
-  dos::HostResult<int> openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) override;
-  dos::HostResult<int> openStandardStream(dos::StandardStream stream) override;
-  dos::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
-  dos::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
-  int seek(int handle, off_t offset) override;
-  int truncateToEmpty(int handle) override;
-  int close(int handle) override;
-  dos::HostResult<dos::FileIdentity> identify(int handle) override;
-  dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
+  host::HostResult<int> openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) override;
+  host::HostResult<int> openStandardStream(host::StandardStream stream) override;
+  host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
+  host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
+  host::Condition seek(int handle, std::int64_t offset) override;
+  host::Condition truncateToEmpty(int handle) override;
+  host::Condition close(int handle) override;
+  host::HostResult<host::FileIdentity> identify(int handle) override;
+  host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::optional<std::string> currentDirectory() override { return "/"; }
-  int writeRefusal(const std::string& path) override;
+  host::Condition writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view) override {}
   void clearScreen() override {}
   void waitForKeyPress() override {}
-  int runProgram(const std::string&, const std::vector<std::string>&) override { return 0; }
+  host::Condition runProgram(const std::string&, const std::vector<std::string>&) override {
+    return host::Condition::None;
+  }
 
   // One process, one run at a time, nothing to stop.
-  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds) override { return dos::DirectoryLock::Taken; }
+  host::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds) override { return host::DirectoryLock::Taken; }
   void unlockCurrentDirectory() override {}
   void holdStopSignals() override {}
   void releaseStopSignals() override {}
@@ -53,13 +56,13 @@ class MemoryHost : public dos::PosixHost {
  private:
   struct Handle {
     std::string path;  // empty for a device
-    dos::HostAccess access = dos::HostAccess::ReadOnly;
+    host::HostAccess access = host::HostAccess::ReadOnly;
     std::size_t position = 0;
     bool nullDevice = false;  // else a device is the console
   };
   struct Node {
     std::string bytes;
-    ino_t inode = 0;
+    std::uint64_t inode = 0;
   };
 
   bool isDirectory(const std::string& path) const;
@@ -68,7 +71,7 @@ class MemoryHost : public dos::PosixHost {
   std::map<std::string, Node> files_;
   std::map<int, Handle> handles_;
   int nextHandle_ = 3;
-  ino_t nextInode_ = 1;
+  std::uint64_t nextInode_ = 1;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
 };

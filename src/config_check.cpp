@@ -1,15 +1,14 @@
 #include "config_check.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "check_texts.h"
-#include "dos/command_interpreter.h"
-#include "dos/command_tail.h"
-#include "dos/host_errors.h"
+#include "command_interpreter.h"
+#include "command_tail.h"
+#include "host_errors.h"
 #include "console_texts.h"
 #include "dos_string.h"
 #include "news_copy.h"
@@ -104,7 +103,7 @@ struct Rotation {
 
 class ConfigurationCheck {
  public:
-  ConfigurationCheck(dos::Host& host, std::string_view configName, std::string configPath)
+  ConfigurationCheck(host::Host& host, std::string_view configName, std::string configPath)
       : host_(host), files_(host), configName_(configName), configPath_(std::move(configPath)) {}
 
   int run() {
@@ -172,9 +171,9 @@ class ConfigurationCheck {
     }
   }
 
-  std::optional<dos::FileIdentity> identityOf(const ResolvedName& name) {
+  std::optional<host::FileIdentity> identityOf(const ResolvedName& name) {
     if (name.device != DeviceName::None) return std::nullopt;
-    dos::HostResult<dos::FileIdentity> identity = host_.identifyPath(hostPathOf(host_, name));
+    host::HostResult<host::FileIdentity> identity = host_.identifyPath(hostPathOf(host_, name));
     if (!identity.ok()) return std::nullopt;
     return identity.value;
   }
@@ -182,8 +181,8 @@ class ConfigurationCheck {
   bool isDirectory(std::string_view name) {
     std::optional<ResolvedName> resolvedName = resolved(name);
     if (!resolvedName) return false;
-    std::optional<dos::FileIdentity> identity = identityOf(*resolvedName);
-    return identity && identity->kind == dos::FileKind::Directory;
+    std::optional<host::FileIdentity> identity = identityOf(*resolvedName);
+    return identity && identity->kind == host::FileKind::Directory;
   }
 
   bool loadConfiguration() {
@@ -244,14 +243,13 @@ class ConfigurationCheck {
   std::optional<std::string> readState() {
     ResolvedName stateName = resolveName(kStateFileName, host_);
     std::string path = hostPathOf(host_, stateName);
-    dos::HostResult<dos::FileIdentity> identity = host_.identifyPath(path);
-    if (!identity.ok() && identity.error == ENOENT) {
-      int refusal = host_.writeRefusal(hostParentOf(host_, stateName));
-      if (refusal == 0) return std::string();
+    host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
+    if (!identity.ok() && identity.error == host::Condition::NoSuchFile) {
+      if (host_.writeRefusal(hostParentOf(host_, stateName)) == host::Condition::None) return std::string();
       report(Severity::Error, statePlace(), std::string(t::kStateCannotBeCreated) + std::string(t::kDirectoryNotWritable));
       return std::nullopt;
     }
-    if (identity.ok() && identity.value.kind == dos::FileKind::Directory) {
+    if (identity.ok() && identity.value.kind == host::FileKind::Directory) {
       report(Severity::Error, statePlace(), std::string(t::kStateCannotBeRead) + std::string(t::kIsDirectory));
       return std::nullopt;
     }
@@ -264,10 +262,10 @@ class ConfigurationCheck {
              std::string(t::kStateCannotBeRead) + failureText(failure.number(), kStateFileName));
       return std::nullopt;
     }
-    if (int refusal = host_.writeRefusal(path); refusal != 0) {
+    if (host::Condition refusal = host_.writeRefusal(path); refusal != host::Condition::None) {
       report(Severity::Error, statePlace(),
              std::string(t::kStateCannotBeRewritten) +
-                 std::string(messageFor(dos::errorNumberFor(refusal, dos::FileOperation::OpenOutput))));
+                 std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))));
       return std::nullopt;
     }
     return state;
@@ -426,9 +424,9 @@ class ConfigurationCheck {
     const std::string& target = config_.*variant.target;
     Place place = configPlace(variant.targetLine);
     std::string label = std::string(variant.targetRole) + target;
-    if (texts::kTypeCommand.size() + target.size() > dos::kMaxCommandLength) {
+    if (texts::kTypeCommand.size() + target.size() > kMaxCommandLength) {
       report(Severity::Error, place, label + std::string(t::kTypeTooLongBefore) +
-                                         std::to_string(dos::kMaxCommandLength) + std::string(t::kCharacters));
+                                         std::to_string(kMaxCommandLength) + std::string(t::kCharacters));
     }
     if (target.empty()) {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));
@@ -443,7 +441,7 @@ class ConfigurationCheck {
     if (std::optional<std::string> shaped = reshapedLastPart(target, targetName)) {
       report(Severity::Warning, place, std::string(lastPartAsWritten(target)) + std::string(t::kReadAs) + *shaped);
     }
-    std::optional<dos::FileIdentity> targetIdentity = identityOf(targetName);
+    std::optional<host::FileIdentity> targetIdentity = identityOf(targetName);
     for (const std::string& entry : selections) checkTargetIsNotSource(variant, entry, targetName, targetIdentity);
     checkTargetWritable(place, label, targetName, targetIdentity);
   }
@@ -451,7 +449,7 @@ class ConfigurationCheck {
   // The copy opens the source first, so a target that is the same file
   // (by name, by another spelling or through a link) is refused.
   void checkTargetIsNotSource(const Variant& variant, const std::string& entry, const ResolvedName& targetName,
-                              const std::optional<dos::FileIdentity>& targetIdentity) {
+                              const std::optional<host::FileIdentity>& targetIdentity) {
     std::string source;
     try {
       source = join(entry, config_.*variant.suffix);
@@ -460,9 +458,9 @@ class ConfigurationCheck {
     }
     std::optional<ResolvedName> sourceName = resolved(source);
     if (!sourceName || sourceName->device != DeviceName::None) return;
-    std::optional<dos::FileIdentity> sourceIdentity = identityOf(*sourceName);
+    std::optional<host::FileIdentity> sourceIdentity = identityOf(*sourceName);
     bool sameName = sourceName->dosName == targetName.dosName;
-    bool sameFile = sourceIdentity && targetIdentity && sourceIdentity->kind == dos::FileKind::RegularFile &&
+    bool sameFile = sourceIdentity && targetIdentity && sourceIdentity->kind == host::FileKind::RegularFile &&
                     sourceIdentity->device == targetIdentity->device && sourceIdentity->inode == targetIdentity->inode;
     if (!sameName && !sameFile) return;
     report(Severity::Error, configPlace(variant.targetLine),
@@ -471,19 +469,19 @@ class ConfigurationCheck {
   }
 
   void checkTargetWritable(const Place& place, const std::string& label, const ResolvedName& targetName,
-                           const std::optional<dos::FileIdentity>& targetIdentity) {
+                           const std::optional<host::FileIdentity>& targetIdentity) {
     std::string_view problem;
     if (targetIdentity) {
-      if (targetIdentity->kind == dos::FileKind::Directory) {
+      if (targetIdentity->kind == host::FileKind::Directory) {
         problem = t::kIsDirectory;
-      } else if (host_.writeRefusal(hostPathOf(host_, targetName)) != 0) {
+      } else if (host_.writeRefusal(hostPathOf(host_, targetName)) != host::Condition::None) {
         problem = t::kCannotBeWritten;
       }
     } else {
-      dos::HostResult<dos::FileIdentity> directory = host_.identifyPath(hostParentOf(host_, targetName));
-      if (!directory.ok() || directory.value.kind != dos::FileKind::Directory) {
+      host::HostResult<host::FileIdentity> directory = host_.identifyPath(hostParentOf(host_, targetName));
+      if (!directory.ok() || directory.value.kind != host::FileKind::Directory) {
         problem = t::kDirectoryMissing;
-      } else if (host_.writeRefusal(hostParentOf(host_, targetName)) != 0) {
+      } else if (host_.writeRefusal(hostParentOf(host_, targetName)) != host::Condition::None) {
         problem = t::kDirectoryNotWritable;
       }
     }
@@ -499,7 +497,7 @@ class ConfigurationCheck {
                config_.currentAnsiFile);
   }
 
-  dos::Host& host_;
+  host::Host& host_;
   FileTable files_;
   std::string configName_;
   std::string configPath_;
@@ -509,15 +507,15 @@ class ConfigurationCheck {
 
 }  // namespace
 
-int refuseCheckUsage(dos::Host& host) {
+int refuseCheckUsage(host::Host& host) {
   std::string line(check_texts::kUsage);
   line += '\n';
   host.writeConsole(line);
   return kCheckUsageError;
 }
 
-int checkConfiguration(dos::Host& host, std::string_view configName) {
-  std::optional<std::string> configPath = dos::parameterOf(configName);
+int checkConfiguration(host::Host& host, std::string_view configName) {
+  std::optional<std::string> configPath = parameterOf(configName);
   if (!configPath) return refuseCheckUsage(host);
   return ConfigurationCheck(host, configName, *configPath).run();
 }

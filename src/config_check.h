@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 
 namespace newsjuggle {
 
@@ -14,7 +14,7 @@ inline constexpr int kCheckUsageError = 2;
 
 // Prints the usage line of --check on standard output and returns
 // kCheckUsageError.
-int refuseCheckUsage(dos::Host& host);
+int refuseCheckUsage(host::Host& host);
 
 // Reads the configuration, CURRENT.SCN and the news files of every entry the
 // rotation will select, as runs would, and changes nothing. Prints one line
@@ -22,6 +22,6 @@ int refuseCheckUsage(dos::Host& host);
 // naming the next run's entry, each ending in a line feed. Returns
 // kCheckFoundErrors when a run would end in the advice, kCheckPassed
 // otherwise, and kCheckUsageError for a name that holds no parameter.
-int checkConfiguration(dos::Host& host, std::string_view configName);
+int checkConfiguration(host::Host& host, std::string_view configName);
 
 }  // namespace newsjuggle

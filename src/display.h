@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 #include "rotation_config.h"
 #include "textfile/text_line_file.h"
 
@@ -11,9 +11,9 @@ namespace newsjuggle {
 // Closes every file, then shows the mono target and the ANSI target through
 // the command interpreter's TYPE, each under its heading, and draws the
 // closing rule.
-void displayCurrentFiles(dos::Host& host, FileTable& files, const RotationConfig& config);
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config);
 
 // Prints the advice that every failure of a run gets, naming the entry.
-void reportError(dos::Host& host, std::string_view currentEntry);
+void reportError(host::Host& host, std::string_view currentEntry);
 
 }  // namespace newsjuggle

@@ -6,8 +6,8 @@
 
 #include "console_texts.h"
 #include "display.h"
-#include "dos/command_tail.h"
-#include "dos/console.h"
+#include "command_tail.h"
+#include "console.h"
 #include "news_copy.h"
 #include "rotation_state.h"
 #include "run_error.h"
@@ -35,8 +35,8 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 // Runs in one directory take turns, so that no run reads the state or
 // writes a target while another is between its state rewrite and its last
 // copy. Where the file system cannot lock, the run goes on without.
-void lockCurrentDirectory(dos::Host& host) {
-  if (host.lockCurrentDirectory(kLockWaitLimit) == dos::DirectoryLock::Busy) {
+void lockCurrentDirectory(host::Host& host) {
+  if (host.lockCurrentDirectory(kLockWaitLimit) == host::DirectoryLock::Busy) {
     throw RunError(ErrorNumber::PermissionDenied);
   }
 }
@@ -47,25 +47,25 @@ void lockCurrentDirectory(dos::Host& host) {
 // were cut off part way.
 class StopSignalsHeld {
  public:
-  explicit StopSignalsHeld(dos::Host& host) : host_(host) { host_.holdStopSignals(); }
+  explicit StopSignalsHeld(host::Host& host) : host_(host) { host_.holdStopSignals(); }
   ~StopSignalsHeld() { host_.releaseStopSignals(); }
   StopSignalsHeld(const StopSignalsHeld&) = delete;
   StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
 
  private:
-  dos::Host& host_;
+  host::Host& host_;
 };
 
-void runNormalSteps(dos::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
-  dos::printLine(host, texts::kAppealFirstLine);
-  dos::printLine(host, texts::kAppealSecondLine);
-  std::optional<std::string> parameter = dos::parameterOf(commandTail);
+void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
+  printLine(host, texts::kAppealFirstLine);
+  printLine(host, texts::kAppealSecondLine);
+  std::optional<std::string> parameter = parameterOf(commandTail);
   if (!parameter) {
-    dos::printLine(host, texts::kParameterRequired);
+    printLine(host, texts::kParameterRequired);
     return;
   }
   state.configPath = *parameter;
-  dos::printLine(host, texts::kBanner);
+  printLine(host, texts::kBanner);
   runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
   runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
   {
@@ -76,19 +76,19 @@ void runNormalSteps(dos::Host& host, FileTable& files, RunState& state, std::str
   runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
 }
 
-void runErrorReport(dos::Host& host, FileTable& files, RunState& state) {
+void runErrorReport(host::Host& host, FileTable& files, RunState& state) {
   runStep(state, "reportError", [&] { reportError(host, state.currentEntry); });
   runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
 }
 
 // The end of a run that failed again while reporting: the failure's message
 // and step, then, at a terminal, a wait for a key.
-void fatalReport(dos::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
+void fatalReport(host::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
   std::string place(failure.message());
   place += texts::kFatalPlaceJoin;
   place += step;
-  dos::printLine(host, "");
-  dos::printLine(host, place);
+  printLine(host, "");
+  printLine(host, place);
   try {
     files.closeAll();
   } catch (const RunError&) {
@@ -96,17 +96,17 @@ void fatalReport(dos::Host& host, FileTable& files, const RunError& failure, std
   }
   // The display has ended: the next run need not wait for the key.
   host.unlockCurrentDirectory();
-  if (host.isTerminal(dos::StandardStream::Input) && host.isTerminal(dos::StandardStream::Output)) {
-    dos::printLine(host, "");
+  if (host.isTerminal(host::StandardStream::Input) && host.isTerminal(host::StandardStream::Output)) {
+    printLine(host, "");
     host.writeConsole(texts::kHitAnyKey);
     host.waitForKeyPress();
-    dos::printLine(host, "");
+    printLine(host, "");
   }
 }
 
 }  // namespace
 
-int runNewsJuggle(dos::Host& host, std::string_view commandTail) {
+int runNewsJuggle(host::Host& host, std::string_view commandTail) {
   FileTable files(host);
   RunState state;
   host.clearScreen();

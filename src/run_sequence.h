@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 #include "rotation_config.h"
 
 namespace newsjuggle {
@@ -24,6 +24,6 @@ struct RunState {
 // fatal report. Returns the exit status, which is always 0. Runs in one
 // directory take turns; a stop signal during the state rewrite and the
 // copies ends the process only once both copies have ended.
-int runNewsJuggle(dos::Host& host, std::string_view commandTail);
+int runNewsJuggle(host::Host& host, std::string_view commandTail);
 
 }  // namespace newsjuggle

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -194,14 +193,14 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY is a directory\n" + kTonight, 1},
         CheckCase{"a news file the host refuses to read (no permission, or a FIFO)",
-                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, EACCES); },
+                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::AccessRefused); },
                   "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY cannot be read (no read permission, "
                   "or a FIFO)\n" + kTonight,
-                  1, [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 5, EACCES); }},
+                  1, [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 5, host::Condition::AccessRefused); }},
         CheckCase{"a news file on a device the host does not have",
-                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, ENXIO); },
+                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::UnknownUnit); },
                   "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY is a device, not a file\n" + kTonight,
-                  1, [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 5, ENXIO); }},
+                  1, [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 5, host::Condition::UnknownUnit); }},
         CheckCase{"a news file with a line of 32,767 bytes",
                   [](const auto& s, auto&) { s.write("WEEKLY.ASC", "SHORT\r\n" + kLongLine + "\r\n"); },
                   "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY has a line of 32,767 bytes or more\n" +
@@ -242,19 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "WEEKLY.ANS over BBSNEWS.ANS\n",
                   1},
         CheckCase{"a mono target that cannot be written",
-                  [](const auto& s, auto& h) { h.refuseWriting((s.path() / "BBSNEWS.ASC").string(), EACCES); },
+                  [](const auto& s, auto& h) { h.refuseWriting((s.path() / "BBSNEWS.ASC").string(), host::Condition::AccessRefused); },
                   "NEWS.CFG:2: error: mono target BBSNEWS.ASC cannot be written\n" + kTonight, 1,
-                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 6, EACCES); }},
+                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 6, host::Condition::AccessRefused); }},
         CheckCase{"a missing ANSI target in a directory that cannot be written",
                   [](const auto& s, auto& h) {
                     fs::remove(s.path() / "BBSNEWS.ANS");
                     s.write("CURRENT.SCN", "");
-                    h.refuseWriting(s.path().string(), EACCES);
+                    h.refuseWriting(s.path().string(), host::Condition::AccessRefused);
                   },
                   "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS its directory is not writable\n" + kTonight, 1,
                   [](const auto& s, auto& h) {
                     fs::remove(s.path() / "BBSNEWS.ANS");
-                    h.failCall(HostCall::OpenFile, 8, EACCES);
+                    h.failCall(HostCall::OpenFile, 8, host::Condition::AccessRefused);
                   }},
         CheckCase{"a mono target whose TYPE command passes 124 characters",
                   [](const auto& s, auto&) {
@@ -278,25 +277,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CURRENT.SCN that cannot be read",
                   [](const auto& s, auto& h) {
                     s.write("CURRENT.SCN", "EVENTS\r\n");
-                    h.failCall(HostCall::OpenFile, 2, EACCES);
+                    h.failCall(HostCall::OpenFile, 2, host::Condition::AccessRefused);
                   },
                   "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,
                   1,
-                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, EACCES); }},
+                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::AccessRefused); }},
         CheckCase{"CURRENT.SCN that cannot be rewritten",
                   [](const auto& s, auto& h) {
                     s.write("CURRENT.SCN", "EVENTS\r\n");
-                    h.refuseWriting((s.path() / "CURRENT.SCN").string(), EROFS);
+                    h.refuseWriting((s.path() / "CURRENT.SCN").string(), host::Condition::ReadOnly);
                   },
                   "CURRENT.SCN: error: cannot be rewritten: Permission denied\n" + kNoSelection, 1,
                   [](const auto& s, auto& h) {
                     s.write("CURRENT.SCN", "EVENTS\r\n");
-                    h.failCall(HostCall::OpenFile, 4, EROFS);
+                    h.failCall(HostCall::OpenFile, 4, host::Condition::ReadOnly);
                   }},
         CheckCase{"a missing CURRENT.SCN in a directory that cannot be written",
-                  [](const auto& s, auto& h) { h.refuseWriting(s.path().string(), EACCES); },
+                  [](const auto& s, auto& h) { h.refuseWriting(s.path().string(), host::Condition::AccessRefused); },
                   "CURRENT.SCN: error: cannot be created: its directory is not writable\n" + kNoSelection, 1,
-                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, EACCES); }}),
+                  [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::AccessRefused); }}),
     [](const auto& info) { return std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(

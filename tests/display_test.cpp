@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayCommandLength,
 
 // Which number each reason raises is in the host error tests.
 TEST_F(Display, AnInterpreterThatCannotStartFailsTheDisplayAtItsFirstCommand) {
-  host.setProgramStartError(ENOENT);
+  host.setProgramStartError(host::Condition::NoSuchFile);
   EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
   EXPECT_EQ(host.console(), monoHeading("BBSNEWS.ASC"));

@@ -3,7 +3,6 @@
 // already replacing.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "console_texts.h"
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "run_sequence.h"
 #include "support/console_endings.h"
 #include "support/fault_injecting_host.h"
@@ -87,19 +86,19 @@ std::string adviceFor(std::string_view entry) {
 
 struct HostFault {
   const char* name;
-  int hostError;
+  host::Condition condition;
   std::size_t bytesThrough;  // of a failing write
   bool staysFailing;
   // Instead of failing, an identify answers that the handle is this.
-  std::optional<dos::FileKind> identifiedAs = std::nullopt;
+  std::optional<host::FileKind> identifiedAs = std::nullopt;
 };
 
 const HostFault kFaults[] = {
-    {"DiskFullAfterPartOfAWrite", ENOSPC, 1, true},
-    {"IoError", EIO, 0, false},
-    {"IoErrorAfterPartOfAWrite", EIO, 100, false},
-    {"AccessRefused", EACCES, 0, false},
-    {"NoFreeHandle", EMFILE, 0, false},
+    {"DiskFullAfterPartOfAWrite", host::Condition::NoSpace, 1, true},
+    {"IoError", host::Condition::IoError, 0, false},
+    {"IoErrorAfterPartOfAWrite", host::Condition::IoError, 100, false},
+    {"AccessRefused", host::Condition::AccessRefused, 0, false},
+    {"NoFreeHandle", host::Condition::NoFreeHandle, 0, false},
 };
 
 const HostCall kFileCalls[] = {HostCall::OpenFile, HostCall::Read,     HostCall::Write,   HostCall::Seek,
@@ -109,9 +108,9 @@ const HostCall kFileCalls[] = {HostCall::OpenFile, HostCall::Read,     HostCall:
 // advice: a FIFO or a device found under a name, a start directory that is
 // deleted while the run goes on.
 const std::pair<HostCall, HostFault> kHostAnswers[] = {
-    {HostCall::Identify, {"FoundAFifo", 0, 0, false, dos::FileKind::NotAFile}},
-    {HostCall::Identify, {"FoundADevice", 0, 0, false, dos::FileKind::OtherDevice}},
-    {HostCall::CurrentDirectory, {"DirectoryGone", ENOENT, 0, true}},
+    {HostCall::Identify, {"FoundAFifo", host::Condition::None, 0, false, host::FileKind::NotAFile}},
+    {HostCall::Identify, {"FoundADevice", host::Condition::None, 0, false, host::FileKind::OtherDevice}},
+    {HostCall::CurrentDirectory, {"DirectoryGone", host::Condition::NoSuchFile, 0, true}},
 };
 
 using FaultCase = std::tuple<HostCall, HostFault, bool>;
@@ -157,15 +156,15 @@ class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
   // nth call (none for 0); returns the console and how many calls there were.
   Outcome runWithFaultAt(int nth, int& callsOfTheKind) {
     layOut(scratch_, fixture_);
-    dos::PosixHost real(nullptr);
+    host::PosixHost real(nullptr);
     testing::FaultInjectingHost host(real);
     host.setEnvironment({"COMSPEC=C:\\COMMAND.COM"});
     if (nth > 0 && fault().identifiedAs) {
       host.identifyAs(nth, *fault().identifiedAs);
     } else if (nth > 0 && fault().staysFailing) {
-      host.failFrom(call(), nth, fault().hostError, fault().bytesThrough);
+      host.failFrom(call(), nth, fault().condition, fault().bytesThrough);
     } else if (nth > 0) {
-      host.failCall(call(), nth, fault().hostError, fault().bytesThrough);
+      host.failCall(call(), nth, fault().condition, fault().bytesThrough);
     }
     int status = runNewsJuggle(host, kConfig);
     callsOfTheKind = host.callCount(call());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
@@ -130,7 +130,7 @@ TEST_F(CopyNewsFile, APartialWriteIsADiskFullThatKeepsWhatReachedTheTarget) {
   const std::string source = numberedLines(300);  // 15,000 bytes: three full buffers
   scratch.write("WEEKLY.ASC", source);
   scratch.write("BBSNEWS.ASC", kOldTarget);
-  host.failCall(HostCall::Write, 2, ENOSPC, 1234);
+  host.failCall(HostCall::Write, 2, host::Condition::NoSpace, 1234);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DiskFull);
   EXPECT_FALSE(files.isOpen(2)) << "the failed write closes the target";
   EXPECT_TRUE(files.isOpen(1)) << "the source stays open for the error report to close";
@@ -166,7 +166,7 @@ TEST_P(CopyNewsFileFailingEarly, LeavesTheTargetByteForByteAsItWas) {
   const std::string oldTarget = "OLD NEWS\r\nwithout an ending";
   scratch.write("WEEKLY.ASC", c.source);
   scratch.write("BBSNEWS.ASC", oldTarget);
-  if (c.failingRead != 0) host.failCall(HostCall::Read, c.failingRead, EIO);
+  if (c.failingRead != 0) host.failCall(HostCall::Read, c.failingRead, host::Condition::IoError);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), c.expected);
   EXPECT_FALSE(files.isOpen(2));
   files.closeAll();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
 
@@ -44,7 +44,7 @@ void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.what; }
 class LoadRotationConfig : public ::testing::TestWithParam<LoadCase> {
  protected:
   testing::ScratchDirectory scratch;
-  dos::PosixHost host{nullptr};
+  host::PosixHost host{nullptr};
   FileTable files{host};
 };
 
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
   testing::ScratchDirectory scratch;
-  dos::PosixHost host{nullptr};
+  host::PosixHost host{nullptr};
   FileTable files{host};
   RotationConfig config;
   EXPECT_EQ(testing::raisedBy([&] { loadRotationConfig(files, "NEWS.CFG", config); }), ErrorNumber::FileNotFound);
@@ -105,7 +105,7 @@ TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
 TEST(LoadRotationConfigOpen, ClosesTheFileAfterLoading) {
   testing::ScratchDirectory scratch;
   scratch.write("NEWS.CFG", kHeader + "A\r\n");
-  dos::PosixHost host{nullptr};
+  host::PosixHost host{nullptr};
   FileTable files{host};
   RotationConfig config;
   loadRotationConfig(files, "NEWS.CFG", config);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
   const std::string state = "B\r\n\x1a";
   scratch.write("CURRENT.SCN", state);
-  host.failCall(testing::HostCall::OpenFile, 2, EACCES);
+  host.failCall(testing::HostCall::OpenFile, 2, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);
@@ -115,7 +114,7 @@ TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
 
 TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
   scratch.write("CURRENT.SCN", "A\r\n");
-  host.failCall(testing::HostCall::OpenFile, 3, EACCES);
+  host.failCall(testing::HostCall::OpenFile, 3, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);

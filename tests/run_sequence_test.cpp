@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
@@ -112,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"TYPE ", "TYPE "},
                       ""},
         FailedRunCase{"another run keeps the directory locked past the wait",
-                      [](const auto&, auto& h) { h.setDirectoryLock(dos::DirectoryLock::Busy); },
+                      [](const auto&, auto& h) { h.setDirectoryLock(host::DirectoryLock::Busy); },
                       advice("") + display("", ""),
                       {"TYPE ", "TYPE "},
                       ""},
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
         FailedRunCase{"a state file that cannot be made, on a read-only disk",
-                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, EROFS); },
+                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::ReadOnly); },
                       advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
@@ -201,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(RunNewsJuggle, WhereTheDirectoryCannotBeLockedTheRunGoesOn) {
-  host.setDirectoryLock(dos::DirectoryLock::Unavailable);
+  host.setDirectoryLock(host::DirectoryLock::Unavailable);
   runNewsJuggle(host, "NEWS.CFG");
   EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
   EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
@@ -209,11 +208,11 @@ TEST_F(RunNewsJuggle, WhereTheDirectoryCannotBeLockedTheRunGoesOn) {
 }
 
 struct StartFailureCase {
-  int hostError;
+  host::Condition condition;
   std::string fatalLine;
 };
 
-void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << "host error " << c.hostError; }
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.fatalLine; }
 
 class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
                                       public ::testing::WithParamInterface<StartFailureCase> {};
@@ -222,7 +221,7 @@ class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
 // the run ends through the fatal report, which names the failure. Which
 // number each reason raises is in the host error tests.
 TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
-  host.setProgramStartError(GetParam().hostError);
+  host.setProgramStartError(GetParam().condition);
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
   EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
                                 monoHeading("BBSNEWS.ASC") + "\r\n" + GetParam().fatalLine + "\r\n");
@@ -232,12 +231,12 @@ TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
-                         ::testing::Values(StartFailureCase{ENOMEM, "Out of memory in displayCurrentFiles"},
-                                           StartFailureCase{ENOENT, "Illegal function call in displayCurrentFiles"}),
-                         [](const auto& info) { return std::to_string(info.param.hostError); });
+                         ::testing::Values(StartFailureCase{host::Condition::OutOfMemory, "Out of memory in displayCurrentFiles"},
+                                           StartFailureCase{host::Condition::NoSuchFile, "Illegal function call in displayCurrentFiles"}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
-  host.failCall(HostCall::RunProgram, 2, ENOENT);
+  host.failCall(HostCall::RunProgram, 2, host::Condition::NoSuchFile);
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
   EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
                                 advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
@@ -261,7 +260,7 @@ class RunNewsJuggleKeyWait : public RunNewsJuggle, public ::testing::WithParamIn
 TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
   const KeyWaitCase& c = GetParam();
   host.setTerminal(c.inputIsTerminal, c.outputIsTerminal);
-  host.setProgramStartError(ENOENT);
+  host.setProgramStartError(host::Condition::NoSuchFile);
   runNewsJuggle(host, "NEWS.CFG");
   const std::string fatal = "\r\nIllegal function call in displayCurrentFiles\r\n";
   const std::string prompt = c.waits ? "\r\nHit any key to return to system\r\n" : "";

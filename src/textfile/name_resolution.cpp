@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "dos/host.h"
+#include "host/host.h"
 #include "dos_string.h"
 #include "run_error.h"
 
@@ -155,7 +155,7 @@ std::string childPath(const std::string& directory, const std::string& name) {
 // The spelling under which a component exists in the directory: as written
 // if it exists so, else the first entry in byte order that matches it
 // regardless of case, else as written.
-std::string hostSpelling(dos::Host& host, const std::string& directory, const std::string& component) {
+std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
   if (host.identifyPath(childPath(directory, component)).ok()) return component;
   std::string wanted = upperCased(component);
   std::vector<std::string> matches;
@@ -175,7 +175,7 @@ std::string realDrivePath(const ResolvedName& name, std::size_t componentCount) 
   return path.size() == 2 ? path + '\\' : path;
 }
 
-std::string locate(dos::Host& host, const ResolvedName& name, std::size_t componentCount) {
+std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
   if (name.onRealDrive) return realDrivePath(name, componentCount);
   std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
   for (std::size_t i = 0; i < componentCount; ++i) {
@@ -227,7 +227,7 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 // A name on a host with real drives: the drive letter, or the current
 // directory's, picks the drive, whose own current directory a relative name
 // starts from.
-ResolvedName resolveOnRealDrive(std::string_view name, dos::Host& host) {
+ResolvedName resolveOnRealDrive(std::string_view name, host::Host& host) {
   ResolvedName resolved;
   resolved.onRealDrive = true;
   if (hasDriveLetter(name)) {
@@ -277,7 +277,7 @@ ResolvedName resolveName(std::string_view name, std::optional<std::string_view> 
   return resolved;
 }
 
-ResolvedName resolveName(std::string_view name, dos::Host& host) {
+ResolvedName resolveName(std::string_view name, host::Host& host) {
   if (!host.hasRealDrives()) return resolveName(name, host.currentDirectory());
   if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
   return resolveOnRealDrive(name, host);
@@ -287,16 +287,16 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::
   return refusalOf([&] { return resolveName(name, hostCurrentDirectory); });
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name, dos::Host& host) {
+std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
   return refusalOf([&] { return resolveName(name, host); });
 }
 
-std::string hostPathOf(dos::Host& host, const ResolvedName& name) {
+std::string hostPathOf(host::Host& host, const ResolvedName& name) {
   if (name.device == DeviceName::Null) return std::string(name.onRealDrive ? kRealDriveNullDevice : kPosixNullDevice);
   return locate(host, name, name.components.size());
 }
 
-std::string hostParentOf(dos::Host& host, const ResolvedName& name) {
+std::string hostParentOf(host::Host& host, const ResolvedName& name) {
   return locate(host, name, name.components.empty() ? 0 : name.components.size() - 1);
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 class Host;
 }
 
@@ -67,17 +67,17 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::
 // one with them, a drive letter names a real drive, a name without one is on
 // the current drive, and a relative name starts from its drive's own current
 // directory. Raises DeviceUnavailable for a drive the host does not have.
-ResolvedName resolveName(std::string_view name, dos::Host& host);
-std::optional<NameRule> nameRefusalOf(std::string_view name, dos::Host& host);
+ResolvedName resolveName(std::string_view name, host::Host& host);
+std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host);
 
 // The host path of a resolved name (the host's null device for NUL). On a
 // host without real drives each of the name's components is looked
 // up as spelled, then regardless of letter case (the first match in byte
 // order); a component that is not found keeps its spelling, which is the
 // spelling a file created under it takes.
-std::string hostPathOf(dos::Host& host, const ResolvedName& name);
+std::string hostPathOf(host::Host& host, const ResolvedName& name);
 
 // The host path of the directory that holds the named file.
-std::string hostParentOf(dos::Host& host, const ResolvedName& name);
+std::string hostParentOf(host::Host& host, const ResolvedName& name);
 
 }  // namespace newsjuggle

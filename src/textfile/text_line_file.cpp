@@ -1,13 +1,13 @@
 #include "textfile/text_line_file.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
-#include "dos/host_errors.h"
+#include "host_errors.h"
 #include "dos_string.h"
 #include "run_error.h"
 #include "textfile/name_resolution.h"
@@ -21,41 +21,41 @@ constexpr unsigned char kEndOfFileMark = 0x1A;
 constexpr unsigned char kNulByte = 0x00;
 constexpr std::string_view kLineEnding = "\r\n";
 // An Append open looks this far back from the end for an end-of-file mark.
-constexpr off_t kAppendScanLength = 128;
+constexpr std::int64_t kAppendScanLength = 128;
 constexpr int kNoByte = -1;
 
 [[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
 
-dos::FileOperation openOperation(OpenMode mode) {
+FileOperation openOperation(OpenMode mode) {
   switch (mode) {
-    case OpenMode::Input: return dos::FileOperation::OpenInput;
-    case OpenMode::Output: return dos::FileOperation::OpenOutput;
-    case OpenMode::Append: return dos::FileOperation::OpenAppend;
+    case OpenMode::Input: return FileOperation::OpenInput;
+    case OpenMode::Output: return FileOperation::OpenOutput;
+    case OpenMode::Append: return FileOperation::OpenAppend;
   }
-  return dos::FileOperation::OpenInput;
+  return FileOperation::OpenInput;
 }
 
-dos::FileOperation transferOperation(const TextLineFile& file) {
-  return file.isDevice ? dos::FileOperation::DeviceTransfer : dos::FileOperation::DiskTransfer;
+FileOperation transferOperation(const TextLineFile& file) {
+  return file.isDevice ? FileOperation::DeviceTransfer : FileOperation::DiskTransfer;
 }
 
 // A disk name that the host found to be something other than a plain file:
 // the null device and the terminal are NUL and CON by another name; a
 // directory, any other device and a FIFO or socket are refused.
-std::optional<ErrorNumber> refusalOfKind(dos::FileKind kind, OpenMode mode) {
+std::optional<ErrorNumber> refusalOfKind(host::FileKind kind, OpenMode mode) {
   switch (kind) {
-    case dos::FileKind::RegularFile:
-    case dos::FileKind::NullDevice:
-    case dos::FileKind::Terminal: return std::nullopt;
-    case dos::FileKind::Directory: return dos::errorNumberFor(EISDIR, openOperation(mode));
-    case dos::FileKind::OtherDevice: return ErrorNumber::DeviceUnavailable;
-    case dos::FileKind::NotAFile: return ErrorNumber::PathFileAccessError;
+    case host::FileKind::RegularFile:
+    case host::FileKind::NullDevice:
+    case host::FileKind::Terminal: return std::nullopt;
+    case host::FileKind::Directory: return errorNumberFor(host::Condition::IsDirectory, openOperation(mode));
+    case host::FileKind::OtherDevice: return ErrorNumber::DeviceUnavailable;
+    case host::FileKind::NotAFile: return ErrorNumber::PathFileAccessError;
   }
   return ErrorNumber::PathFileAccessError;
 }
 
-bool isDeviceKind(dos::FileKind kind) {
-  return kind == dos::FileKind::NullDevice || kind == dos::FileKind::Terminal;
+bool isDeviceKind(host::FileKind kind) {
+  return kind == host::FileKind::NullDevice || kind == host::FileKind::Terminal;
 }
 
 // The bytes that end a run of ordinary bytes when reading, besides the 00h
@@ -108,10 +108,10 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.bufferSize = bufferSize;
   file.handle = openOnHost(host_, resolved, mode);
 
-  dos::HostResult<dos::FileIdentity> identity = host_.identify(file.handle);
+  host::HostResult<host::FileIdentity> identity = host_.identify(file.handle);
   std::optional<ErrorNumber> refusal;
   if (!identity.ok()) {
-    refusal = dos::errorNumberFor(identity.error, openOperation(mode));
+    refusal = errorNumberFor(identity.error, openOperation(mode));
   } else if (resolved.device == DeviceName::None) {
     refusal = refusalOfKind(identity.value.kind, mode);
   }
@@ -141,33 +141,33 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   files_[static_cast<std::size_t>(fileNumber)] = std::move(file);
 }
 
-int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
+int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   if (name.device == DeviceName::Console) {
-    dos::HostResult<int> opened = host.openStandardStream(mode == OpenMode::Input ? dos::StandardStream::Input
-                                                                                   : dos::StandardStream::Output);
+    host::HostResult<int> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
+                                                                                   : host::StandardStream::Output);
     if (opened.ok()) return opened.value;
-    raise(dos::errorNumberFor(opened.error, openOperation(mode)));
+    raise(errorNumberFor(opened.error, openOperation(mode)));
   }
   bool input = mode == OpenMode::Input;
-  dos::HostAccess access = input ? dos::HostAccess::ReadOnly
+  host::HostAccess access = input ? host::HostAccess::ReadOnly
                            : mode == OpenMode::Append && name.device == DeviceName::None
-                               ? dos::HostAccess::ReadWrite
-                               : dos::HostAccess::WriteOnly;
+                               ? host::HostAccess::ReadWrite
+                               : host::HostAccess::WriteOnly;
   std::string path = hostPathOf(host, name);
-  dos::HostResult<int> opened = host.openFile(path, access, !input);
+  host::HostResult<int> opened = host.openFile(path, access, !input);
   if (opened.ok()) return opened.value;
 
   // A FIFO without a reader, or a socket, can refuse to be opened at all;
   // it is still refused as not a file.
-  dos::HostResult<dos::FileIdentity> found = host.identifyPath(path);
-  if (found.ok() && found.value.kind == dos::FileKind::NotAFile) raise(ErrorNumber::PathFileAccessError);
-  int error = opened.error;
-  if (error == ENOENT && input) {
+  host::HostResult<host::FileIdentity> found = host.identifyPath(path);
+  if (found.ok() && found.value.kind == host::FileKind::NotAFile) raise(ErrorNumber::PathFileAccessError);
+  host::Condition error = opened.error;
+  if (error == host::Condition::NoSuchFile && input) {
     // A missing file and a missing directory are told apart by the directory.
-    dos::HostResult<dos::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
-    if (!parent.ok() || parent.value.kind != dos::FileKind::Directory) error = ENOTDIR;
+    host::HostResult<host::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
+    if (!parent.ok() || parent.value.kind != host::FileKind::Directory) error = host::Condition::NoSuchDirectory;
   }
-  raise(dos::errorNumberFor(error, openOperation(mode)));
+  raise(errorNumberFor(error, openOperation(mode)));
 }
 
 // A file open under one name must not be opened for writing under another
@@ -183,33 +183,33 @@ void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
 
 // Writing continues at the first end-of-file mark within the last bytes of
 // the file, or at its end.
-void FileTable::positionForAppend(TextLineFile& file, off_t size) {
+void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
   if (size == 0) return;
-  off_t start = std::max<off_t>(0, size - kAppendScanLength);
+  std::int64_t start = std::max<std::int64_t>(0, size - kAppendScanLength);
   std::vector<char> tail(static_cast<std::size_t>(size - start));
   std::size_t got = 0;
-  int error = host_.seek(file.handle, start);
-  while (error == 0 && got < tail.size()) {
-    dos::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
+  host::Condition error = host_.seek(file.handle, start);
+  while (error == host::Condition::None && got < tail.size()) {
+    host::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
     if (!read.ok()) error = read.error;
     if (read.value == 0) break;
     got += read.value;
   }
-  if (error == 0) {
+  if (error == host::Condition::None) {
     auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
-    off_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
+    std::int64_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
     error = host_.seek(file.handle, writeAt);
   }
-  if (error != 0) {
+  if (error != host::Condition::None) {
     host_.close(file.handle);
-    raise(dos::errorNumberFor(error, dos::FileOperation::DiskTransfer));
+    raise(errorNumberFor(error, FileOperation::DiskTransfer));
   }
 }
 
 bool FileTable::refill(TextLineFile& file) {
   std::size_t wanted = file.isDevice ? 1 : static_cast<std::size_t>(file.bufferSize);
-  dos::HostResult<std::size_t> read = host_.read(file.handle, file.buffer.get(), wanted);
-  if (!read.ok()) raise(dos::errorNumberFor(read.error, transferOperation(file)));
+  host::HostResult<std::size_t> read = host_.read(file.handle, file.buffer.get(), wanted);
+  if (!read.ok()) raise(errorNumberFor(read.error, transferOperation(file)));
   if (read.value == 0) {
     file.moreData = false;
     return false;
@@ -327,27 +327,27 @@ void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
   std::copy_if(text.begin(), text.end(), std::back_inserter(bytes),
                [](char c) { return static_cast<unsigned char>(c) != kEndOfFileMark; });
   bytes += kLineEnding;
-  dos::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
+  host::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
   if (written.ok()) return;
-  ErrorNumber number = dos::errorNumberFor(written.error, dos::FileOperation::DeviceTransfer);
-  if (dos::isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+  ErrorNumber number = errorNumberFor(written.error, FileOperation::DeviceTransfer);
+  if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
   raise(number);
 }
 
 // Sends the buffered bytes, cutting the file first if that is still pending.
 void FileTable::send(TextLineFile& file) {
   if (file.truncatePending) {
-    int error = host_.truncateToEmpty(file.handle);
-    if (error != 0) raise(dos::errorNumberFor(error, dos::FileOperation::DiskTransfer));
+    host::Condition error = host_.truncateToEmpty(file.handle);
+    if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
     file.truncatePending = false;
   }
   if (file.filled == 0) return;
-  dos::HostResult<std::size_t> written = host_.write(file.handle, file.buffer.get(), file.filled);
+  host::HostResult<std::size_t> written = host_.write(file.handle, file.buffer.get(), file.filled);
   if (!written.ok()) {
-    ErrorNumber number = dos::errorNumberFor(written.error, dos::FileOperation::DiskTransfer);
+    ErrorNumber number = errorNumberFor(written.error, FileOperation::DiskTransfer);
     // A write the system completed only in part closes the file, keeping
     // what reached it.
-    if (dos::isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+    if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
     // The file stays open; what reached it must not be sent a second time.
     std::memmove(file.buffer.get(), file.buffer.get() + written.value, file.filled - written.value);
     file.filled -= written.value;
@@ -380,9 +380,9 @@ void FileTable::close(int fileNumber) {
       releaseAndRaise(fileNumber, error.number());
     }
   }
-  int error = host_.close(file.handle);
+  host::Condition error = host_.close(file.handle);
   files_[static_cast<std::size_t>(fileNumber)].reset();
-  if (error != 0) raise(dos::errorNumberFor(error, dos::FileOperation::Close));
+  if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::Close));
 }
 
 void FileTable::closeAll() {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 #include "run_error.h"
 #include "textfile/name_resolution.h"
 
@@ -33,8 +32,8 @@ struct TextLineFile {
   bool isDevice = false;
   // Identifies a disk file on the host, so that a second name for it (a
   // link) is recognised as the same file.
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   std::unique_ptr<char[]> buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;
@@ -45,12 +44,12 @@ struct TextLineFile {
 
 // Opens a resolved name on the host for the mode and returns the host
 // handle; raises RunError when the host refuses.
-int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode);
+int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
 
 // The open files, by file number. Every failure raises RunError.
 class FileTable {
  public:
-  explicit FileTable(dos::Host& host) : host_(host) {}
+  explicit FileTable(host::Host& host) : host_(host) {}
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
@@ -74,7 +73,7 @@ class FileTable {
   const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
   void refuseSecondNameForOpenFile(const TextLineFile& file);
-  void positionForAppend(TextLineFile& file, off_t size);
+  void positionForAppend(TextLineFile& file, std::int64_t size);
   int fetchByte(TextLineFile& file);
   bool refill(TextLineFile& file);
   void send(TextLineFile& file);
@@ -82,7 +81,7 @@ class FileTable {
   void release(int fileNumber);
   [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
 
-  dos::Host& host_;
+  host::Host& host_;
   // Indexed by file number; every line read or written looks its file up.
   std::array<std::optional<TextLineFile>, kHighestFileNumber + 1> files_;
 };

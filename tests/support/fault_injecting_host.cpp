@@ -2,12 +2,12 @@
 
 namespace newsjuggle::testing {
 
-void FaultInjectingHost::failCall(HostCall call, int nth, int hostError, std::size_t partialBytes) {
-  faults_[call][nth] = Fault{hostError, partialBytes, false};
+void FaultInjectingHost::failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes) {
+  faults_[call][nth] = Fault{condition, partialBytes, false};
 }
 
-void FaultInjectingHost::failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes) {
-  faults_[call][nth] = Fault{hostError, partialBytes, true};
+void FaultInjectingHost::failFrom(HostCall call, int nth, host::Condition condition, std::size_t partialBytes) {
+  faults_[call][nth] = Fault{condition, partialBytes, true};
 }
 
 int FaultInjectingHost::callCount(HostCall call) const {
@@ -27,61 +27,61 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
 
 void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
 
-dos::HostResult<int> FaultInjectingHost::openFile(const std::string& path, dos::HostAccess access,
+host::HostResult<int> FaultInjectingHost::openFile(const std::string& path, host::HostAccess access,
                                                   bool createWhenMissing) {
   record(HostCall::OpenFile, path);
-  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->hostError};
+  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->condition};
   return real_.openFile(path, access, createWhenMissing);
 }
 
-dos::HostResult<int> FaultInjectingHost::openStandardStream(dos::StandardStream stream) {
-  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {-1, fault->hostError};
+host::HostResult<int> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
+  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {-1, fault->condition};
   return real_.openStandardStream(stream);
 }
 
-dos::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
+host::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
   readSizes_.push_back(size);
-  if (const Fault* fault = nextFault(HostCall::Read)) return {0, fault->hostError};
+  if (const Fault* fault = nextFault(HostCall::Read)) return {0, fault->condition};
   return real_.read(handle, buffer, size);
 }
 
-dos::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* data, std::size_t size) {
+host::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* data, std::size_t size) {
   writeSizes_.push_back(size);
   if (const Fault* fault = nextFault(HostCall::Write)) {
     std::size_t through = std::min(fault->partialBytes, size);
-    dos::HostResult<std::size_t> written = real_.write(handle, data, through);
-    return {written.value, fault->hostError};
+    host::HostResult<std::size_t> written = real_.write(handle, data, through);
+    return {written.value, fault->condition};
   }
   return real_.write(handle, data, size);
 }
 
-int FaultInjectingHost::seek(int handle, off_t offset) {
-  if (const Fault* fault = nextFault(HostCall::Seek)) return fault->hostError;
+host::Condition FaultInjectingHost::seek(int handle, std::int64_t offset) {
+  if (const Fault* fault = nextFault(HostCall::Seek)) return fault->condition;
   return real_.seek(handle, offset);
 }
 
-int FaultInjectingHost::truncateToEmpty(int handle) {
-  if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->hostError;
+host::Condition FaultInjectingHost::truncateToEmpty(int handle) {
+  if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->condition;
   return real_.truncateToEmpty(handle);
 }
 
-int FaultInjectingHost::close(int handle) {
+host::Condition FaultInjectingHost::close(int handle) {
   record(HostCall::Close);
   // The handle is released even when the close is made to fail.
-  int error = real_.close(handle);
-  if (const Fault* fault = nextFault(HostCall::Close)) return fault->hostError;
+  host::Condition error = real_.close(handle);
+  if (const Fault* fault = nextFault(HostCall::Close)) return fault->condition;
   return error;
 }
 
-dos::HostResult<dos::FileIdentity> FaultInjectingHost::identify(int handle) {
-  if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->hostError};
-  dos::HostResult<dos::FileIdentity> identity = real_.identify(handle);
+host::HostResult<host::FileIdentity> FaultInjectingHost::identify(int handle) {
+  if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->condition};
+  host::HostResult<host::FileIdentity> identity = real_.identify(handle);
   auto kind = kinds_.find(callCount(HostCall::Identify));
   if (identity.ok() && kind != kinds_.end()) identity.value.kind = kind->second;
   return identity;
 }
 
-dos::HostResult<dos::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
+host::HostResult<host::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
   return real_.identifyPath(path);
 }
 
@@ -94,15 +94,15 @@ std::optional<std::string> FaultInjectingHost::currentDirectory() {
   return real_.currentDirectory();
 }
 
-int FaultInjectingHost::writeRefusal(const std::string& path) {
+host::Condition FaultInjectingHost::writeRefusal(const std::string& path) {
   auto refused = writeRefusals_.find(path);
   return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
 }
 
 void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
 
-bool FaultInjectingHost::isTerminal(dos::StandardStream stream) {
-  return stream == dos::StandardStream::Input ? inputIsTerminal_ : outputIsTerminal_;
+bool FaultInjectingHost::isTerminal(host::StandardStream stream) {
+  return stream == host::StandardStream::Input ? inputIsTerminal_ : outputIsTerminal_;
 }
 
 void FaultInjectingHost::clearScreen() { ++screenClears_; }
@@ -112,14 +112,14 @@ void FaultInjectingHost::waitForKeyPress() {
   record(HostCall::WaitForKey);
 }
 
-int FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+host::Condition FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
   record(HostCall::RunProgram, path);
-  if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->hostError;
+  if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->condition;
   return programStartError_;
 }
 
-dos::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
   ++counts_[HostCall::LockDirectory];
   record(HostCall::LockDirectory);
   lockTimeout_ = timeout;

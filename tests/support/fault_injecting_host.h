@@ -2,11 +2,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "dos/host.h"
+#include "host/host.h"
 
 namespace newsjuggle::testing {
 
@@ -40,25 +41,25 @@ struct HostEvent {
 // and environment are whatever the test says, and any call can be made to
 // fail. A fault on Write can let some bytes through first, as a disk that
 // fills does.
-class FaultInjectingHost : public dos::Host {
+class FaultInjectingHost : public host::Host {
  public:
-  explicit FaultInjectingHost(dos::Host& real) : real_(real) {}
+  explicit FaultInjectingHost(host::Host& real) : real_(real) {}
 
-  // The nth call (counting from 1) of this kind fails with the host error.
+  // The nth call (counting from 1) of this kind fails for the condition.
   // For Write, the first partialBytes bytes of that call reach the file; a
-  // failing CurrentDirectory answers that there is none, whatever the error
+  // failing CurrentDirectory answers that there is none, whatever the condition
   // (the directory was deleted).
-  void failCall(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  void failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
-  void failFrom(HostCall call, int nth, int hostError, std::size_t partialBytes = 0);
+  void failFrom(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
   // The nth identify of a handle answers this kind instead of what the
   // handle is, as if a FIFO or a device stood under the name opened.
-  void identifyAs(int nth, dos::FileKind kind) { kinds_[nth] = kind; }
+  void identifyAs(int nth, host::FileKind kind) { kinds_[nth] = kind; }
   int callCount(HostCall call) const;
-  // Asked whether this host path may be written, the host answers the error,
+  // Asked whether this host path may be written, the host answers the condition,
   // as it would for a read-only file or directory (which root could write).
-  void refuseWriting(const std::string& path, int hostError) { writeRefusals_[path] = hostError; }
+  void refuseWriting(const std::string& path, host::Condition condition) { writeRefusals_[path] = condition; }
 
   // Sizes asked of read and given to write, per handle call, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
@@ -73,8 +74,8 @@ class FaultInjectingHost : public dos::Host {
   }
   void setConsoleTakesUtf8(bool takes) { consoleTakesUtf8_ = takes; }
   void setEnvironment(std::vector<std::string> environment) { environment_ = std::move(environment); }
-  // Programs are not started: each call is recorded, and answers this error.
-  void setProgramStartError(int hostError) { programStartError_ = hostError; }
+  // Programs are not started: each call is recorded, and answers this condition.
+  void setProgramStartError(host::Condition condition) { programStartError_ = condition; }
   struct ProgramRun {
     std::string path;
     std::vector<std::string> arguments;
@@ -84,39 +85,39 @@ class FaultInjectingHost : public dos::Host {
   // key, in order.
   const std::vector<HostEvent>& events() const { return events_; }
   // How the directory's lock is answered; the lock is not really taken.
-  void setDirectoryLock(dos::DirectoryLock answer) { directoryLock_ = answer; }
+  void setDirectoryLock(host::DirectoryLock answer) { directoryLock_ = answer; }
   std::chrono::milliseconds lockTimeout() const { return lockTimeout_; }
 
-  dos::HostResult<int> openFile(const std::string& path, dos::HostAccess access, bool createWhenMissing) override;
-  dos::HostResult<int> openStandardStream(dos::StandardStream stream) override;
-  dos::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
-  dos::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
-  int seek(int handle, off_t offset) override;
-  int truncateToEmpty(int handle) override;
-  int close(int handle) override;
-  dos::HostResult<dos::FileIdentity> identify(int handle) override;
-  dos::HostResult<dos::FileIdentity> identifyPath(const std::string& path) override;
+  host::HostResult<int> openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) override;
+  host::HostResult<int> openStandardStream(host::StandardStream stream) override;
+  host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
+  host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
+  host::Condition seek(int handle, std::int64_t offset) override;
+  host::Condition truncateToEmpty(int handle) override;
+  host::Condition close(int handle) override;
+  host::HostResult<host::FileIdentity> identify(int handle) override;
+  host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::optional<std::string> currentDirectory() override;
-  int writeRefusal(const std::string& path) override;
+  host::Condition writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
-  bool isTerminal(dos::StandardStream stream) override;
+  bool isTerminal(host::StandardStream stream) override;
   bool consoleTakesUtf8() override { return consoleTakesUtf8_; }
   void clearScreen() override;
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override { return environment_; }
-  int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+  host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  dos::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  host::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;
 
  private:
   struct Fault {
-    int hostError = 0;
+    host::Condition condition = host::Condition::None;
     std::size_t partialBytes = 0;
     bool sticky = false;
   };
@@ -124,11 +125,11 @@ class FaultInjectingHost : public dos::Host {
   const Fault* nextFault(HostCall call);
   void record(HostCall call, std::string path = "");
 
-  dos::Host& real_;
+  host::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;
   std::map<HostCall, int> counts_;
-  std::map<std::string, int> writeRefusals_;
-  std::map<int, dos::FileKind> kinds_;
+  std::map<std::string, host::Condition> writeRefusals_;
+  std::map<int, host::FileKind> kinds_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;
@@ -138,10 +139,10 @@ class FaultInjectingHost : public dos::Host {
   bool outputIsTerminal_ = false;
   bool consoleTakesUtf8_ = false;
   std::vector<std::string> environment_;
-  int programStartError_ = 0;
+  host::Condition programStartError_ = host::Condition::None;
   std::vector<ProgramRun> programRuns_;
   std::vector<HostEvent> events_;
-  dos::DirectoryLock directoryLock_ = dos::DirectoryLock::Taken;
+  host::DirectoryLock directoryLock_ = host::DirectoryLock::Taken;
   std::chrono::milliseconds lockTimeout_{0};
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "textfile/text_line_file.h"
@@ -14,7 +14,7 @@ namespace newsjuggle::testing {
 class ScratchFilesTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  dos::PosixHost real{nullptr};
+  host::PosixHost real{nullptr};
   FaultInjectingHost host{real};
   FileTable files{host};
 };

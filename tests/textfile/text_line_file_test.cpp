@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
@@ -335,7 +334,7 @@ TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
 struct KindCase {
   const char* what;
   std::string name;
-  dos::FileKind kind;
+  host::FileKind kind;
   int expected;  // 0: opened as a device
 };
 
@@ -372,11 +371,11 @@ TEST_P(FoundKinds, DecideHowADiskNameOpens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FoundKinds,
-    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", dos::FileKind::NotAFile, 75},
-                      KindCase{"another device", "FILE.TXT", dos::FileKind::OtherDevice, 68},
-                      KindCase{"the null device", "FILE.TXT", dos::FileKind::NullDevice, 0},
-                      KindCase{"the terminal", "FILE.TXT", dos::FileKind::Terminal, 0},
-                      KindCase{"NUL whatever stands behind it", "NUL", dos::FileKind::OtherDevice, 0}),
+    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", host::FileKind::NotAFile, 75},
+                      KindCase{"another device", "FILE.TXT", host::FileKind::OtherDevice, 68},
+                      KindCase{"the null device", "FILE.TXT", host::FileKind::NullDevice, 0},
+                      KindCase{"the terminal", "FILE.TXT", host::FileKind::Terminal, 0},
+                      KindCase{"NUL whatever stands behind it", "NUL", host::FileKind::OtherDevice, 0}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // Read only: a test must never risk writing to a disk device.
@@ -391,7 +390,7 @@ TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
 // writing; they are still not files.
 TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
-  host.failCall(HostCall::OpenFile, 1, ENXIO);
+  host.failCall(HostCall::OpenFile, 1, host::Condition::UnknownUnit);
   EXPECT_EQ(raisedNumber([&] { files.open("FIFO", 2, OpenMode::Output); }), 75);
 
   int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -409,7 +408,7 @@ TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
 }
 
 TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
-  host.failFrom(HostCall::CurrentDirectory, 1, ENOENT);
+  host.failFrom(HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
       EXPECT_EQ(raisedNumber([&] { files.open(name, 1, mode); }), 68) << name;
@@ -529,7 +528,7 @@ struct LateOpenFailure {
   const char* what;
   OpenMode mode;
   HostCall call;
-  int hostError;
+  host::Condition condition;
   int expected;
 };
 
@@ -540,7 +539,7 @@ class LateOpenFailures : public TextLineFileTest, public ::testing::WithParamInt
 TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
   const LateOpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "A\x1a" "B");
-  host.failCall(c.call, 1, c.hostError);
+  host.failCall(c.call, 1, c.condition);
   EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
@@ -549,15 +548,15 @@ TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, LateOpenFailures,
-    ::testing::Values(LateOpenFailure{"identify for input", OpenMode::Input, HostCall::Identify, EIO, 57},
-                      LateOpenFailure{"identify for output", OpenMode::Output, HostCall::Identify, EACCES, 75},
-                      LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, EIO, 57},
-                      LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, EIO, 57}),
+    ::testing::Values(LateOpenFailure{"identify for input", OpenMode::Input, HostCall::Identify, host::Condition::IoError, 57},
+                      LateOpenFailure{"identify for output", OpenMode::Output, HostCall::Identify, host::Condition::AccessRefused, 75},
+                      LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, host::Condition::IoError, 57},
+                      LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, host::Condition::IoError, 57}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
   scratch.write("FILE.TXT", "kept\r\n");
-  host.failCall(HostCall::OpenFile, 1, EACCES);  // the read-write open of a write-only file
+  host.failCall(HostCall::OpenFile, 1, host::Condition::AccessRefused);  // the read-write open of a write-only file
   EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), 75);
 }
 
@@ -657,7 +656,7 @@ TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, ENOSPC, 3);
+  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 3);
   EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 61);
   EXPECT_FALSE(files.isOpen(2));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
@@ -668,7 +667,7 @@ TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) 
 
 TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
   files.open("\\DEV\\NULL", 2, OpenMode::Output);
-  host.failCall(HostCall::Write, 1, ENOSPC, 1);
+  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 1);
   EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "AB"); }), 57);
   EXPECT_FALSE(files.isOpen(2));
 }
@@ -676,12 +675,12 @@ TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
 TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
   scratch.write("IN.TXT", "A\r\nB\r\n");
   files.open("IN.TXT", 1, OpenMode::Input);
-  host.failCall(HostCall::Read, 1, EIO);
+  host.failCall(HostCall::Read, 1, host::Condition::IoError);
   EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 57);
   EXPECT_EQ(files.readLine(1), "A");
 
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, EIO);
+  host.failCall(HostCall::Write, 1, host::Condition::IoError);
   EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
   EXPECT_TRUE(files.isOpen(2));
   files.close(2);
@@ -690,7 +689,7 @@ TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
 
 TEST_F(TextLineFileTest, BytesThatReachedTheFileBeforeAFailureAreNotSentAgain) {
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, EIO, 3);
+  host.failCall(HostCall::Write, 1, host::Condition::IoError, 3);
   EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
   files.close(2);
@@ -701,7 +700,7 @@ struct CloseFailure {
   const char* what;
   OpenMode mode;
   HostCall call;
-  int hostError;
+  host::Condition condition;
   int expected;
 };
 
@@ -716,7 +715,7 @@ TEST_P(CloseFailures, StillFreeTheNumber) {
   files.open("FILE.TXT", 1, c.mode);
   files.open("OTHER.TXT", 2, OpenMode::Input);
   if (c.mode != OpenMode::Input) files.writeLine(1, "X");
-  host.failCall(c.call, 1, c.hostError);
+  host.failCall(c.call, 1, c.condition);
 
   EXPECT_EQ(raisedNumber([&] { files.closeAll(); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
@@ -727,11 +726,11 @@ TEST_P(CloseFailures, StillFreeTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CloseFailures,
-    ::testing::Values(CloseFailure{"system close of an input file", OpenMode::Input, HostCall::Close, EIO, 57},
-                      CloseFailure{"cut at close", OpenMode::Output, HostCall::Truncate, EIO, 57},
-                      CloseFailure{"last send fills the disk", OpenMode::Output, HostCall::Write, ENOSPC, 61},
-                      CloseFailure{"last send fails", OpenMode::Append, HostCall::Write, EIO, 57},
-                      CloseFailure{"system close of an output file", OpenMode::Output, HostCall::Close, EACCES, 75}),
+    ::testing::Values(CloseFailure{"system close of an input file", OpenMode::Input, HostCall::Close, host::Condition::IoError, 57},
+                      CloseFailure{"cut at close", OpenMode::Output, HostCall::Truncate, host::Condition::IoError, 57},
+                      CloseFailure{"last send fills the disk", OpenMode::Output, HostCall::Write, host::Condition::NoSpace, 61},
+                      CloseFailure{"last send fails", OpenMode::Append, HostCall::Write, host::Condition::IoError, 57},
+                      CloseFailure{"system close of an output file", OpenMode::Output, HostCall::Close, host::Condition::AccessRefused, 75}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(TextLineFileTest, OperationsRefusedByNumberAndMode) {

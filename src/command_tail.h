@@ -4,15 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace newsjuggle::dos {
-
-// The command tail as the system hands it over: the arguments after the
-// program name, joined with one blank each.
-std::string commandTailOf(int argc, const char* const* argv);
+namespace newsjuggle {
 
 // The parameter the tail holds: leading blanks skipped, a to z upper-cased,
 // the rest kept up to a carriage return or 00h byte. None when the tail is
 // empty or holds only blanks.
 std::optional<std::string> parameterOf(std::string_view tail);
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -1,23 +1,41 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 
-// What a host call gives back: a value, or the host's error code (an errno
-// value; 0 when the call succeeded).
+// Why the system refused a call, in terms every host can give. Each host
+// turns its own codes into these in one table of its own.
+enum class Condition {
+  None,  // the call succeeded
+  NoSuchFile,
+  NoSuchDirectory,  // a directory on the way is missing or is no directory
+  IsDirectory,      // a directory where a file was wanted
+  AccessRefused,
+  SharingViolation,  // the file is in use in a way that excludes this use
+  LockViolation,     // a locked region stands in the way
+  ReadOnly,          // a write-protected disk or a read-only file system
+  NoSpace,           // the disk, the quota or the file's size limit is full
+  NoFreeHandle,
+  OutOfMemory,
+  UnknownUnit,  // a device or drive the system does not know
+  NotReady,     // a drive without its medium, a device that is not ready
+  IoError,
+  Other,
+};
+
+// What a host call gives back: a value, or the condition that refused it.
 template <class T>
 struct HostResult {
   T value{};
-  int error = 0;
-  bool ok() const { return error == 0; }
+  Condition error = Condition::None;
+  bool ok() const { return error == Condition::None; }
 };
 
 enum class HostAccess { ReadOnly, WriteOnly, ReadWrite };
@@ -43,11 +61,13 @@ enum class FileKind {
   NotAFile,     // a FIFO, a socket: nothing a run can read or write as a file
 };
 
+// Device and inode together tell one file from another; each is as wide as
+// any system's own numbers for them.
 struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   FileKind kind = FileKind::RegularFile;
-  off_t size = 0;
+  std::int64_t size = 0;
 };
 
 // Everything the utility needs from the system it runs on: the file
@@ -67,9 +87,9 @@ class Host {
   // Writes all bytes, or stops at the first refusal: the value is then how
   // many bytes reached the file, and the error says why it stopped.
   virtual HostResult<std::size_t> write(int handle, const char* data, std::size_t size) = 0;
-  virtual int seek(int handle, off_t offset) = 0;
-  virtual int truncateToEmpty(int handle) = 0;
-  virtual int close(int handle) = 0;
+  virtual Condition seek(int handle, std::int64_t offset) = 0;
+  virtual Condition truncateToEmpty(int handle) = 0;
+  virtual Condition close(int handle) = 0;
   virtual HostResult<FileIdentity> identify(int handle) = 0;
   // Looks at the name without opening it, so the controlling terminal is
   // told apart only under its own name; identify tells it under any name.
@@ -81,9 +101,9 @@ class Host {
   // the host cannot give it (the directory was deleted, or its path is
   // longer than the host returns).
   virtual std::optional<std::string> currentDirectory() = 0;
-  // Whether the file or directory may be written, asked without writing: 0
-  // when it may, else the host error that writing would meet.
-  virtual int writeRefusal(const std::string& path) = 0;
+  // Whether the file or directory may be written, asked without writing:
+  // None when it may, else the condition that writing would meet.
+  virtual Condition writeRefusal(const std::string& path) = 0;
   // A host with real drives gives each drive letter its own current
   // directory and spells its paths "D:\DIR\NAME"; a host without them has
   // the one drive C:, whose root is the root of its file system.
@@ -105,9 +125,9 @@ class Host {
   // --- Programs and environment.
   virtual const std::vector<std::string>& environment() = 0;
   // Starts the program with the arguments and a copy of the environment,
-  // sharing the console, and waits for it to end. Returns 0 once it has run,
-  // or the error that kept it from starting.
-  virtual int runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
+  // sharing the console, and waits for it to end. Returns None once it has
+  // run, or the condition that kept it from starting.
+  virtual Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
 
   // --- Sharing the host with other runs and with whoever stops a run.
   // Takes an exclusive lock on the current directory, waiting up to the
@@ -123,4 +143,4 @@ class Host {
   virtual void releaseStopSignals() = 0;
 };
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host

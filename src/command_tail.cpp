@@ -1,17 +1,8 @@
-#include "dos/command_tail.h"
+#include "command_tail.h"
 
 #include "dos_string.h"
 
-namespace newsjuggle::dos {
-
-std::string commandTailOf(int argc, const char* const* argv) {
-  std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
+namespace newsjuggle {
 
 std::optional<std::string> parameterOf(std::string_view tail) {
   tail = tail.substr(0, tail.find_first_of(std::string_view("\r\0", 2)));
@@ -20,4 +11,4 @@ std::optional<std::string> parameterOf(std::string_view tail) {
   return upperCased(tail.substr(start));
 }
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -1,23 +1,22 @@
-#include "dos/command_interpreter.h"
-
-#include <signal.h>
-#include <sys/stat.h>
+#include "command_interpreter.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 namespace {
+
+using host::FileKind;
+using host::PosixHost;
 
 bool machineHasCommandCom() { return std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com"); }
 
@@ -142,72 +141,12 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 }
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, ENOENT);
+  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
   runCommand(host, "TYPE NEWS.TXT");
   runCommand(host, "TYPE \\DEV\\NULL");
   EXPECT_EQ(host.console(), "File not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
 }
 
-// Programs really started on this host.
-class PosixHostProgram : public ::testing::Test {
- protected:
-  testing::ScratchDirectory scratch;
-  std::vector<std::string> environmentStrings{"MARK=recorded", "PATH=/usr/bin:/bin"};
-  std::vector<char*> environment;
-  void SetUp() override {
-    for (std::string& entry : environmentStrings) environment.push_back(entry.data());
-    environment.push_back(nullptr);
-  }
-};
-
-TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
-  PosixHost host(environment.data());
-  EXPECT_EQ(host.runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
-                                        "TYPE X"}),
-            0);
-  EXPECT_EQ(scratch.read("OUT"), "/C|TYPE X|recorded");
-}
-
-TEST_F(PosixHostProgram, GivesTheInterpreterTheDefaultActionForBrokenPipes) {
-  struct sigaction ignore{};
-  struct sigaction previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  PosixHost host(environment.data());
-  int started = host.runProgram("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > OUT"});
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  ASSERT_EQ(started, 0);
-  std::string line = scratch.read("OUT");
-  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
-  unsigned long long ignored = std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
-  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
-}
-
-struct StartRefusalCase {
-  const char* what;
-  std::string program;
-  int hostError;
-};
-
-void PrintTo(const StartRefusalCase& c, std::ostream* out) { *out << c.what; }
-
-class PosixHostProgramRefusal : public PosixHostProgram, public ::testing::WithParamInterface<StartRefusalCase> {};
-
-TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
-  scratch.write("PLAIN.TXT", "not a program\n");
-  scratch.write("NOEXEC", "\x7f" "ELF garbage");
-  std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);
-  PosixHost host(environment.data());
-  EXPECT_EQ(host.runProgram(GetParam().program, {"/C", "TYPE X"}), GetParam().hostError);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
-                         ::testing::Values(StartRefusalCase{"a missing program", "MISSING", ENOENT},
-                                           StartRefusalCase{"a file without leave to run", "PLAIN.TXT", EACCES},
-                                           StartRefusalCase{"a directory", "/", EACCES},
-                                           StartRefusalCase{"a file that is no program", "NOEXEC", ENOEXEC}),
-                         [](const auto& info) { return std::to_string(info.index); });
-
 }  // namespace
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

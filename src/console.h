@@ -2,12 +2,12 @@
 
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 
 // Prints one message as a line: the text, then a carriage return and a line
 // feed, on a terminal and when redirected alike.
-void printLine(Host& host, std::string_view text);
+void printLine(host::Host& host, std::string_view text);
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

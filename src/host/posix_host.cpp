@@ -1,4 +1,4 @@
-#include "dos/posix_host.h"
+#include "host/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,19 +10,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <thread>
 
-#include "dos_string.h"
+#include "host/posix_conditions.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 namespace {
 
 // Home the cursor, then erase the whole screen.
@@ -77,8 +79,8 @@ FileKind kindOf(const struct stat& status, int fd) {
 
 FileIdentity identityOf(const struct stat& status, int fd) {
   FileIdentity identity;
-  identity.device = status.st_dev;
-  identity.inode = status.st_ino;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.inode = static_cast<std::uint64_t>(status.st_ino);
   identity.kind = kindOf(status, fd);
   identity.size = status.st_size;
   return identity;
@@ -114,6 +116,8 @@ std::string_view characterLocaleOf(const std::vector<std::string>& environment) 
   return {};
 }
 
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Whether a locale name, language[_territory][.codeset][@modifier], names
 // the UTF-8 codeset. Only the name counts, so a locale that is not installed
 // on this host still tells how the terminal that set it decodes.
@@ -122,9 +126,8 @@ bool namesUtf8CodeSet(std::string_view locale) {
   if (dot == std::string_view::npos) return false;
   std::string_view codeSet = locale.substr(dot + 1);
   codeSet = codeSet.substr(0, codeSet.find('@'));
-  std::string upper = upperCased(codeSet);
   for (std::string_view utf8 : kUtf8CodeSets) {
-    if (upper == utf8) return true;
+    if (std::ranges::equal(codeSet, utf8, [](char a, char b) { return asciiUpper(a) == b; })) return true;
   }
   return false;
 }
@@ -260,20 +263,20 @@ HostResult<int> PosixHost::openFile(const std::string& path, HostAccess access, 
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {-1, errno};
+  if (fd < 0) return {-1, conditionOfErrno(errno)};
   int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-    int error = errno;
+    Condition error = conditionOfErrno(errno);
     ::close(fd);
     return {-1, error};
   }
-  return {fd, 0};
+  return {fd, Condition::None};
 }
 
 HostResult<int> PosixHost::openStandardStream(StandardStream stream) {
   int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return {-1, errno};
-  return {fd, 0};
+  if (fd < 0) return {-1, conditionOfErrno(errno)};
+  return {fd, Condition::None};
 }
 
 HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t size) {
@@ -281,8 +284,8 @@ HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t si
   do {
     got = ::read(handle, buffer, size);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, errno};
-  return {static_cast<std::size_t>(got), 0};
+  if (got < 0) return {0, conditionOfErrno(errno)};
+  return {static_cast<std::size_t>(got), Condition::None};
 }
 
 HostResult<std::size_t> PosixHost::write(int handle, const char* data, std::size_t size) {
@@ -290,40 +293,40 @@ HostResult<std::size_t> PosixHost::write(int handle, const char* data, std::size
   while (done < size) {
     ssize_t written = ::write(handle, data + done, size - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return {done, errno};
-    if (written == 0) return {done, ENOSPC};
+    if (written < 0) return {done, conditionOfErrno(errno)};
+    if (written == 0) return {done, Condition::NoSpace};
     done += static_cast<std::size_t>(written);
   }
-  return {done, 0};
+  return {done, Condition::None};
 }
 
-int PosixHost::seek(int handle, off_t offset) {
-  return ::lseek(handle, offset, SEEK_SET) < 0 ? errno : 0;
+Condition PosixHost::seek(int handle, std::int64_t offset) {
+  return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-int PosixHost::truncateToEmpty(int handle) {
+Condition PosixHost::truncateToEmpty(int handle) {
   int result;
   do {
     result = ::ftruncate(handle, 0);
   } while (result < 0 && errno == EINTR);
-  return result < 0 ? errno : 0;
+  return result < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-int PosixHost::close(int handle) {
+Condition PosixHost::close(int handle) {
   // The descriptor is released even when close reports a failure.
-  return ::close(handle) < 0 && errno != EINTR ? errno : 0;
+  return ::close(handle) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
 }
 
 HostResult<FileIdentity> PosixHost::identify(int handle) {
   struct stat status{};
-  if (::fstat(handle, &status) < 0) return {{}, errno};
-  return {identityOf(status, handle), 0};
+  if (::fstat(handle, &status) < 0) return {{}, conditionOfErrno(errno)};
+  return {identityOf(status, handle), Condition::None};
 }
 
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
-  if (::stat(path.c_str(), &status) < 0) return {{}, errno};
-  return {identityOf(status, -1), 0};
+  if (::stat(path.c_str(), &status) < 0) return {{}, conditionOfErrno(errno)};
+  return {identityOf(status, -1), Condition::None};
 }
 
 std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
@@ -350,8 +353,8 @@ std::optional<std::string> PosixHost::currentDirectory() {
   return path;
 }
 
-int PosixHost::writeRefusal(const std::string& path) {
-  return ::access(path.c_str(), W_OK) < 0 ? errno : 0;
+Condition PosixHost::writeRefusal(const std::string& path) {
+  return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
@@ -398,7 +401,7 @@ void PosixHost::waitForKeyPress() {
 
 const std::vector<std::string>& PosixHost::environment() { return environment_; }
 
-int PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -424,9 +427,9 @@ int PosixHost::runProgram(const std::string& path, const std::vector<std::string
   pid_t child = 0;
   int spawnError = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), envp.data());
   posix_spawnattr_destroy(&attributes);
-  if (spawnError != 0) return spawnError;
+  if (spawnError != 0) return conditionOfErrno(spawnError);
   waitForProgram(child, catching);
-  return 0;
+  return Condition::None;
 }
 
 DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
@@ -471,4 +474,4 @@ void PosixHost::releaseStopSignals() {
   ::sigprocmask(SIG_SETMASK, &maskBeforeHolding_, nullptr);
 }
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host

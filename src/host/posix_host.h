@@ -2,11 +2,12 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <vector>
 
-#include "dos/host.h"
+#include "host/host.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 
 // The host services of a POSIX system.
 class PosixHost : public Host {
@@ -17,14 +18,14 @@ class PosixHost : public Host {
   HostResult<int> openStandardStream(StandardStream stream) override;
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
-  int seek(int handle, off_t offset) override;
-  int truncateToEmpty(int handle) override;
-  int close(int handle) override;
+  Condition seek(int handle, std::int64_t offset) override;
+  Condition truncateToEmpty(int handle) override;
+  Condition close(int handle) override;
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::optional<std::string> currentDirectory() override;
-  int writeRefusal(const std::string& path) override;
+  Condition writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;
@@ -33,7 +34,7 @@ class PosixHost : public Host {
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override;
-  int runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+  Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
@@ -47,4 +48,4 @@ class PosixHost : public Host {
   bool holdingStopSignals_ = false;
 };
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host

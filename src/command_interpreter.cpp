@@ -1,21 +1,26 @@
-#include "dos/command_interpreter.h"
+#include "command_interpreter.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "console_texts.h"
-#include "dos/console.h"
-#include "dos/cp437.h"
-#include "dos/host_errors.h"
+#include "cp437.h"
 #include "dos_string.h"
+#include "host_errors.h"
 #include "run_error.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 namespace {
+
+using host::FileIdentity;
+using host::FileKind;
+using host::Host;
+using host::HostResult;
 
 constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
@@ -107,7 +112,7 @@ void runStandIn(Host& host, std::string_view command) {
 
 }  // namespace
 
-void runCommand(Host& host, std::string_view command) {
+void runCommand(host::Host& host, std::string_view command) {
   if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);
   std::optional<std::string> interpreter = comspecOf(host.environment());
   if (!interpreter) interpreter = defaultInterpreterOf(host);
@@ -115,8 +120,8 @@ void runCommand(Host& host, std::string_view command) {
     runStandIn(host, command);
     return;
   }
-  int error = host.runProgram(*interpreter, {std::string(kRunAndEndSwitch), std::string(command)});
-  if (error != 0) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
+  host::Condition error = host.runProgram(*interpreter, {std::string(kRunAndEndSwitch), std::string(command)});
+  if (error != host::Condition::None) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
 }
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 
 // The bytes of code page 437 text as UTF-8: each byte 80h to FFh becomes the
 // character code page 437 draws for it (block and line characters, accented
@@ -11,4 +11,4 @@ namespace newsjuggle::dos {
 // kept as it is.
 std::string cp437ToUtf8(std::string_view bytes);
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

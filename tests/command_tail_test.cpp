@@ -1,4 +1,4 @@
-#include "dos/command_tail.h"
+#include "command_tail.h"
 
 #include <gtest/gtest.h>
 
@@ -6,21 +6,16 @@
 #include <string>
 #include <vector>
 
-namespace newsjuggle::dos {
+#include "host/system_host.h"
+
+namespace newsjuggle {
 namespace {
 
 using namespace std::string_literals;
 
 std::string tailOf(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "newsjuggle");
-  return commandTailOf(static_cast<int>(arguments.size()), arguments.data());
-}
-
-TEST(CommandTailOf, JoinsTheArgumentsAfterTheProgramWithOneBlank) {
-  EXPECT_EQ(tailOf({}), "");
-  EXPECT_EQ(tailOf({"news.cfg"}), "news.cfg");
-  EXPECT_EQ(tailOf({"a", "b c", " d", ""}), "a b c  d ");
-  EXPECT_EQ(tailOf({"", ""}), " ");
+  return host::commandTailOf(static_cast<int>(arguments.size()), arguments.data());
 }
 
 struct TailCase {
@@ -57,4 +52,4 @@ TEST(ParameterOf, OfSeveralArgumentsIsTheirJoinedTail) {
 }
 
 }  // namespace
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dos/host.h"
+#include "host/host.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 
 // The longest command text the interpreter accepts.
 inline constexpr std::size_t kMaxCommandLength = 124;
@@ -16,6 +16,6 @@ inline constexpr std::size_t kMaxCommandLength = 124;
 // built-in stand-in (which knows only TYPE). Raises RunError
 // IllegalFunctionCall for a command that is too long or an interpreter that
 // cannot be started, OutOfMemory when memory is lacking to start it.
-void runCommand(Host& host, std::string_view command);
+void runCommand(host::Host& host, std::string_view command);
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

@@ -1,10 +1,10 @@
-#include "dos/cp437.h"
+#include "cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 namespace {
 
 // Code page 437's published table for bytes 80h to FFh, sixteen to a line.
@@ -37,4 +37,4 @@ TEST(Cp437, EscapeSequencesAroundDrawingStayIntact) {
 }
 
 }  // namespace
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host

@@ -1,8 +1,8 @@
-#include "dos/cp437.h"
+#include "cp437.h"
 
 #include <array>
 
-namespace newsjuggle::dos {
+namespace newsjuggle {
 namespace {
 
 constexpr unsigned char kFirstHighByte = 0x80;
@@ -62,4 +62,4 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle

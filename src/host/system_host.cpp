@@ -1,0 +1,29 @@
+#include "host/system_host.h"
+
+#include <unistd.h>
+
+#include <csignal>
+
+#include "host/posix_host.h"
+
+namespace newsjuggle::host {
+
+std::unique_ptr<Host> makeSystemHost() {
+  // A console that went away must not end the run early.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes a write fail like a full disk, instead of ending
+  // the run part way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return std::make_unique<PosixHost>(environ);
+}
+
+std::string commandTailOf(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+}  // namespace newsjuggle::host

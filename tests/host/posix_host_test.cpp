@@ -1,0 +1,122 @@
+#include "host/posix_host.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/posix_conditions.h"
+#include "support/scratch_directory.h"
+
+namespace newsjuggle::host {
+namespace {
+
+struct ErrnoCase {
+  int error;
+  Condition condition;
+};
+
+void PrintTo(const ErrnoCase& c, std::ostream* out) { *out << std::strerror(c.error); }
+
+class ConditionOfErrno : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(ConditionOfErrno, NamesTheConditionTheSystemReports) {
+  EXPECT_EQ(conditionOfErrno(GetParam().error), GetParam().condition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, ConditionOfErrno,
+    ::testing::Values(ErrnoCase{0, Condition::None},
+                      ErrnoCase{ENOENT, Condition::NoSuchFile},
+                      ErrnoCase{ENOTDIR, Condition::NoSuchDirectory},
+                      ErrnoCase{ELOOP, Condition::NoSuchDirectory},
+                      ErrnoCase{EACCES, Condition::AccessRefused},
+                      ErrnoCase{EPERM, Condition::AccessRefused},
+                      ErrnoCase{EISDIR, Condition::IsDirectory},
+                      ErrnoCase{ETXTBSY, Condition::SharingViolation},
+                      ErrnoCase{EBUSY, Condition::SharingViolation},
+                      ErrnoCase{EAGAIN, Condition::LockViolation},
+                      ErrnoCase{EDEADLK, Condition::LockViolation},
+                      ErrnoCase{EROFS, Condition::ReadOnly},
+                      ErrnoCase{ENOSPC, Condition::NoSpace},
+                      ErrnoCase{EDQUOT, Condition::NoSpace},
+                      ErrnoCase{EFBIG, Condition::NoSpace},
+                      ErrnoCase{EMFILE, Condition::NoFreeHandle},
+                      ErrnoCase{ENFILE, Condition::NoFreeHandle},
+                      ErrnoCase{ENOMEM, Condition::OutOfMemory},
+                      ErrnoCase{ENXIO, Condition::UnknownUnit},
+                      ErrnoCase{ENODEV, Condition::UnknownUnit},
+                      ErrnoCase{ENOMEDIUM, Condition::NotReady},
+                      ErrnoCase{EIO, Condition::IoError},
+                      ErrnoCase{EINVAL, Condition::Other},
+                      ErrnoCase{ENOEXEC, Condition::Other},
+                      ErrnoCase{EBADF, Condition::Other}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Programs really started on this host.
+class PosixHostProgram : public ::testing::Test {
+ protected:
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> environmentStrings{"MARK=recorded", "PATH=/usr/bin:/bin"};
+  std::vector<char*> environment;
+  void SetUp() override {
+    for (std::string& entry : environmentStrings) environment.push_back(entry.data());
+    environment.push_back(nullptr);
+  }
+};
+
+TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
+  PosixHost host(environment.data());
+  EXPECT_EQ(host.runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
+                                        "TYPE X"}),
+            Condition::None);
+  EXPECT_EQ(scratch.read("OUT"), "/C|TYPE X|recorded");
+}
+
+TEST_F(PosixHostProgram, GivesTheInterpreterTheDefaultActionForBrokenPipes) {
+  struct sigaction ignore{};
+  struct sigaction previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  PosixHost host(environment.data());
+  Condition started = host.runProgram("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > OUT"});
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ASSERT_EQ(started, Condition::None);
+  std::string line = scratch.read("OUT");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  unsigned long long ignored = std::stoull(line.substr(line.find_first_not_of(" \t", 7)), nullptr, 16);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+}
+
+struct StartRefusalCase {
+  const char* what;
+  std::string program;
+  Condition condition;
+};
+
+void PrintTo(const StartRefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostProgramRefusal : public PosixHostProgram, public ::testing::WithParamInterface<StartRefusalCase> {};
+
+TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
+  scratch.write("PLAIN.TXT", "not a program\n");
+  scratch.write("NOEXEC", "\x7f" "ELF garbage");
+  std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);
+  PosixHost host(environment.data());
+  EXPECT_EQ(host.runProgram(GetParam().program, {"/C", "TYPE X"}), GetParam().condition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
+                         ::testing::Values(StartRefusalCase{"a missing program", "MISSING", Condition::NoSuchFile},
+                                           StartRefusalCase{"a file without leave to run", "PLAIN.TXT", Condition::AccessRefused},
+                                           StartRefusalCase{"a directory", "/", Condition::AccessRefused},
+                                           StartRefusalCase{"a file that is no program", "NOEXEC", Condition::Other}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
+}  // namespace newsjuggle::host

@@ -1,0 +1,24 @@
+#include "host/system_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace newsjuggle::host {
+namespace {
+
+std::string tailOf(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "newsjuggle");
+  return commandTailOf(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(CommandTailOf, JoinsTheArgumentsAfterTheProgramWithOneBlank) {
+  EXPECT_EQ(tailOf({}), "");
+  EXPECT_EQ(tailOf({"news.cfg"}), "news.cfg");
+  EXPECT_EQ(tailOf({"a", "b c", " d", ""}), "a b c  d ");
+  EXPECT_EQ(tailOf({"", ""}), " ");
+}
+
+}  // namespace
+}  // namespace newsjuggle::host
