@@ -17,6 +17,9 @@ case "$1" in
     ;;
   stop)
     wineserver -k </dev/null >>"$log" 2>&1 || true
+    # The server ends a moment after it is told to; the next start must not
+    # find it still going away.
+    wineserver -w </dev/null >>"$log" 2>&1 || true
     ;;
   *)
     echo "usage: wine_server.sh start|stop" >&2

@@ -1,16 +1,16 @@
-#include "dos/windows_host.h"
+#include "host/windows_host.h"
 
 #include <windows.h>
 #include <winternl.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <mutex>
-#include <string_view>
 
-namespace newsjuggle::dos {
+#include "host/windows_conditions.h"
+
+namespace newsjuggle::host {
 namespace {
 
 constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 250;
@@ -24,43 +24,7 @@ constexpr char kDirectoryLockNameFormat[] = "Global\\newsjuggle-directory-%08lx-
 constexpr ULONG kNullDeviceType = 0x15;
 constexpr ULONG kConsoleDeviceType = 0x50;
 
-struct SystemCode {
-  DWORD systemError;
-  int hostError;
-};
-
-// The one translation of the system's error codes. A code that is not
-// listed is a refusal of no particular kind.
-constexpr std::array<SystemCode, 26> kSystemCodes{{
-    {ERROR_FILE_NOT_FOUND, ENOENT},
-    {ERROR_INVALID_NAME, ENOENT},
-    {ERROR_PATH_NOT_FOUND, ENOTDIR},
-    {ERROR_BAD_PATHNAME, ENOTDIR},
-    {ERROR_DIRECTORY, ENOTDIR},
-    {ERROR_ACCESS_DENIED, EACCES},
-    {ERROR_SHARING_VIOLATION, EBUSY},
-    {ERROR_LOCK_VIOLATION, EDEADLK},
-    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
-    {ERROR_DISK_FULL, ENOSPC},
-    {ERROR_HANDLE_DISK_FULL, ENOSPC},
-    {ERROR_WRITE_PROTECT, EROFS},
-    {ERROR_NOT_READY, ENOMEDIUM},
-    {ERROR_INVALID_DRIVE, ENODEV},
-    {ERROR_DEV_NOT_EXIST, ENODEV},
-    {ERROR_BAD_UNIT, ENXIO},
-    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
-    {ERROR_OUTOFMEMORY, ENOMEM},
-    {ERROR_CRC, EIO},
-    {ERROR_SEEK, EIO},
-    {ERROR_SECTOR_NOT_FOUND, EIO},
-    {ERROR_WRITE_FAULT, EIO},
-    {ERROR_READ_FAULT, EIO},
-    {ERROR_GEN_FAILURE, EIO},
-    {ERROR_BAD_EXE_FORMAT, ENOEXEC},
-    {ERROR_INVALID_PARAMETER, EINVAL},
-}};
-
-int lastHostError() { return hostErrorFor(GetLastError()); }
+Condition lastCondition() { return conditionOfSystemError(GetLastError()); }
 
 // A stop (Ctrl-C, Ctrl-Break, the console closing, a log-off or a
 // shut-down) that comes while the run defers stops, from the state rewrite
@@ -118,13 +82,17 @@ std::wstring toWide(std::string_view oem) {
   return wide;
 }
 
-std::string toOem(std::wstring_view wide) {
+}  // namespace
+
+std::string oemFromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
   int length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string oem(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), length, nullptr, nullptr);
   return oem;
 }
+
+namespace {
 
 DWORD desiredAccess(HostAccess access) {
   switch (access) {
@@ -237,19 +205,12 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
 
 }  // namespace
 
-int hostErrorFor(unsigned long systemError) {
-  for (const SystemCode& code : kSystemCodes) {
-    if (code.systemError == systemError) return code.hostError;
-  }
-  return EINVAL;
-}
-
 WindowsHost::WindowsHost() {
   SetConsoleCtrlHandler(deferStop, TRUE);
   wchar_t* block = GetEnvironmentStringsW();
   if (block == nullptr) return;
   for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
-    environment_.push_back(dosEnvironmentString(toOem(entry)));
+    environment_.push_back(dosEnvironmentString(oemFromWide(entry)));
   }
   FreeEnvironmentStringsW(block);
 }
@@ -263,8 +224,7 @@ WindowsHost::~WindowsHost() {
   }
 }
 
-std::string WindowsHost::commandTail() {
-  std::wstring_view line = GetCommandLineW();
+std::wstring commandTailOfLine(std::wstring_view line) {
   // The program's name ends at its closing quote when it starts with one,
   // else at the first blank or tab; the tail is everything after it.
   std::size_t end = 0;
@@ -274,7 +234,7 @@ std::string WindowsHost::commandTail() {
   } else {
     end = std::min(line.find_first_of(L" \t"), line.size());
   }
-  return toOem(line.substr(end));
+  return std::wstring(line.substr(end));
 }
 
 void* WindowsHost::handleOf(int handle) const {
@@ -299,32 +259,32 @@ HostResult<int> WindowsHost::openFile(const std::string& path, HostAccess access
   HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
                               createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    int error = lastHostError();
+    Condition error = lastCondition();
     // The system refuses to open a directory as a file; the run tells a
     // directory from other refusals.
-    if (error == EACCES && isDirectoryPath(widePath)) error = EISDIR;
+    if (error == Condition::AccessRefused && isDirectoryPath(widePath)) error = Condition::IsDirectory;
     return {-1, error};
   }
-  return {keepHandle(handle), 0};
+  return {keepHandle(handle), Condition::None};
 }
 
 HostResult<int> WindowsHost::openStandardStream(StandardStream stream) {
   HANDLE process = GetCurrentProcess();
   HANDLE duplicate = nullptr;
   if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    return {-1, lastHostError()};
+    return {-1, lastCondition()};
   }
-  return {keepHandle(duplicate), 0};
+  return {keepHandle(duplicate), Condition::None};
 }
 
 HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
   DWORD got = 0;
   if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
     // A pipe whose writer has gone is at its end.
-    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, 0};
-    return {0, lastHostError()};
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
+    return {0, lastCondition()};
   }
-  return {got, 0};
+  return {got, Condition::None};
 }
 
 HostResult<std::size_t> WindowsHost::write(int handle, const char* data, std::size_t size) {
@@ -332,68 +292,59 @@ HostResult<std::size_t> WindowsHost::write(int handle, const char* data, std::si
   while (done < size) {
     DWORD written = 0;
     if (!WriteFile(handleOf(handle), data + done, static_cast<DWORD>(size - done), &written, nullptr)) {
-      return {done + written, lastHostError()};
+      return {done + written, lastCondition()};
     }
-    if (written == 0) return {done, ENOSPC};
+    if (written == 0) return {done, Condition::NoSpace};
     done += written;
   }
-  return {done, 0};
+  return {done, Condition::None};
 }
 
-int WindowsHost::seek(int handle, off_t offset) {
+Condition WindowsHost::seek(int handle, std::int64_t offset) {
   LARGE_INTEGER position;
   position.QuadPart = offset;
-  return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? 0 : lastHostError();
+  return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
-int WindowsHost::truncateToEmpty(int handle) {
+Condition WindowsHost::truncateToEmpty(int handle) {
   // Cuts the file at its start and leaves the file position where it was.
   HANDLE file = handleOf(handle);
   LARGE_INTEGER zero{};
   LARGE_INTEGER position{};
-  if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastHostError();
-  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastHostError();
-  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? 0 : lastHostError();
+  if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
+  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
-int WindowsHost::close(int handle) {
+Condition WindowsHost::close(int handle) {
   HANDLE file = handleOf(handle);
-  if (file == INVALID_HANDLE_VALUE) return EINVAL;
+  if (file == INVALID_HANDLE_VALUE) return Condition::Other;
   handles_[static_cast<std::size_t>(handle)] = nullptr;
-  return CloseHandle(file) ? 0 : lastHostError();
-}
-
-// Today's identity has room for one small number only, so each file seen
-// (its volume's serial number and its index there) is given its own number
-// in the order seen: two handles name the same file exactly when the
-// numbers are equal.
-dev_t WindowsHost::internedIdentity(std::uint32_t volume, std::uint64_t fileIndex) {
-  auto [entry, added] = identities_.try_emplace({volume, fileIndex}, static_cast<dev_t>(identities_.size() + 1));
-  return entry->second;
+  return CloseHandle(file) ? Condition::None : lastCondition();
 }
 
 HostResult<FileIdentity> WindowsHost::identify(int handle) {
   HANDLE file = handleOf(handle);
   FileIdentity identity;
   DWORD type = GetFileType(file);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastHostError()};
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastCondition()};
   if (type != FILE_TYPE_DISK) {
     // A pipe, a socket or a remote stream is nothing to read or write as a file.
     identity.kind = type == FILE_TYPE_CHAR ? characterDeviceKind(file) : FileKind::NotAFile;
-    return {identity, 0};
+    return {identity, Condition::None};
   }
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!GetFileInformationByHandle(file, &information)) return {{}, lastHostError()};
-  std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-  identity.device = internedIdentity(information.dwVolumeSerialNumber, index);
+  if (!GetFileInformationByHandle(file, &information)) return {{}, lastCondition()};
+  identity.device = information.dwVolumeSerialNumber;
+  identity.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) identity.kind = FileKind::Directory;
-  identity.size = static_cast<off_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
-  return {identity, 0};
+  identity.size = static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
+  return {identity, Condition::None};
 }
 
 HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
   HANDLE file = openForQuery(toWide(path), 0);
-  if (file == INVALID_HANDLE_VALUE) return {{}, lastHostError()};
+  if (file == INVALID_HANDLE_VALUE) return {{}, lastCondition()};
   int handle = keepHandle(file);
   HostResult<FileIdentity> identity = identify(handle);
   close(handle);
@@ -411,17 +362,17 @@ std::optional<std::string> WindowsHost::currentDirectory() {
   length = GetCurrentDirectoryW(length, directory.data());
   if (length == 0 || length >= directory.size()) return std::nullopt;
   directory.resize(length);
-  return toOem(directory);
+  return oemFromWide(directory);
 }
 
-int WindowsHost::writeRefusal(const std::string& path) {
+Condition WindowsHost::writeRefusal(const std::string& path) {
   std::wstring widePath = toWide(path);
   // A directory is asked whether a file may be added to it; a file whether
   // it may be opened for writing, which changes nothing in it.
   HANDLE file = openForQuery(widePath, isDirectoryPath(widePath) ? FILE_ADD_FILE : GENERIC_WRITE);
-  if (file == INVALID_HANDLE_VALUE) return lastHostError();
+  if (file == INVALID_HANDLE_VALUE) return lastCondition();
   CloseHandle(file);
-  return 0;
+  return Condition::None;
 }
 
 bool WindowsHost::hasRealDrives() { return true; }
@@ -435,7 +386,7 @@ std::optional<std::string> WindowsHost::currentDirectoryOfDrive(char drive) {
   std::wstring directory(length, L'\0');
   length = GetFullPathNameW(bare.c_str(), length, directory.data(), nullptr);
   directory.resize(length);
-  return toOem(directory);
+  return oemFromWide(directory);
 }
 
 void WindowsHost::writeConsole(std::string_view bytes) { writeAll(standardHandle(StandardStream::Output), bytes); }
@@ -477,9 +428,9 @@ void WindowsHost::waitForKeyPress() {
 
 const std::vector<std::string>& WindowsHost::environment() { return environment_; }
 
-int WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);
-  if (!commandLine) return EINVAL;
+  if (!commandLine) return Condition::Other;
   std::wstring program = toWide(path);
   // The interpreter shares the console and gets a stop itself; the run
   // waits for it to end, then ends as the stop would have ended it.
@@ -490,7 +441,7 @@ int WindowsHost::runProgram(const std::string& path, const std::vector<std::stri
   // The child inherits the standard handles and a copy of the environment.
   if (!CreateProcessW(program.c_str(), commandLine->data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    int error = lastHostError();
+    Condition error = lastCondition();
     endStopDeferral();
     return error;
   }
@@ -498,7 +449,7 @@ int WindowsHost::runProgram(const std::string& path, const std::vector<std::stri
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);
   endStopDeferral();
-  return 0;
+  return Condition::None;
 }
 
 DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
@@ -538,4 +489,4 @@ void WindowsHost::releaseStopSignals() {
   endStopDeferral();
 }
 
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host

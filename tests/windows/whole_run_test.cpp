@@ -8,9 +8,11 @@
 #include <iterator>
 #include <string>
 
-#include "dos/host.h"
-#include "dos/windows_host.h"
+#include "host/host.h"
+#include "host/windows_host.h"
+#include "check_texts.h"
 #include "support/expected_console.h"
+#include "tool_options.h"
 
 namespace newsjuggle::testing {
 namespace {
@@ -91,12 +93,17 @@ class WholeRunTest : public ::testing::Test {
   // Waits for the started program to end with status 0; returns its
   // console output.
   std::string finish(HANDLE process) {
-    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMilliseconds), WAIT_OBJECT_0);
-    DWORD status = 1;
-    GetExitCodeProcess(process, &status);
-    EXPECT_EQ(status, 0u);
-    CloseHandle(process);
+    EXPECT_EQ(statusAtEnd(process), 0u);
     return readFile(consoleFile());
+  }
+
+  // Waits for the started program to end; returns its exit status.
+  DWORD statusAtEnd(HANDLE process) {
+    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMilliseconds), WAIT_OBJECT_0);
+    DWORD status = STILL_ACTIVE;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return status;
   }
 
   fs::path consoleFile() const { return scratch / "console.out"; }
@@ -156,6 +163,22 @@ TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
   EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
 }
 
+TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
+  EXPECT_EQ(run(L"newsjuggle --help"), usageText());
+  EXPECT_EQ(run(L"newsjuggle --version"), versionLine());
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  std::string findings = run(L"newsjuggle --check news.cfg");
+  EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
+  EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
+  HANDLE process = start(L"newsjuggle --check missing.cfg");
+  ASSERT_NE(process, nullptr);
+  EXPECT_NE(statusAtEnd(process), 0u);
+  EXPECT_NE(readFile(consoleFile()).find(check_texts::kError), std::string::npos) << readFile(consoleFile());
+}
+
 // Waits until the file holds the text; false when it never does.
 bool waitForText(const fs::path& path, const std::string& text) {
   for (DWORD waited = 0; waited < kHangLimitMilliseconds; waited += 10) {
@@ -171,8 +194,8 @@ TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
   wchar_t previous[MAX_PATH]{};
   GetCurrentDirectoryW(MAX_PATH, previous);
   SetCurrentDirectoryW(scratch.c_str());
-  dos::WindowsHost holder;
-  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), dos::DirectoryLock::Taken);
+  host::WindowsHost holder;
+  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
   SetCurrentDirectoryW(previous);
 
   HANDLE process = start(L"newsjuggle news.cfg");

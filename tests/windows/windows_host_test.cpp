@@ -1,10 +1,9 @@
-#include "dos/windows_host.h"
+#include "host/windows_host.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,13 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "dos/host_errors.h"
+#include "host/windows_conditions.h"
+#include "host_errors.h"
 #include "run_error.h"
 #include "support/expected_console.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
 
-namespace newsjuggle::dos {
+namespace newsjuggle::host {
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,7 +169,7 @@ TEST_F(WindowsHostTest, NamesAreToldApartByWhatTheSystemHasUnderThem) {
   };
   for (const Case& c : cases) {
     HostResult<FileIdentity> found = host.identifyPath(c.path);
-    ASSERT_TRUE(found.ok()) << c.path << " " << found.error;
+    ASSERT_TRUE(found.ok()) << c.path << " " << static_cast<int>(found.error);
     EXPECT_EQ(found.value.kind, c.kind) << c.path;
   }
   CloseHandle(pipe);
@@ -184,14 +184,14 @@ TEST_F(WindowsHostTest, AWriteIsRefusedAsItWouldBeWithoutWriting) {
   ASSERT_NE(locked, INVALID_HANDLE_VALUE);
   struct Case {
     fs::path path;
-    int refusal;
+    Condition refusal;
   };
   const Case cases[] = {
-      {scratch / "OPEN.TXT", 0},
-      {scratch, 0},
-      {scratch / "LOCKED.TXT", EBUSY},
-      {scratch / "MISSING.TXT", ENOENT},
-      {scratch / "NODIR" / "MISSING.TXT", ENOTDIR},
+      {scratch / "OPEN.TXT", Condition::None},
+      {scratch, Condition::None},
+      {scratch / "LOCKED.TXT", Condition::SharingViolation},
+      {scratch / "MISSING.TXT", Condition::NoSuchFile},
+      {scratch / "NODIR" / "MISSING.TXT", Condition::NoSuchDirectory},
   };
   for (const Case& c : cases) EXPECT_EQ(host.writeRefusal(c.path.string()), c.refusal) << c.path;
   EXPECT_EQ(readFile(scratch / "OPEN.TXT"), "kept\r\n");
@@ -250,9 +250,9 @@ TEST(WindowsErrorCodes, SystemRefusalsBecomeTheRunsErrorNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemError);
-    EXPECT_EQ(errorNumberFor(hostErrorFor(c.systemError), c.operation), c.expected);
+    EXPECT_EQ(errorNumberFor(conditionOfSystemError(c.systemError), c.operation), c.expected);
   }
-  EXPECT_TRUE(isPartialWrite(hostErrorFor(ERROR_DISK_FULL)));
+  EXPECT_TRUE(isPartialWrite(conditionOfSystemError(ERROR_DISK_FULL)));
 }
 
 TEST_F(WindowsHostTest, OpensThatTheSystemRefusesRaiseTheirNumbers) {
@@ -266,4 +266,4 @@ TEST_F(WindowsHostTest, OpensThatTheSystemRefusesRaiseTheirNumbers) {
 }
 
 }  // namespace
-}  // namespace newsjuggle::dos
+}  // namespace newsjuggle::host
