@@ -15,7 +15,11 @@ namespace {
 
 constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 250;
 constexpr wchar_t kUnmappableCharacter = L'?';
-constexpr std::string_view kDriveDirectorySuffix = ":";
+constexpr char kDriveSeparator = ':';
+constexpr char kPathSeparator = '\\';
+// The system takes either in a path.
+constexpr std::string_view kPathSeparators = "\\/";
+constexpr const char* kNullDevicePath = "NUL";
 // Runs in one directory share a mutex named after the directory's volume
 // and index there; "Global" reaches runs in every session, such as a
 // scheduled task's and an operator's.
@@ -203,6 +207,14 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
   return line;
 }
 
+char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A path that begins with a drive letter and its colon.
+bool isDrivePath(std::string_view path) {
+  return path.size() >= 2 && path[1] == kDriveSeparator && upperCaseLetter(path[0]) >= 'A' &&
+         upperCaseLetter(path[0]) <= 'Z';
+}
+
 }  // namespace
 
 WindowsHost::WindowsHost() {
@@ -375,18 +387,42 @@ Condition WindowsHost::writeRefusal(const std::string& path) {
   return Condition::None;
 }
 
-bool WindowsHost::hasRealDrives() { return true; }
+std::string WindowsHost::nullDevicePath() { return kNullDevicePath; }
 
-std::optional<std::string> WindowsHost::currentDirectoryOfDrive(char drive) {
+std::string WindowsHost::childPath(const std::string& directory, const std::string& name) {
+  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+}
+
+std::optional<char> WindowsHost::currentDrive() {
+  std::optional<std::string> directory = currentDirectory();
+  if (!directory || !isDrivePath(*directory)) return std::nullopt;
+  return upperCaseLetter((*directory)[0]);
+}
+
+std::optional<std::string> WindowsHost::driveRoot(char drive) {
   if (drive < 'A' || drive > 'Z' || (GetLogicalDrives() & (DWORD{1} << (drive - 'A'))) == 0) return std::nullopt;
+  return std::string{drive, kDriveSeparator, kPathSeparator};
+}
+
+std::optional<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char drive) {
+  if (!driveRoot(drive)) return std::nullopt;
   // The full path of a bare "D:" is D:'s own current directory.
-  std::wstring bare = toWide(std::string(1, drive) + std::string(kDriveDirectorySuffix));
+  std::wstring bare = toWide(std::string{drive, kDriveSeparator});
   DWORD length = GetFullPathNameW(bare.c_str(), 0, nullptr, nullptr);
   if (length == 0) return std::nullopt;
-  std::wstring directory(length, L'\0');
-  length = GetFullPathNameW(bare.c_str(), length, directory.data(), nullptr);
-  directory.resize(length);
-  return oemFromWide(directory);
+  std::wstring wide(length, L'\0');
+  length = GetFullPathNameW(bare.c_str(), length, wide.data(), nullptr);
+  wide.resize(length);
+  std::string directory = oemFromWide(wide);
+  if (!isDrivePath(directory)) return std::nullopt;
+  std::vector<std::string> names;
+  std::string_view rest = std::string_view(directory).substr(2);
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find_first_of(kPathSeparators), rest.size());
+    if (end > 0) names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return names;
 }
 
 void WindowsHost::writeConsole(std::string_view bytes) { writeAll(standardHandle(StandardStream::Output), bytes); }

@@ -16,8 +16,6 @@ constexpr std::size_t kMaxExtensionLength = 3;
 constexpr std::string_view kDrivePrefix = "C:\\";
 constexpr char kCurrentDrive = 'C';
 constexpr char kDriveSeparator = ':';
-constexpr std::string_view kPosixNullDevice = "/dev/null";
-constexpr std::string_view kRealDriveNullDevice = "NUL";
 
 // Names whose first four characters and a colon name a device the system
 // reserves.
@@ -97,18 +95,6 @@ std::string shapedComponent(std::string_view component) {
   return shaped;
 }
 
-std::vector<std::string> hostComponentsOf(std::string_view hostPath, std::string_view separators = "/") {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= hostPath.size()) {
-    std::size_t end = hostPath.find_first_of(separators, start);
-    if (end == std::string_view::npos) end = hostPath.size();
-    if (end > start) components.emplace_back(hostPath.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 // The length that counts against the limit: the drive prefix and the name's
 // own components.
 std::size_t countedLength(const std::vector<std::string>& components) {
@@ -142,21 +128,11 @@ std::string dosNameOf(const ResolvedName& resolved) {
   return name;
 }
 
-std::string joinedHostPath(const std::vector<std::string>& components, std::size_t count) {
-  std::string path;
-  for (std::size_t i = 0; i < count; ++i) path += "/" + components[i];
-  return path.empty() ? "/" : path;
-}
-
-std::string childPath(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // The spelling under which a component exists in the directory: as written
 // if it exists so, else the first entry in byte order that matches it
 // regardless of case, else as written.
 std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
-  if (host.identifyPath(childPath(directory, component)).ok()) return component;
+  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
   std::string wanted = upperCased(component);
   std::vector<std::string> matches;
   for (std::string& entry : host.directoryEntries(directory)) {
@@ -166,20 +142,14 @@ std::string hostSpelling(host::Host& host, const std::string& directory, const s
   return *std::min_element(matches.begin(), matches.end());
 }
 
-// A path on a real drive: "D:\DIR\NAME", spelled as written, since the
-// system itself compares names without regard to case.
-std::string realDrivePath(const ResolvedName& name, std::size_t componentCount) {
-  std::string path{name.drive, kDriveSeparator};
-  for (const std::string& component : name.hostBase) path += '\\' + component;
-  for (std::size_t i = 0; i < componentCount; ++i) path += '\\' + name.components[i];
-  return path.size() == 2 ? path + '\\' : path;
-}
-
 std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
-  if (name.onRealDrive) return realDrivePath(name, componentCount);
-  std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
+  std::optional<std::string> root = host.driveRoot(name.drive);
+  // The drive went away after the name was resolved.
+  if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
+  std::string path = *root;
+  for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
   for (std::size_t i = 0; i < componentCount; ++i) {
-    path = childPath(path, hostSpelling(host, path, name.components[i]));
+    path = host.childPath(path, hostSpelling(host, path, name.components[i]));
   }
   return path;
 }
@@ -224,27 +194,17 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
   return resolved;
 }
 
-// A name on a host with real drives: the drive letter, or the current
-// directory's, picks the drive, whose own current directory a relative name
-// starts from.
-ResolvedName resolveOnRealDrive(std::string_view name, host::Host& host) {
+// Resolves the name after its drive letter on the drive, whose own current
+// directory (none when it cannot be had) a relative name starts from.
+ResolvedName resolveOnDrive(char drive, std::string_view name,
+                            const std::optional<std::vector<std::string>>& driveCurrentDirectory) {
   ResolvedName resolved;
-  resolved.onRealDrive = true;
-  if (hasDriveLetter(name)) {
-    resolved.drive = toUpper(name[0]);
-    name.remove_prefix(2);
-  } else {
-    std::optional<std::string> current = host.currentDirectory();
-    if (!current || !hasDriveLetter(*current)) {
-      throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
-    }
-    resolved.drive = toUpper((*current)[0]);
+  resolved.drive = drive;
+  if (isRelative(name)) {
+    // A relative name is never resolved against any other directory.
+    if (!driveCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    resolved.hostBase = *driveCurrentDirectory;
   }
-  std::optional<std::string> driveDirectory = host.currentDirectoryOfDrive(resolved.drive);
-  if (!driveDirectory || !hasDriveLetter(*driveDirectory)) {
-    throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
-  }
-  if (isRelative(name)) resolved.hostBase = hostComponentsOf(std::string_view(*driveDirectory).substr(2), "\\/");
   resolveComponents(name, resolved);
   return resolved;
 }
@@ -261,30 +221,32 @@ std::optional<NameRule> refusalOf(Resolve resolve) {
 
 }  // namespace
 
-ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
   if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
   if (hasDriveLetter(name)) {
     if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
     name.remove_prefix(2);
   }
-  ResolvedName resolved;
-  if (isRelative(name)) {
-    // A relative name is never resolved against any other directory.
-    if (!hostCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
-    resolved.hostBase = hostComponentsOf(*hostCurrentDirectory);
-  }
-  resolveComponents(name, resolved);
-  return resolved;
+  return resolveOnDrive(kCurrentDrive, name, currentDirectory);
 }
 
 ResolvedName resolveName(std::string_view name, host::Host& host) {
-  if (!host.hasRealDrives()) return resolveName(name, host.currentDirectory());
   if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
-  return resolveOnRealDrive(name, host);
+  std::optional<char> drive;
+  if (hasDriveLetter(name)) {
+    drive = toUpper(name[0]);
+    name.remove_prefix(2);
+  } else {
+    drive = host.currentDrive();
+  }
+  if (!drive) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+  if (!host.driveRoot(*drive)) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+  return resolveOnDrive(*drive, name, host.currentDirectoryOfDrive(*drive));
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
-  return refusalOf([&] { return resolveName(name, hostCurrentDirectory); });
+std::optional<NameRule> nameRefusalOf(std::string_view name,
+                                      const std::optional<std::vector<std::string>>& currentDirectory) {
+  return refusalOf([&] { return resolveName(name, currentDirectory); });
 }
 
 std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
@@ -292,7 +254,7 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
 }
 
 std::string hostPathOf(host::Host& host, const ResolvedName& name) {
-  if (name.device == DeviceName::Null) return std::string(name.onRealDrive ? kRealDriveNullDevice : kPosixNullDevice);
+  if (name.device == DeviceName::Null) return host.nullDevicePath();
   return locate(host, name, name.components.size());
 }
 
