@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "property.h"
 #include "textfile/name_resolution.h"
@@ -17,7 +18,9 @@
 namespace newsjuggle::fuzzing {
 namespace {
 
-constexpr std::array<std::string_view, 2> kWorkingDirectories{"/", "/WORK/NEWS"};
+using Directory = std::vector<std::string>;
+// The root, and a directory two deep.
+const std::array<Directory, 2> kWorkingDirectories{Directory{}, Directory{"WORK", "NEWS"}};
 constexpr std::string_view kDrive = "C:\\";
 // Characters a resolved component never holds (besides control characters
 // and lower-case letters).
@@ -27,7 +30,7 @@ constexpr std::size_t kMaxExtension = 3;
 
 using Outcome = std::variant<ResolvedName, ErrorNumber>;
 
-Outcome resolved(std::string_view name, std::optional<std::string_view> workingDirectory) {
+Outcome resolved(std::string_view name, const std::optional<Directory>& workingDirectory) {
   try {
     return resolveName(name, workingDirectory);
   } catch (const RunError& failure) {
@@ -82,7 +85,7 @@ bool sameOutcome(const Outcome& a, const Outcome& b) {
   return first.dosName == second.dosName && first.device == second.device;
 }
 
-void checkName(std::string_view name, std::string_view workingDirectory) {
+void checkName(std::string_view name, const Directory& workingDirectory) {
   Outcome outcome = resolved(name, workingDirectory);
   require(sameOutcome(outcome, resolved(lettersUpper(name), workingDirectory)),
           "letter case makes no difference to a resolution");
@@ -95,7 +98,9 @@ void checkName(std::string_view name, std::string_view workingDirectory) {
   // A reserved device name ("KYBD:" and the like) is not resolved at all.
   if (name1.device == DeviceName::Unavailable && !name1.dosName.starts_with(kDrive)) return;
   requireDosName(name1.dosName);
-  std::size_t workingDirectoryPart = workingDirectory.size() == 1 ? 0 : workingDirectory.size();
+  // Each of the working directory's names and the backslash after it.
+  std::size_t workingDirectoryPart = 0;
+  for (const std::string& directory : workingDirectory) workingDirectoryPart += directory.size() + 1;
   require(name1.dosName.size() <= kMaxResolvedNameLength + workingDirectoryPart,
           "the name's own part of a resolved name stays within the limit");
   if (name1.device == DeviceName::None && name1.dosName.size() <= kMaxResolvedNameLength) {
@@ -126,7 +131,7 @@ void checkWithoutWorkingDirectory(std::string_view name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace newsjuggle::fuzzing;
   std::string_view name(reinterpret_cast<const char*>(data), size);
-  for (std::string_view workingDirectory : kWorkingDirectories) checkName(name, workingDirectory);
+  for (const Directory& workingDirectory : kWorkingDirectories) checkName(name, workingDirectory);
   if (isAbsolute(name)) {
     require(sameOutcome(resolved(name, kWorkingDirectories[0]), resolved(name, kWorkingDirectories[1])),
             "an absolute name resolves the same from every working directory");

@@ -36,7 +36,7 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
 }
 
 std::optional<std::string> defaultInterpreterOf(Host& host) {
-  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host.currentDirectory()));
+  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
   HostResult<FileIdentity> found = host.identifyPath(path);
   if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
   return path;
@@ -71,7 +71,7 @@ std::optional<int> openShowable(Host& host, std::string_view name) {
   ResolvedName resolved;
   int handle = -1;
   try {
-    resolved = resolveName(name, host.currentDirectory());
+    resolved = resolveName(name, host);
     if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return std::nullopt;
     handle = openOnHost(host, resolved, OpenMode::Input);
   } catch (const RunError&) {

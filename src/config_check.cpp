@@ -156,7 +156,7 @@ class ConfigurationCheck {
       case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
       case ErrorNumber::DeviceUnavailable: {
-        std::optional<NameRule> rule = nameRefusalOf(name, host_.currentDirectory());
+        std::optional<NameRule> rule = nameRefusalOf(name, host_);
         return rule ? ruleText(*rule) : std::string(t::kIsDevice);
       }
       default: return std::string(t::kOtherFailure) + std::string(messageFor(number));
@@ -165,7 +165,7 @@ class ConfigurationCheck {
 
   std::optional<ResolvedName> resolved(std::string_view name) {
     try {
-      return resolveName(name, host_.currentDirectory());
+      return resolveName(name, host_);
     } catch (const RunError&) {
       return std::nullopt;
     }
@@ -241,7 +241,7 @@ class ConfigurationCheck {
   // The state a run reads, or none when CURRENT.SCN cannot be read or
   // rewritten. A missing state file is read as empty.
   std::optional<std::string> readState() {
-    ResolvedName stateName = resolveName(kStateFileName, host_.currentDirectory());
+    ResolvedName stateName = resolveName(kStateFileName, host_);
     std::string path = hostPathOf(host_, stateName);
     host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
     if (!identity.ok() && identity.error == host::Condition::NoSuchFile) {
@@ -395,7 +395,7 @@ class ConfigurationCheck {
   void reportNewsFileFailure(const Place& place, const std::string& label, ErrorNumber number,
                              const std::string& name, std::string_view entry, const std::string& lineSoFar) {
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
-      if (std::optional<NameRule> rule = nameRefusalOf(name, host_.currentDirectory())) {
+      if (std::optional<NameRule> rule = nameRefusalOf(name, host_)) {
         std::string text = label + std::string(t::kRefused) + std::string(ruleText(*rule));
         text += shapingHint(entry);
         report(Severity::Error, place, text);
@@ -432,11 +432,11 @@ class ConfigurationCheck {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));
       return;
     }
-    if (std::optional<NameRule> rule = nameRefusalOf(target, host_.currentDirectory())) {
+    if (std::optional<NameRule> rule = nameRefusalOf(target, host_)) {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(*rule)));
       return;
     }
-    ResolvedName targetName = resolveName(target, host_.currentDirectory());
+    ResolvedName targetName = resolveName(target, host_);
     if (targetName.device != DeviceName::None) return;
     if (std::optional<std::string> shaped = reshapedLastPart(target, targetName)) {
       report(Severity::Warning, place, std::string(lastPartAsWritten(target)) + std::string(t::kReadAs) + *shaped);

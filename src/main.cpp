@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   using newsjuggle::ToolRequest;
   const ToolRequest request = newsjuggle::toolRequestOf(argc, argv);
   if (request == ToolRequest::Help || request == ToolRequest::Version) {
-    return newsjuggle::answerRequest(request, stdout);
+    return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardOutput());
   }
   std::unique_ptr<newsjuggle::host::Host> host = newsjuggle::host::makeSystemHost();
   if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(*host, argv[2]);

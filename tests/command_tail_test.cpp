@@ -4,19 +4,11 @@
 
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "host/system_host.h"
 
 namespace newsjuggle {
 namespace {
 
 using namespace std::string_literals;
-
-std::string tailOf(std::vector<const char*> arguments) {
-  arguments.insert(arguments.begin(), "newsjuggle");
-  return host::commandTailOf(static_cast<int>(arguments.size()), arguments.data());
-}
 
 struct TailCase {
   const char* what;
@@ -45,11 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"ends at the carriage return", "news.cfg\rrest", "NEWS.CFG"},
                       TailCase{"ends at 00h", "news.cfg\0rest"s, "NEWS.CFG"}),
     [](const auto& info) { return std::to_string(info.index); });
-
-TEST(ParameterOf, OfSeveralArgumentsIsTheirJoinedTail) {
-  EXPECT_EQ(parameterOf(tailOf({" ", "my", "news.cfg"})), "MY NEWS.CFG");
-  EXPECT_EQ(parameterOf(tailOf({"", " "})), std::nullopt);
-}
 
 }  // namespace
 }  // namespace newsjuggle

@@ -105,6 +105,22 @@ class Host {
   // None when it may, else the condition that writing would meet.
   virtual Condition writeRefusal(const std::string& path) = 0;
 
+  // --- How the host spells and finds names. A host without real drives has
+  // the one drive C:, whose root is the root of its file system.
+  // The host path of the null device.
+  virtual std::string nullDevicePath() = 0;
+  // The host path of the entry with this name in the host directory.
+  virtual std::string childPath(const std::string& directory, const std::string& name) = 0;
+  // The drive ('A' to 'Z') the run started on; none when the host cannot
+  // give it.
+  virtual std::optional<char> currentDrive() = 0;
+  // The host path of the drive's root directory; none when the host has no
+  // such drive.
+  virtual std::optional<std::string> driveRoot(char drive) = 0;
+  // The drive's own current directory, as the names of its directories from
+  // the root down; none when the host cannot give it.
+  virtual std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) = 0;
+
   // --- Console.
   virtual void writeConsole(std::string_view bytes) = 0;
   virtual bool isTerminal(StandardStream stream) = 0;

@@ -42,6 +42,9 @@ constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 constexpr const char* kNullDevicePath = "/dev/null";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
+constexpr char kPathSeparator = '/';
+// The one drive of a host without real drives.
+constexpr char kOnlyDrive = 'C';
 
 // The device number of a character device node; none when it is missing.
 std::optional<dev_t> deviceNumberOf(const char* path) {
@@ -355,6 +358,33 @@ std::optional<std::string> PosixHost::currentDirectory() {
 
 Condition PosixHost::writeRefusal(const std::string& path) {
   return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
+}
+
+std::string PosixHost::nullDevicePath() { return kNullDevicePath; }
+
+std::string PosixHost::childPath(const std::string& directory, const std::string& name) {
+  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+}
+
+std::optional<char> PosixHost::currentDrive() { return kOnlyDrive; }
+
+std::optional<std::string> PosixHost::driveRoot(char drive) {
+  if (drive != kOnlyDrive) return std::nullopt;
+  return std::string(1, kPathSeparator);
+}
+
+std::optional<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
+  if (drive != kOnlyDrive) return std::nullopt;
+  std::optional<std::string> directory = currentDirectory();
+  if (!directory) return std::nullopt;
+  std::vector<std::string> names;
+  std::string_view rest = *directory;
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find(kPathSeparator), rest.size());
+    if (end > 0) names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return names;
 }
 
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }

@@ -26,6 +26,11 @@ class PosixHost : public Host {
   std::vector<std::string> directoryEntries(const std::string& path) override;
   std::optional<std::string> currentDirectory() override;
   Condition writeRefusal(const std::string& path) override;
+  std::string nullDevicePath() override;
+  std::string childPath(const std::string& directory, const std::string& name) override;
+  std::optional<char> currentDrive() override;
+  std::optional<std::string> driveRoot(char drive) override;
+  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
 
   void writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;

@@ -26,4 +26,6 @@ std::string commandTailOf(int argc, const char* const* argv) {
   return tail;
 }
 
+std::FILE* binaryStandardOutput() { return stdout; }
+
 }  // namespace newsjuggle::host

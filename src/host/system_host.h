@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,12 @@ namespace newsjuggle::host {
 // away, or a file-size limit, fails a write instead of ending the process.
 std::unique_ptr<Host> makeSystemHost();
 
-// The command tail as the system hands it over: the arguments after the
-// program name, joined with one blank each.
+// The command tail as the system hands it over: on POSIX systems the
+// arguments after the program name, joined with one blank each; on Windows
+// the command line after the program's name, exactly as typed.
 std::string commandTailOf(int argc, const char* const* argv);
+
+// Standard output as a C stream that passes every byte through unchanged.
+std::FILE* binaryStandardOutput();
 
 }  // namespace newsjuggle::host

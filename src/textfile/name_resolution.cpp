@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "host/host.h"
 #include "dos_string.h"
@@ -14,6 +15,7 @@ constexpr std::size_t kMaxBaseLength = 8;
 constexpr std::size_t kMaxExtensionLength = 3;
 constexpr std::string_view kDrivePrefix = "C:\\";
 constexpr char kCurrentDrive = 'C';
+constexpr char kDriveSeparator = ':';
 
 // Names whose first four characters and a colon name a device the system
 // reserves.
@@ -93,18 +95,6 @@ std::string shapedComponent(std::string_view component) {
   return shaped;
 }
 
-std::vector<std::string> hostComponentsOf(std::string_view hostPath) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= hostPath.size()) {
-    std::size_t end = hostPath.find('/', start);
-    if (end == std::string_view::npos) end = hostPath.size();
-    if (end > start) components.emplace_back(hostPath.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 // The length that counts against the limit: the drive prefix and the name's
 // own components.
 std::size_t countedLength(const std::vector<std::string>& components) {
@@ -126,7 +116,7 @@ DeviceName deviceNamed(const std::vector<std::string>& components) {
 }
 
 std::string dosNameOf(const ResolvedName& resolved) {
-  std::string name(kDrivePrefix);
+  std::string name{resolved.drive, kDriveSeparator, '\\'};
   bool first = true;
   for (const auto* part : {&resolved.hostBase, &resolved.components}) {
     for (const std::string& component : *part) {
@@ -138,21 +128,11 @@ std::string dosNameOf(const ResolvedName& resolved) {
   return name;
 }
 
-std::string joinedHostPath(const std::vector<std::string>& components, std::size_t count) {
-  std::string path;
-  for (std::size_t i = 0; i < count; ++i) path += "/" + components[i];
-  return path.empty() ? "/" : path;
-}
-
-std::string childPath(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 // The spelling under which a component exists in the directory: as written
 // if it exists so, else the first entry in byte order that matches it
 // regardless of case, else as written.
 std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
-  if (host.identifyPath(childPath(directory, component)).ok()) return component;
+  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
   std::string wanted = upperCased(component);
   std::vector<std::string> matches;
   for (std::string& entry : host.directoryEntries(directory)) {
@@ -163,32 +143,24 @@ std::string hostSpelling(host::Host& host, const std::string& directory, const s
 }
 
 std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
-  std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
+  std::optional<std::string> root = host.driveRoot(name.drive);
+  // The drive went away after the name was resolved.
+  if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
+  std::string path = *root;
+  for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
   for (std::size_t i = 0; i < componentCount; ++i) {
-    path = childPath(path, hostSpelling(host, path, name.components[i]));
+    path = host.childPath(path, hostSpelling(host, path, name.components[i]));
   }
   return path;
 }
 
-}  // namespace
+bool hasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] == kDriveSeparator; }
 
-ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
-  ResolvedName resolved;
-  if (isReservedDeviceName(name)) {
-    resolved.dosName = upperCased(name);
-    resolved.device = DeviceName::Unavailable;
-    return resolved;
-  }
-  if (name.size() >= 2 && name[1] == ':') {
-    if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
-    name.remove_prefix(2);
-  }
-  if (name.empty() || !isSeparator(name.front())) {
-    // A relative name is never resolved against any other directory.
-    if (!hostCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
-    resolved.hostBase = hostComponentsOf(*hostCurrentDirectory);
-  }
+bool isRelative(std::string_view nameAfterDrive) { return nameAfterDrive.empty() || !isSeparator(nameAfterDrive.front()); }
 
+// Resolves the name after its drive letter, on a drive whose current
+// directory (for a relative name) is already in resolved.hostBase.
+void resolveComponents(std::string_view name, ResolvedName& resolved) {
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
@@ -212,19 +184,77 @@ ResolvedName resolveName(std::string_view name, std::optional<std::string_view> 
   }
   resolved.device = deviceNamed(resolved.components);
   resolved.dosName = dosNameOf(resolved);
+}
+
+std::optional<ResolvedName> reservedDevice(std::string_view name) {
+  if (!isReservedDeviceName(name)) return std::nullopt;
+  ResolvedName resolved;
+  resolved.dosName = upperCased(name);
+  resolved.device = DeviceName::Unavailable;
   return resolved;
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory) {
+// Resolves the name after its drive letter on the drive, whose own current
+// directory (none when it cannot be had) a relative name starts from.
+ResolvedName resolveOnDrive(char drive, std::string_view name,
+                            const std::optional<std::vector<std::string>>& driveCurrentDirectory) {
+  ResolvedName resolved;
+  resolved.drive = drive;
+  if (isRelative(name)) {
+    // A relative name is never resolved against any other directory.
+    if (!driveCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    resolved.hostBase = *driveCurrentDirectory;
+  }
+  resolveComponents(name, resolved);
+  return resolved;
+}
+
+template <class Resolve>
+std::optional<NameRule> refusalOf(Resolve resolve) {
   try {
-    if (resolveName(name, hostCurrentDirectory).device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+    if (resolve().device == DeviceName::Unavailable) return NameRule::ReservedDevice;
   } catch (const NameRefused& refused) {
     return refused.rule();
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+  if (hasDriveLetter(name)) {
+    if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+    name.remove_prefix(2);
+  }
+  return resolveOnDrive(kCurrentDrive, name, currentDirectory);
+}
+
+ResolvedName resolveName(std::string_view name, host::Host& host) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+  std::optional<char> drive;
+  if (hasDriveLetter(name)) {
+    drive = toUpper(name[0]);
+    name.remove_prefix(2);
+  } else {
+    drive = host.currentDrive();
+  }
+  if (!drive) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+  if (!host.driveRoot(*drive)) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+  return resolveOnDrive(*drive, name, host.currentDirectoryOfDrive(*drive));
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name,
+                                      const std::optional<std::vector<std::string>>& currentDirectory) {
+  return refusalOf([&] { return resolveName(name, currentDirectory); });
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
+  return refusalOf([&] { return resolveName(name, host); });
+}
+
 std::string hostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null) return host.nullDevicePath();
   return locate(host, name, name.components.size());
 }
 

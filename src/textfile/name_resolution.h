@@ -27,21 +27,24 @@ struct ResolvedName {
   // The fully qualified name, upper-cased: "C:\DIR\NEWS.ANS". Two opens that
   // resolve to the same text name the same file.
   std::string dosName;
-  // The host directory the name starts from (the working directory for a
-  // relative name, after any climbing by ".."), as host components.
+  // The host directory the name starts from below its drive's root (the
+  // drive's current directory for a relative name, after any climbing by
+  // ".."), as the names of its directories.
   std::vector<std::string> hostBase;
   // The name's own components after eight-plus-three shaping, spelled as
   // written.
   std::vector<std::string> components;
   DeviceName device = DeviceName::None;
+  // The drive the name is on; on a host without real drives always C:.
+  char drive = 'C';
 };
 
-// Resolves a name against the host's working directory (an absolute host
-// path; none when the host cannot give it). Raises RunError BadFileName for
-// a name that breaks the naming rules, and DeviceUnavailable for a drive
-// other than C: or for a name that needs the working directory when there
-// is none.
-ResolvedName resolveName(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
+// Resolves a name on the one drive C:, whose current directory is given as
+// the names of its directories from the root down (none when it cannot be
+// had). Raises RunError BadFileName for a name that breaks the naming
+// rules, and DeviceUnavailable for a drive other than C: or for a name that
+// needs the current directory when there is none.
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
 
 // The rule by which resolveName refuses a name, or by which open refuses the
 // device it names.
@@ -51,18 +54,28 @@ enum class NameRule {
   SecondDot,         // a second dot in one component, also after shaping
   AboveRoot,         // ".." above the root
   TooLong,           // the resolved name grows past kMaxResolvedNameLength
-  OtherDrive,        // a drive other than C:
+  OtherDrive,        // a drive other than C:; with real drives, one the host does not have
   NoCurrentDirectory,  // a relative name while the host cannot give the current directory
   ReservedDevice,    // a reserved device name, or a device this host does not have
 };
 
 // Which rule refuses the name; none when it resolves to a file, NUL or CON.
-std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::string_view> hostCurrentDirectory);
+std::optional<NameRule> nameRefusalOf(std::string_view name,
+                                      const std::optional<std::vector<std::string>>& currentDirectory);
 
-// The host path of a resolved name. Each of the name's components is looked
-// up as spelled, then regardless of letter case (the first match in byte
-// order); a component that is not found keeps its spelling, which is the
-// spelling a file created under it takes.
+// Resolves a name on the host's drives: a drive letter names one of them, a
+// name without one is on the current drive, and a relative name starts from
+// its drive's own current directory. On a host without real drives that is
+// as above. Raises DeviceUnavailable for a drive the host does not have.
+ResolvedName resolveName(std::string_view name, host::Host& host);
+std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host);
+
+// The host path of a resolved name (the host's null device for NUL). Each
+// of the name's components is looked up as spelled, then regardless of
+// letter case (the first match in byte order) among the directory's entries
+// (a host whose names ignore case lists none); a component that is not
+// found keeps its spelling, which is the spelling a file created under it
+// takes.
 std::string hostPathOf(host::Host& host, const ResolvedName& name);
 
 // The host path of the directory that holds the named file.

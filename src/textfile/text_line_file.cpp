@@ -23,7 +23,6 @@ constexpr std::string_view kLineEnding = "\r\n";
 // An Append open looks this far back from the end for an end-of-file mark.
 constexpr std::int64_t kAppendScanLength = 128;
 constexpr int kNoByte = -1;
-constexpr char kNullDevicePath[] = "/dev/null";
 
 [[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
 
@@ -91,7 +90,7 @@ TextLineFile& FileTable::fileInUse(int fileNumber) {
 
 void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
   if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber);
-  ResolvedName resolved = resolveName(name, host_.currentDirectory());
+  ResolvedName resolved = resolveName(name, host_);
   if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
   if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
@@ -154,7 +153,7 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
                            : mode == OpenMode::Append && name.device == DeviceName::None
                                ? host::HostAccess::ReadWrite
                                : host::HostAccess::WriteOnly;
-  std::string path = name.device == DeviceName::Null ? kNullDevicePath : hostPathOf(host, name);
+  std::string path = hostPathOf(host, name);
   host::HostResult<int> opened = host.openFile(path, access, !input);
   if (opened.ok()) return opened.value;
 

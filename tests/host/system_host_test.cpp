@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "command_tail.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -18,6 +21,11 @@ TEST(CommandTailOf, JoinsTheArgumentsAfterTheProgramWithOneBlank) {
   EXPECT_EQ(tailOf({"news.cfg"}), "news.cfg");
   EXPECT_EQ(tailOf({"a", "b c", " d", ""}), "a b c  d ");
   EXPECT_EQ(tailOf({"", ""}), " ");
+}
+
+TEST(ParameterOf, OfSeveralArgumentsIsTheirJoinedTail) {
+  EXPECT_EQ(parameterOf(tailOf({" ", "my", "news.cfg"})), "MY NEWS.CFG");
+  EXPECT_EQ(parameterOf(tailOf({"", " "})), std::nullopt);
 }
 
 }  // namespace

@@ -99,6 +99,23 @@ host::Condition FaultInjectingHost::writeRefusal(const std::string& path) {
   return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
 }
 
+std::string FaultInjectingHost::nullDevicePath() { return real_.nullDevicePath(); }
+
+std::string FaultInjectingHost::childPath(const std::string& directory, const std::string& name) {
+  return real_.childPath(directory, name);
+}
+
+std::optional<char> FaultInjectingHost::currentDrive() { return real_.currentDrive(); }
+
+std::optional<std::string> FaultInjectingHost::driveRoot(char drive) { return real_.driveRoot(drive); }
+
+// Fails with the current directory, as the system gives one directory for
+// both.
+std::optional<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
+  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
+  return real_.currentDirectoryOfDrive(drive);
+}
+
 void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
 
 bool FaultInjectingHost::isTerminal(host::StandardStream stream) {

@@ -22,7 +22,7 @@ using testing::raisedNumber;
 
 constexpr int kBadFileName = 64;
 constexpr int kDeviceUnavailable = 68;
-constexpr char kWorkingDirectory[] = "/home/bbs";
+const std::vector<std::string> kWorkingDirectory{"home", "bbs"};
 constexpr char kInWorkingDirectory[] = "C:\\HOME\\BBS\\";
 
 // Thirteen directories of eight letters: "C:\" and these make 120 characters.
@@ -116,10 +116,14 @@ TEST(ResolveNameEdge, ByteZeroIsAControlCharacter) {
 
 TEST(ResolveNameEdge, TheWorkingDirectoryNeverCountsNorIsChecked) {
   // Long, deep, lower case, and holding bytes that a name may not hold.
-  std::string directory;
-  for (int i = 0; i < 20; ++i) directory += "/a rather long directory, name+" + std::to_string(i);
+  std::vector<std::string> directory;
+  std::size_t directoryLength = 0;
+  for (int i = 0; i < 20; ++i) {
+    directory.push_back("a rather long directory, name+" + std::to_string(i));
+    directoryLength += directory.back().size() + 1;
+  }
   ResolvedName resolved = resolveName(thirteenDirectories() + "ABCDE.FGH", directory);
-  EXPECT_EQ(resolved.dosName.size(), directory.size() + 129);
+  EXPECT_EQ(resolved.dosName.size(), directoryLength + 129);
   EXPECT_EQ(resolved.hostBase.size(), 20u);
   EXPECT_EQ(resolved.hostBase.front(), "a rather long directory, name+0");
   EXPECT_EQ(resolveName("..\\X", directory).hostBase.back(), "a rather long directory, name+18");
@@ -176,7 +180,7 @@ TEST(ResolveNameWithoutWorkingDirectory, RefusesWhatNeedsItAndResolvesTheRest) {
 class NamesOnDisk : public testing::ScratchFilesTest {
  protected:
   std::string hostPath(const std::string& name) {
-    return hostPathOf(host, resolveName(name, host.currentDirectory()));
+    return hostPathOf(host, resolveName(name, host));
   }
   std::vector<std::string> entriesOf(const std::filesystem::path& directory) const {
     std::vector<std::string> names;

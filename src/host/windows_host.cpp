@@ -1,0 +1,528 @@
+#include "host/windows_host.h"
+
+#include <windows.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <mutex>
+
+#include "host/windows_conditions.h"
+
+namespace newsjuggle::host {
+namespace {
+
+constexpr DWORD kPauseBeforeKeyWaitMilliseconds = 250;
+constexpr wchar_t kUnmappableCharacter = L'?';
+constexpr char kDriveSeparator = ':';
+constexpr char kPathSeparator = '\\';
+// The system takes either in a path.
+constexpr std::string_view kPathSeparators = "\\/";
+constexpr const char* kNullDevicePath = "NUL";
+// Runs in one directory share a mutex named after the directory's volume
+// and index there; "Global" reaches runs in every session, such as a
+// scheduled task's and an operator's.
+constexpr char kDirectoryLockNameFormat[] = "Global\\newsjuggle-directory-%08lx-%016llx";
+// Device types of the system's own device information.
+constexpr ULONG kNullDeviceType = 0x15;
+constexpr ULONG kConsoleDeviceType = 0x50;
+
+Condition lastCondition() { return conditionOfSystemError(GetLastError()); }
+
+// A stop (Ctrl-C, Ctrl-Break, the console closing, a log-off or a
+// shut-down) that comes while the run defers stops, from the state rewrite
+// to the last copy and while the interpreter runs, is kept until the last
+// deferral ends, which then ends the process with the status of a stop.
+// The handler runs on a thread of its own, so the count and the stop kept
+// are shared under a lock.
+std::mutex stopLock;
+int stopDeferrals = 0;
+bool stopCame = false;
+
+BOOL WINAPI deferStop(DWORD event) {
+  {
+    std::lock_guard<std::mutex> guard(stopLock);
+    // Outside a deferral the system's own handler ends the process at once.
+    if (stopDeferrals == 0) return FALSE;
+    stopCame = true;
+  }
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+  // The process ends as soon as this handler returns from the console
+  // closing, a log-off or a shut-down; it waits for the run to end it.
+  for (;;) Sleep(INFINITE);
+}
+
+void deferStops() {
+  std::lock_guard<std::mutex> guard(stopLock);
+  ++stopDeferrals;
+}
+
+void endStopDeferral() {
+  bool endNow = false;
+  {
+    std::lock_guard<std::mutex> guard(stopLock);
+    endNow = --stopDeferrals == 0 && stopCame;
+  }
+  if (endNow) ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+// An environment string as DOS keeps it, its name in upper case: Windows
+// compares names without case and spells some in mixed case ("ComSpec").
+// A leading '=' belongs to the name (the system's "=C:" strings).
+std::string dosEnvironmentString(std::string entry) {
+  std::size_t nameEnd = entry.find('=', 1);
+  for (std::size_t i = 0; i < std::min(nameEnd, entry.size()); ++i) {
+    if (entry[i] >= 'a' && entry[i] <= 'z') entry[i] = static_cast<char>(entry[i] - 'a' + 'A');
+  }
+  return entry;
+}
+
+std::wstring toWide(std::string_view oem) {
+  if (oem.empty()) return {};
+  int length = MultiByteToWideChar(CP_OEMCP, 0, oem.data(), static_cast<int>(oem.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_OEMCP, 0, oem.data(), static_cast<int>(oem.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+std::string oemFromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string oem(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), length, nullptr, nullptr);
+  return oem;
+}
+
+namespace {
+
+DWORD desiredAccess(HostAccess access) {
+  switch (access) {
+    case HostAccess::ReadOnly: return GENERIC_READ;
+    case HostAccess::WriteOnly: return GENERIC_WRITE;
+    case HostAccess::ReadWrite: return GENERIC_READ | GENERIC_WRITE;
+  }
+  return GENERIC_READ;
+}
+
+// Others may read, write, rename and delete the file while it is open, as
+// on POSIX systems.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The name of the current directory's lock; none when the directory cannot
+// be asked.
+std::optional<std::wstring> directoryLockName() {
+  HANDLE directory = CreateFileW(L".", 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool known = GetFileInformationByHandle(directory, &information) != 0;
+  CloseHandle(directory);
+  if (!known) return std::nullopt;
+  std::array<char, 64> name{};
+  std::snprintf(name.data(), name.size(), kDirectoryLockNameFormat,
+                static_cast<unsigned long>(information.dwVolumeSerialNumber),
+                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+  return std::wstring(name.data(), name.data() + std::string_view(name.data()).size());
+}
+
+HANDLE standardHandle(StandardStream stream) {
+  return GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool isConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode) != 0;
+}
+
+// What a character device is: the console, the null device, or another.
+FileKind characterDeviceKind(HANDLE handle) {
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) return FileKind::Terminal;
+  IO_STATUS_BLOCK status{};
+  FILE_FS_DEVICE_INFORMATION device{};
+  if (NtQueryVolumeInformationFile(handle, &status, &device, sizeof device, FileFsDeviceInformation) != 0) {
+    return FileKind::OtherDevice;
+  }
+  if (device.DeviceType == kNullDeviceType) return FileKind::NullDevice;
+  return device.DeviceType == kConsoleDeviceType ? FileKind::Terminal : FileKind::OtherDevice;
+}
+
+// A handle on the file or directory itself, for asking about it; 0 access
+// opens a directory too.
+HANDLE openForQuery(const std::wstring& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool isDirectoryPath(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void writeAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+    bytes.remove_prefix(written);
+  }
+}
+
+// One argument quoted by the rules Windows programs split their command
+// line by: in double quotes, with the backslashes before a quote doubled.
+std::wstring quotedArgument(const std::wstring& argument) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  quoted += L'"';
+  return quoted;
+}
+
+// The interpreter's command line: its path, then the switch, then the
+// command's verb and its operand. The operand is put in double quotes, so
+// characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
+// the name and never start another command. A double quote in the operand
+// could end that protection; no file name holds one, so such a command is
+// not started.
+std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
+  std::wstring line = quotedArgument(toWide(path));
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
+  if (arguments.empty()) return line;
+  std::wstring command = toWide(arguments.back());
+  std::size_t blank = command.find(L' ');
+  line += L" " + command.substr(0, blank);
+  if (blank == std::wstring::npos) return line;
+  std::wstring operand = command.substr(blank + 1);
+  if (operand.find(L'"') != std::wstring::npos) return std::nullopt;
+  if (!operand.empty()) line += L" \"" + operand + L"\"";
+  return line;
+}
+
+char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A path that begins with a drive letter and its colon.
+bool isDrivePath(std::string_view path) {
+  return path.size() >= 2 && path[1] == kDriveSeparator && upperCaseLetter(path[0]) >= 'A' &&
+         upperCaseLetter(path[0]) <= 'Z';
+}
+
+}  // namespace
+
+WindowsHost::WindowsHost() {
+  SetConsoleCtrlHandler(deferStop, TRUE);
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
+    environment_.push_back(dosEnvironmentString(oemFromWide(entry)));
+  }
+  FreeEnvironmentStringsW(block);
+}
+
+WindowsHost::~WindowsHost() {
+  unlockCurrentDirectory();
+  releaseStopSignals();
+  SetConsoleCtrlHandler(deferStop, FALSE);
+  for (void* handle : handles_) {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+}
+
+std::wstring commandTailOfLine(std::wstring_view line) {
+  // The program's name ends at its closing quote when it starts with one,
+  // else at the first blank or tab; the tail is everything after it.
+  std::size_t end = 0;
+  if (!line.empty() && line.front() == L'"') {
+    end = line.find(L'"', 1);
+    end = end == std::wstring_view::npos ? line.size() : end + 1;
+  } else {
+    end = std::min(line.find_first_of(L" \t"), line.size());
+  }
+  return std::wstring(line.substr(end));
+}
+
+void* WindowsHost::handleOf(int handle) const {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) return INVALID_HANDLE_VALUE;
+  void* systemHandle = handles_[static_cast<std::size_t>(handle)];
+  return systemHandle == nullptr ? INVALID_HANDLE_VALUE : systemHandle;
+}
+
+int WindowsHost::keepHandle(void* systemHandle) {
+  for (std::size_t i = 0; i < handles_.size(); ++i) {
+    if (handles_[i] == nullptr) {
+      handles_[i] = systemHandle;
+      return static_cast<int>(i);
+    }
+  }
+  handles_.push_back(systemHandle);
+  return static_cast<int>(handles_.size() - 1);
+}
+
+HostResult<int> WindowsHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
+  std::wstring widePath = toWide(path);
+  HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
+                              createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Condition error = lastCondition();
+    // The system refuses to open a directory as a file; the run tells a
+    // directory from other refusals.
+    if (error == Condition::AccessRefused && isDirectoryPath(widePath)) error = Condition::IsDirectory;
+    return {-1, error};
+  }
+  return {keepHandle(handle), Condition::None};
+}
+
+HostResult<int> WindowsHost::openStandardStream(StandardStream stream) {
+  HANDLE process = GetCurrentProcess();
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return {-1, lastCondition()};
+  }
+  return {keepHandle(duplicate), Condition::None};
+}
+
+HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    // A pipe whose writer has gone is at its end.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
+    return {0, lastCondition()};
+  }
+  return {got, Condition::None};
+}
+
+HostResult<std::size_t> WindowsHost::write(int handle, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!WriteFile(handleOf(handle), data + done, static_cast<DWORD>(size - done), &written, nullptr)) {
+      return {done + written, lastCondition()};
+    }
+    if (written == 0) return {done, Condition::NoSpace};
+    done += written;
+  }
+  return {done, Condition::None};
+}
+
+Condition WindowsHost::seek(int handle, std::int64_t offset) {
+  LARGE_INTEGER position;
+  position.QuadPart = offset;
+  return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
+}
+
+Condition WindowsHost::truncateToEmpty(int handle) {
+  // Cuts the file at its start and leaves the file position where it was.
+  HANDLE file = handleOf(handle);
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
+  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
+  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
+}
+
+Condition WindowsHost::close(int handle) {
+  HANDLE file = handleOf(handle);
+  if (file == INVALID_HANDLE_VALUE) return Condition::Other;
+  handles_[static_cast<std::size_t>(handle)] = nullptr;
+  return CloseHandle(file) ? Condition::None : lastCondition();
+}
+
+HostResult<FileIdentity> WindowsHost::identify(int handle) {
+  HANDLE file = handleOf(handle);
+  FileIdentity identity;
+  DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastCondition()};
+  if (type != FILE_TYPE_DISK) {
+    // A pipe, a socket or a remote stream is nothing to read or write as a file.
+    identity.kind = type == FILE_TYPE_CHAR ? characterDeviceKind(file) : FileKind::NotAFile;
+    return {identity, Condition::None};
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return {{}, lastCondition()};
+  identity.device = information.dwVolumeSerialNumber;
+  identity.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) identity.kind = FileKind::Directory;
+  identity.size = static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
+  return {identity, Condition::None};
+}
+
+HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
+  HANDLE file = openForQuery(toWide(path), 0);
+  if (file == INVALID_HANDLE_VALUE) return {{}, lastCondition()};
+  int handle = keepHandle(file);
+  HostResult<FileIdentity> identity = identify(handle);
+  close(handle);
+  return identity;
+}
+
+// Windows compares names without regard to case, so a name is never looked
+// up in another spelling.
+std::vector<std::string> WindowsHost::directoryEntries(const std::string& /*path*/) { return {}; }
+
+std::optional<std::string> WindowsHost::currentDirectory() {
+  DWORD length = GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring directory(length, L'\0');
+  length = GetCurrentDirectoryW(length, directory.data());
+  if (length == 0 || length >= directory.size()) return std::nullopt;
+  directory.resize(length);
+  return oemFromWide(directory);
+}
+
+Condition WindowsHost::writeRefusal(const std::string& path) {
+  std::wstring widePath = toWide(path);
+  // A directory is asked whether a file may be added to it; a file whether
+  // it may be opened for writing, which changes nothing in it.
+  HANDLE file = openForQuery(widePath, isDirectoryPath(widePath) ? FILE_ADD_FILE : GENERIC_WRITE);
+  if (file == INVALID_HANDLE_VALUE) return lastCondition();
+  CloseHandle(file);
+  return Condition::None;
+}
+
+std::string WindowsHost::nullDevicePath() { return kNullDevicePath; }
+
+std::string WindowsHost::childPath(const std::string& directory, const std::string& name) {
+  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+}
+
+std::optional<char> WindowsHost::currentDrive() {
+  std::optional<std::string> directory = currentDirectory();
+  if (!directory || !isDrivePath(*directory)) return std::nullopt;
+  return upperCaseLetter((*directory)[0]);
+}
+
+std::optional<std::string> WindowsHost::driveRoot(char drive) {
+  if (drive < 'A' || drive > 'Z' || (GetLogicalDrives() & (DWORD{1} << (drive - 'A'))) == 0) return std::nullopt;
+  return std::string{drive, kDriveSeparator, kPathSeparator};
+}
+
+std::optional<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char drive) {
+  if (!driveRoot(drive)) return std::nullopt;
+  // The full path of a bare "D:" is D:'s own current directory.
+  std::wstring bare = toWide(std::string{drive, kDriveSeparator});
+  DWORD length = GetFullPathNameW(bare.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring wide(length, L'\0');
+  length = GetFullPathNameW(bare.c_str(), length, wide.data(), nullptr);
+  wide.resize(length);
+  std::string directory = oemFromWide(wide);
+  if (!isDrivePath(directory)) return std::nullopt;
+  std::vector<std::string> names;
+  std::string_view rest = std::string_view(directory).substr(2);
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find_first_of(kPathSeparators), rest.size());
+    if (end > 0) names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return names;
+}
+
+void WindowsHost::writeConsole(std::string_view bytes) { writeAll(standardHandle(StandardStream::Output), bytes); }
+
+bool WindowsHost::isTerminal(StandardStream stream) { return isConsole(standardHandle(stream)); }
+
+bool WindowsHost::consoleTakesUtf8() { return isTerminal(StandardStream::Output) && GetConsoleOutputCP() == CP_UTF8; }
+
+void WindowsHost::clearScreen() {
+  HANDLE output = standardHandle(StandardStream::Output);
+  CONSOLE_SCREEN_BUFFER_INFO screen{};
+  if (!isConsole(output) || !GetConsoleScreenBufferInfo(output, &screen)) return;
+  DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
+  COORD home{0, 0};
+  DWORD done = 0;
+  FillConsoleOutputCharacterW(output, L' ', cells, home, &done);
+  FillConsoleOutputAttribute(output, screen.wAttributes, cells, home, &done);
+  SetConsoleCursorPosition(output, home);
+}
+
+void WindowsHost::waitForKeyPress() {
+  HANDLE input = standardHandle(StandardStream::Input);
+  if (!isConsole(input) || !isTerminal(StandardStream::Output)) return;
+  Sleep(kPauseBeforeKeyWaitMilliseconds);
+  // Under wine the flush discards keys typed ahead only once the input has
+  // been looked at.
+  INPUT_RECORD record{};
+  DWORD count = 0;
+  PeekConsoleInputW(input, &record, 1, &count);
+  FlushConsoleInputBuffer(input);
+  DWORD savedMode = 0;
+  GetConsoleMode(input, &savedMode);
+  SetConsoleMode(input, 0);  // no echo, no line editing
+  while (ReadConsoleInputW(input, &record, 1, &count)) {
+    if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) break;
+  }
+  SetConsoleMode(input, savedMode);
+}
+
+const std::vector<std::string>& WindowsHost::environment() { return environment_; }
+
+Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);
+  if (!commandLine) return Condition::Other;
+  std::wstring program = toWide(path);
+  // The interpreter shares the console and gets a stop itself; the run
+  // waits for it to end, then ends as the stop would have ended it.
+  deferStops();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // The child inherits the standard handles and a copy of the environment.
+  if (!CreateProcessW(program.c_str(), commandLine->data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    Condition error = lastCondition();
+    endStopDeferral();
+    return error;
+  }
+  CloseHandle(process.hThread);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  CloseHandle(process.hProcess);
+  endStopDeferral();
+  return Condition::None;
+}
+
+DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+  if (directoryLock_ != nullptr) return DirectoryLock::Taken;
+  std::optional<std::wstring> name = directoryLockName();
+  if (!name) return DirectoryLock::Unavailable;
+  // Not inheritable, so the interpreter never holds it.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name->c_str());
+  if (mutex == nullptr) return DirectoryLock::Unavailable;
+  // A run that ended without letting go leaves the mutex abandoned, which
+  // hands it on.
+  DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    directoryLock_ = mutex;
+    return DirectoryLock::Taken;
+  }
+  CloseHandle(mutex);
+  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+}
+
+void WindowsHost::unlockCurrentDirectory() {
+  if (directoryLock_ == nullptr) return;
+  ReleaseMutex(directoryLock_);
+  CloseHandle(directoryLock_);
+  directoryLock_ = nullptr;
+}
+
+void WindowsHost::holdStopSignals() {
+  if (holdingStops_) return;
+  holdingStops_ = true;
+  deferStops();
+}
+
+void WindowsHost::releaseStopSignals() {
+  if (!holdingStops_) return;
+  holdingStops_ = false;
+  endStopDeferral();
+}
+
+}  // namespace newsjuggle::host

@@ -1,0 +1,214 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "host/host.h"
+#include "host/windows_host.h"
+#include "check_texts.h"
+#include "support/expected_console.h"
+#include "tool_options.h"
+
+namespace newsjuggle::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run or a wait that has not ended after this long has hung.
+constexpr DWORD kHangLimitMilliseconds = 60'000;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The built program, as the Windows path of the Linux file wine sees on Z:.
+std::wstring programPath() {
+  std::wstring path = L"Z:" + fs::path(NEWSJUGGLE_PROGRAM).wstring();
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+// Whole runs of the built program in a scratch directory on C:, its console
+// output going to a file, its display through the interpreter COMSPEC names
+// (wine's own cmd.exe).
+class WholeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    scratch = fs::path(temp) / ("njrun" + std::to_string(GetCurrentProcessId()) + "_" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  // Runs the program with this command line; returns its console output.
+  std::string run(const std::wstring& commandLine) {
+    HANDLE process = start(commandLine);
+    return process == nullptr ? std::string() : finish(process);
+  }
+
+  // Starts the program with this command line, its console going to
+  // consoleFile(); none when it could not be started.
+  HANDLE start(const std::wstring& commandLine) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE console = CreateFileW(consoleFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = console;
+    startup.hStdError = console;
+    PROCESS_INFORMATION process{};
+    std::wstring line = commandLine;
+    std::wstring program = programPath();
+    bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  scratch.c_str(), &startup, &process);
+    CloseHandle(console);
+    CloseHandle(input);
+    if (!started) {
+      ADD_FAILURE() << "program not started: " << GetLastError();
+      return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return process.hProcess;
+  }
+
+  // Waits for the started program to end with status 0; returns its
+  // console output.
+  std::string finish(HANDLE process) {
+    EXPECT_EQ(statusAtEnd(process), 0u);
+    return readFile(consoleFile());
+  }
+
+  // Waits for the started program to end; returns its exit status.
+  DWORD statusAtEnd(HANDLE process) {
+    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMilliseconds), WAIT_OBJECT_0);
+    DWORD status = STILL_ACTIVE;
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
+    return status;
+  }
+
+  fs::path consoleFile() const { return scratch / "console.out"; }
+
+  void writeRotation(const std::string& mono, const std::string& ansi) {
+    writeFile(scratch / "NEWS.CFG", ansi + "\r\n" + mono + "\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
+    writeFile(scratch / "FIRST.MON", "first mono\r\n");
+    writeFile(scratch / "FIRST.ANS", "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n");
+  }
+
+  fs::path scratch;
+};
+
+TEST_F(WholeRunTest, ARunShowsBothTargetsThroughTheSystemsTypeByteForByte) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  std::string console = run(L"newsjuggle   news.cfg");
+  std::string expectedConsole = expected::kAppeal + expected::kBanner + expected::monoHeading("MONO.TXT") +
+                                "first mono\r\n" + expected::ansiHeading("ANSI.TXT") +
+                                "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n" + expected::kRule;
+  EXPECT_EQ(console, expectedConsole);
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "FIRST\r\n");
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
+}
+
+TEST_F(WholeRunTest, TheParameterIsTheCommandLineAfterTheProgramsNameAsTyped) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  struct Case {
+    const wchar_t* commandLine;
+    bool findsConfiguration;
+  };
+  // Only the rest after the name counts: a quoted program name may hold
+  // blanks, and a tab is not skipped before the parameter.
+  const Case cases[] = {
+      {L"\"C:\\Program Files\\newsjuggle.exe\" news.cfg", true},
+      {L"newsjuggle.exe \"news.cfg", false},
+      {L"newsjuggle.exe \tnews.cfg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fs::path(c.commandLine).string());
+    std::string console = run(c.commandLine);
+    EXPECT_EQ(console.find(expected::advice("")) == std::string::npos, c.findsConfiguration) << console;
+  }
+  std::string console = run(L"newsjuggle.exe    ");
+  EXPECT_EQ(console, expected::kAppeal + "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n");
+}
+
+TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
+  const std::string ansi = "ANSI.TXT&ECHO INJECTED>PWNED.TXT";
+  writeRotation("MONO.TXT", ansi);
+  writeFile(scratch / "ANSI.TXT", "old ansi\r\n");
+  std::string console = run(L"newsjuggle news.cfg");
+  EXPECT_EQ(console.find("INJECTED\r\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("old ansi"), std::string::npos) << console;
+  EXPECT_FALSE(fs::exists(scratch / "PWNED.TXT"));
+  // Wine's cmd.exe, which the system names as ComSpec, complains about the
+  // whole name.
+  EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
+}
+
+TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
+  EXPECT_EQ(run(L"newsjuggle --help"), usageText());
+  EXPECT_EQ(run(L"newsjuggle --version"), versionLine());
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  std::string findings = run(L"newsjuggle --check news.cfg");
+  EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
+  EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
+  HANDLE process = start(L"newsjuggle --check missing.cfg");
+  ASSERT_NE(process, nullptr);
+  EXPECT_NE(statusAtEnd(process), 0u);
+  EXPECT_NE(readFile(consoleFile()).find(check_texts::kError), std::string::npos) << readFile(consoleFile());
+}
+
+// Waits until the file holds the text; false when it never does.
+bool waitForText(const fs::path& path, const std::string& text) {
+  for (DWORD waited = 0; waited < kHangLimitMilliseconds; waited += 10) {
+    if (readFile(path).find(text) != std::string::npos) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  wchar_t previous[MAX_PATH]{};
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(scratch.c_str());
+  host::WindowsHost holder;
+  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
+  SetCurrentDirectoryW(previous);
+
+  HANDLE process = start(L"newsjuggle news.cfg");
+  ASSERT_NE(process, nullptr);
+  // The banner comes just before the lock; a run that did not wait would
+  // have read the state by the time it is seen.
+  EXPECT_TRUE(waitForText(consoleFile(), expected::kBanner));
+  writeFile(scratch / "CURRENT.SCN", "FIRST\r\n");
+  holder.unlockCurrentDirectory();
+  finish(process);
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "SECOND\r\n");
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "second mono\r\n");
+}
+
+}  // namespace
+}  // namespace newsjuggle::testing
