@@ -1,11 +1,16 @@
 #include "textfile/text_line_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dos/host_errors.h"
 #include "dos_string.h"
@@ -59,16 +64,70 @@ bool isDeviceKind(dos::FileKind kind) {
   return kind == dos::FileKind::NullDevice || kind == dos::FileKind::Terminal;
 }
 
-// The bytes that end a run of ordinary bytes when reading, besides the 00h
-// that follows the bytes fetched into the buffer.
-constexpr char kRunEndingBytes[] = {kCarriageReturn, kLineFeed, kEndOfFileMark, kNulByte};
-
-// A line read is at most one byte shorter than the longest string.
-void checkLineRoom(const std::string& line, std::size_t adding) {
-  if (line.size() + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+bool endsOrdinaryRun(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark || byte == kNulByte;
 }
 
+// How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
+// 00h. Sixteen bytes are compared at once where the processor allows.
+std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
+  const __m128i endOfFileMark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m128i nul = _mm_setzero_si128();
+  for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)),
+                                _mm_or_si128(_mm_cmpeq_epi8(block, endOfFileMark), _mm_cmpeq_epi8(block, nul)));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  while (i < size && !endsOrdinaryRun(bytes[i])) ++i;
+  return i;
+}
+
+// A line read is at most one byte shorter than the longest string.
+void checkLineRoom(std::size_t length, std::size_t adding) {
+  if (length + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+}
+
+// A line read into a string.
+struct StringLine {
+  std::string& line;
+  void append(const char* bytes, std::size_t size) { line.append(bytes, size); }
+};
+
 }  // namespace
+
+// A line copied: its bytes go straight into the free part of the target's
+// buffer, where nothing is sent until the whole line is there. A line that
+// does not fit with its ending, or a device target, is gathered in the spill
+// string and written as writeLine writes it.
+struct FileTable::BufferedLine {
+  TextLineFile& target;
+  std::string& spill;
+  std::size_t placed = 0;
+  bool spilled = target.isDevice;
+
+  void append(const char* bytes, std::size_t size) {
+    if (!spilled) {
+      char* free = target.buffer.get() + target.filled;
+      std::size_t room = static_cast<std::size_t>(target.bufferSize) - target.filled;
+      if (placed + size + kLineEnding.size() <= room) {
+        std::memcpy(free + placed, bytes, size);
+        placed += size;
+        return;
+      }
+      spill.assign(free, placed);
+      spilled = true;
+    }
+    spill.append(bytes, size);
+  }
+};
 
 FileTable::~FileTable() {
   try {
@@ -125,9 +184,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.value.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  // One byte more than a transfer: a 00h stored after the bytes fetched ends
-  // every scan of the buffer.
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize) + 1]);
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
@@ -217,7 +274,6 @@ bool FileTable::refill(TextLineFile& file) {
   }
   file.filled = read.value;
   file.position = 0;
-  file.buffer[file.filled] = kNulByte;
   return true;
 }
 
@@ -243,46 +299,83 @@ std::string FileTable::readLine(int fileNumber) {
 }
 
 void FileTable::readLine(int fileNumber, std::string& line) {
+  TextLineFile& file = lineSource(fileNumber);
+  line.clear();
+  StringLine sink{line};
+  try {
+    scanLine(file, sink);
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+}
+
+void FileTable::copyLine(int sourceNumber, int targetNumber, std::string& spill, bool& lineRead) {
+  TextLineFile& source = lineSource(sourceNumber);
+  TextLineFile& target = fileInUse(targetNumber);
+  if (target.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  spill.clear();
+  BufferedLine sink{target, spill};
+  try {
+    scanLine(source, sink);
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+  lineRead = true;
+  if (sink.spilled) {
+    writeLine(targetNumber, spill);
+    return;
+  }
+  std::memcpy(target.buffer.get() + target.filled + sink.placed, kLineEnding.data(), kLineEnding.size());
+  target.filled += sink.placed + kLineEnding.size();
+}
+
+TextLineFile& FileTable::lineSource(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
   if (fetchByte(file) == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
   --file.position;
-  line.clear();
-  try {
-    // A carriage return right after one or more line feeds is an ordinary byte.
-    bool afterLineFeed = false;
-    // A device can give 00h bytes without end (\DEV\ZERO); those it gives
-    // count towards the longest line, so that reading such a device ends.
-    std::size_t droppedFromDevice = 0;
-    for (;;) {
-      // Take the ordinary bytes straight from the buffer, up to the next byte
-      // that needs a look of its own.
-      const char* run = file.buffer.get() + file.position;
-      std::size_t length = std::strcspn(run, kRunEndingBytes);
-      if (length > 0) {
-        checkLineRoom(line, length);
-        line.append(run, length);
-        file.position += length;
-        afterLineFeed = false;
-      }
-      int c = fetchByte(file);
-      if (c == kNoByte) return;
-      if (c == kCarriageReturn && !afterLineFeed) {
-        int next = fetchByte(file);
-        if (next != kNoByte && next != kLineFeed) --file.position;
-        return;
-      }
-      // A dropped 00h still stands between a line feed and a carriage return.
-      afterLineFeed = c == kLineFeed;
-      if (c != kNulByte) {
-        checkLineRoom(line, 1);
-        line += static_cast<char>(c);
-      } else if (file.isDevice) {
-        checkLineRoom(line, ++droppedFromDevice);
-      }
+  return file;
+}
+
+// The one reading of a line: what ends it, which bytes it drops and how long
+// it may grow. The sink receives the line's bytes in runs.
+template <class Sink>
+void FileTable::scanLine(TextLineFile& file, Sink& sink) {
+  std::size_t length = 0;
+  // A carriage return right after one or more line feeds is an ordinary byte.
+  bool afterLineFeed = false;
+  // A device can give 00h bytes without end (\DEV\ZERO); those it gives
+  // count towards the longest line, so that reading such a device ends.
+  std::size_t droppedFromDevice = 0;
+  for (;;) {
+    // Take the ordinary bytes straight from the buffer, up to the next byte
+    // that needs a look of its own.
+    const char* run = file.buffer.get() + file.position;
+    std::size_t taken = ordinaryRunLength(run, file.filled - file.position);
+    if (taken > 0) {
+      checkLineRoom(length, taken);
+      sink.append(run, taken);
+      length += taken;
+      file.position += taken;
+      afterLineFeed = false;
     }
-  } catch (const std::bad_alloc&) {
-    raise(ErrorNumber::OutOfStringSpace);
+    int c = fetchByte(file);
+    if (c == kNoByte) return;
+    if (c == kCarriageReturn && !afterLineFeed) {
+      int next = fetchByte(file);
+      if (next != kNoByte && next != kLineFeed) --file.position;
+      return;
+    }
+    // A dropped 00h still stands between a line feed and a carriage return.
+    afterLineFeed = c == kLineFeed;
+    if (c != kNulByte) {
+      checkLineRoom(length, 1);
+      char byte = static_cast<char>(c);
+      sink.append(&byte, 1);
+      ++length;
+    } else if (file.isDevice) {
+      checkLineRoom(length, ++droppedFromDevice);
+    }
   }
 }
 
