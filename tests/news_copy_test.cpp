@@ -147,6 +147,19 @@ TEST_F(CopyNewsFile, ALineTooLongKeepsTheLinesBeforeIt) {
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\nB\r\n");
 }
 
+// A line is written only once it is wholly read: the bytes read before the
+// failure, though they would fit the target's buffer (the dropped 00h bytes
+// leave it room), do not reach it.
+TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
+  // The first refill ends inside the long line; the second fails.
+  scratch.write("WEEKLY.ASC", std::string(kNewsBufferSize / 2, '\0') + "A\r\n" + std::string(3000, 'x') + "\r\nB\r\n");
+  scratch.write("BBSNEWS.ASC", kOldTarget);
+  host.failCall(HostCall::Read, 2, EIO);
+  EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DeviceIoError);
+  files.closeAll();
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\n");
+}
+
 // The board keeps yesterday's news rather than an emptied target when the
 // copy fails before its first line was written; the error report's close
 // must not cut the target either.
