@@ -1,6 +1,8 @@
 #include "dos/command_interpreter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
 constexpr char kEndOfFileMark = 0x1A;
-constexpr std::size_t kTypeChunkSize = 64 * 1024;
+constexpr std::size_t kTypeChunkSize = 128 * 1024;
 
 std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
   for (const std::string& entry : environment) {
@@ -30,9 +32,18 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
   return std::nullopt;
 }
 
+// Looked up as spelled first; the root is listed for another letter case
+// only when nothing stands under that spelling.
 std::optional<std::string> defaultInterpreterOf(Host& host) {
-  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host.currentDirectory()));
+  ResolvedName name = resolveName(kDefaultInterpreter, host.currentDirectory());
+  std::string path = spelledHostPathOf(name);
   HostResult<FileIdentity> found = host.identifyPath(path);
+  if (found.error == ENOENT) {
+    std::string otherCase = hostPathOf(host, name);
+    if (otherCase == path) return std::nullopt;
+    path = otherCase;
+    found = host.identifyPath(path);
+  }
   if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
   return path;
 }
@@ -41,11 +52,12 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
 // in code page 437; a console that takes UTF-8 is given its characters.
 void typeFile(Host& host, int handle) {
   bool translate = host.consoleTakesUtf8();
-  std::string chunk(kTypeChunkSize, '\0');
+  // Left unfilled: only the bytes each read gives are looked at.
+  auto chunk = std::make_unique_for_overwrite<char[]>(kTypeChunkSize);
   for (;;) {
-    HostResult<std::size_t> read = host.read(handle, chunk.data(), chunk.size());
+    HostResult<std::size_t> read = host.read(handle, chunk.get(), kTypeChunkSize);
     if (!read.ok() || read.value == 0) return;
-    std::string_view bytes(chunk.data(), read.value);
+    std::string_view bytes(chunk.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
     std::string_view shown = bytes.substr(0, mark);
     if (translate) {

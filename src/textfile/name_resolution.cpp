@@ -228,6 +228,12 @@ std::string hostPathOf(dos::Host& host, const ResolvedName& name) {
   return locate(host, name, name.components.size());
 }
 
+std::string spelledHostPathOf(const ResolvedName& name) {
+  std::string path = joinedHostPath(name.hostBase, name.hostBase.size());
+  for (const std::string& component : name.components) path = childPath(path, component);
+  return path;
+}
+
 std::string hostParentOf(dos::Host& host, const ResolvedName& name) {
   return locate(host, name, name.components.empty() ? 0 : name.components.size() - 1);
 }

@@ -65,6 +65,10 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, std::optional<std::
 // spelling a file created under it takes.
 std::string hostPathOf(dos::Host& host, const ResolvedName& name);
 
+// The host path with every component as spelled, asking the host nothing:
+// the path hostPathOf gives whenever the file exists under this spelling.
+std::string spelledHostPathOf(const ResolvedName& name);
+
 // The host path of the directory that holds the named file.
 std::string hostParentOf(dos::Host& host, const ResolvedName& name);
 

@@ -211,8 +211,24 @@ int openOnHost(dos::Host& host, const ResolvedName& name, OpenMode mode) {
                            : mode == OpenMode::Append && name.device == DeviceName::None
                                ? dos::HostAccess::ReadWrite
                                : dos::HostAccess::WriteOnly;
-  std::string path = name.device == DeviceName::Null ? kNullDevicePath : hostPathOf(host, name);
+  if (name.device == DeviceName::Null) {
+    dos::HostResult<int> opened = host.openFile(kNullDevicePath, access, false);
+    if (opened.ok()) return opened.value;
+    raise(dos::errorNumberFor(opened.error, openOperation(mode)));
+  }
+  // A file read is opened as spelled first; the directories are searched for
+  // another letter case only when the host finds nothing under it. A file
+  // written is looked up first, so that it is never created beside one that
+  // differs only in letter case.
+  std::string path = input ? spelledHostPathOf(name) : hostPathOf(host, name);
   dos::HostResult<int> opened = host.openFile(path, access, !input);
+  if (input && opened.error == ENOENT) {
+    std::string otherCase = hostPathOf(host, name);
+    if (otherCase != path) {
+      path = otherCase;
+      opened = host.openFile(path, access, false);
+    }
+  }
   if (opened.ok()) return opened.value;
 
   // A FIFO without a reader, or a socket, can refuse to be opened at all;
