@@ -70,20 +70,20 @@ bool endsOrdinaryRun(char c) {
 }
 
 // How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
-// 00h. Sixteen bytes are compared at once where the processor allows.
+// 00h. Where the processor allows, sixteen bytes at a time are tested for
+// any byte up to 1Ah (one comparison: all four lie there, the ordinary text
+// of news almost never does); only those found are looked at one by one.
 std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i carriageReturn = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i lineFeed = _mm_set1_epi8(static_cast<char>(kLineFeed));
-  const __m128i endOfFileMark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
-  const __m128i nul = _mm_setzero_si128();
+  const __m128i highestCandidate = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
   for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, carriageReturn), _mm_cmpeq_epi8(block, lineFeed)),
-                                _mm_or_si128(_mm_cmpeq_epi8(block, endOfFileMark), _mm_cmpeq_epi8(block, nul)));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    __m128i candidates = _mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block);
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (endsOrdinaryRun(bytes[at])) return at;
+    }
   }
 #endif
   while (i < size && !endsOrdinaryRun(bytes[i])) ++i;
