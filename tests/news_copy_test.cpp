@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"escapes, tabs and bytes 80h to FFh pass unchanged", "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n",
                  "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n"},
         CopyCase{"the longest line is copied whole", std::string(32766, 'x') + "\r\n", std::string(32766, 'x') + "\r\n"},
-        CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)}),
+        CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)},
+        CopyCase{"an empty line with one byte of the buffer left", std::string(4997, 'x') + "\r\n\r\nB\r\n",
+                 std::string(4997, 'x') + "\r\n\r\nB\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {

@@ -113,19 +113,25 @@ struct FileTable::BufferedLine {
   std::size_t placed = 0;
   bool spilled = target.isDevice;
 
+  // Whether the bytes placed, so many more and the line ending still fit.
+  bool fits(std::size_t more) const {
+    return placed + more + kLineEnding.size() <= static_cast<std::size_t>(target.bufferSize) - target.filled;
+  }
+
   void append(const char* bytes, std::size_t size) {
-    if (!spilled) {
-      char* free = target.buffer.get() + target.filled;
-      std::size_t room = static_cast<std::size_t>(target.bufferSize) - target.filled;
-      if (placed + size + kLineEnding.size() <= room) {
-        std::memcpy(free + placed, bytes, size);
-        placed += size;
-        return;
-      }
-      spill.assign(free, placed);
-      spilled = true;
+    if (!spilled && fits(size)) {
+      std::memcpy(target.buffer.get() + target.filled + placed, bytes, size);
+      placed += size;
+      return;
     }
+    spillPlaced();
     spill.append(bytes, size);
+  }
+
+  void spillPlaced() {
+    if (spilled) return;
+    spill.assign(target.buffer.get() + target.filled, placed);
+    spilled = true;
   }
 };
 
@@ -337,6 +343,7 @@ void FileTable::copyLine(int sourceNumber, int targetNumber, std::string& spill,
     raise(ErrorNumber::OutOfStringSpace);
   }
   lineRead = true;
+  if (!sink.fits(0)) sink.spillPlaced();
   if (sink.spilled) {
     writeLine(targetNumber, spill);
     return;
