@@ -31,10 +31,12 @@ mib=1048576
 large_bytes=$((32 * mib))
 long_line_bytes=32766
 copy_block=5000
-small_lines=40
-# A batch of tiny runs is timed as a whole: one such run lasts about a
-# millisecond, too short to time one by one without hyperfine.
+small_bytes=4096
+# A batch of tiny runs is timed as a whole, started from a shell loop in the
+# small environment cron gives, as a board's nightly job starts it: one such
+# run lasts about a millisecond.
 small_batch=200
+cron_environment="env -i PATH=/usr/bin:/bin SHELL=/bin/sh HOME=/root LOGNAME=root"
 
 scratch=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/newsjuggle-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT INT TERM
@@ -85,14 +87,14 @@ make_rotation "$scratch/long"
 long_lines "$large_bytes" > "$scratch/long/NEWS.ASC"
 ln "$scratch/long/NEWS.ASC" "$scratch/long/NEWS.ANS"
 make_rotation "$scratch/small"
-news_lines $((small_lines * 80)) 0 > "$scratch/small/NEWS.ASC"
-news_lines $((small_lines * 100)) 1 > "$scratch/small/NEWS.ANS"
+news_lines "$small_bytes" 0 > "$scratch/small/NEWS.ASC"
+news_lines "$small_bytes" 1 > "$scratch/small/NEWS.ANS"
 
 # --- commands -----------------------------------------------------------
 
-ours="'$program' NEWS.CFG"
+ours="\"$program\" NEWS.CFG"
 floor="dd if=NEWS.ASC of=FLOOR.ASC bs=$copy_block status=none && dd if=NEWS.ANS of=FLOOR.ANS bs=$copy_block status=none && cat FLOOR.ASC && cat FLOOR.ANS"
-cat_start="cat /dev/null"
+small_cat="cat NEWS.ASC NEWS.ANS"
 
 # The median of the numbers read, one a line.
 median_of() {
@@ -116,6 +118,11 @@ time_runs() {
   ) | median_of
 }
 
+# A batch of tiny runs of the command: a shell loop in cron's environment.
+batch_of() {
+  echo "$cron_environment sh -c 'i=0; while [ \$i -lt $small_batch ]; do $1 > /dev/null; i=\$((i + 1)); done'"
+}
+
 # Fallback timing for tiny runs: the median per-run time of whole batches.
 time_batches() {
   (
@@ -123,11 +130,7 @@ time_batches() {
     b=0
     while [ $b -lt 3 ]; do
       start=$(now_ns)
-      i=0
-      while [ $i -lt $small_batch ]; do
-        eval "$2" > /dev/null
-        i=$((i + 1))
-      done
+      eval "$(batch_of "$2")"
       end=$(now_ns)
       echo "$(( end - start ))" | awk -v n="$small_batch" '{ printf "%.9f\n", $1 / 1e9 / n }'
       b=$((b + 1))
@@ -143,8 +146,10 @@ time_round() {
   if command -v hyperfine > /dev/null 2>&1; then
     csv=$scratch/result.csv
     if [ "$mode" = tiny ]; then
-      (cd "$dir" && hyperfine -N --style basic --warmup 20 --runs $((runs * 20)) --output null \
-        --export-csv "$csv" "$first" "$second" >&2)
+      (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" --output null \
+        --export-csv "$csv" "$(batch_of "$first")" "$(batch_of "$second")" >&2)
+      awk -F, -v n="$small_batch" 'NR > 1 { printf "%.9f ", $4 / n } END { print "" }' "$csv"
+      return
     else
       (cd "$dir" && hyperfine --style basic --warmup 1 --runs "$runs" --output null \
         --export-csv "$csv" "$first" "$second" >&2)
@@ -179,10 +184,10 @@ compare() {
 }
 
 report() {
-  # label, ours, floor, bytes copied
-  awk -v label="$1" -v ours="$2" -v floor="$3" -v bytes="$4" -v mib="$mib" 'BEGIN {
-    printf "%-12s ours %8.2f ms  floor %8.2f ms  ratio %.3f (target <= 1.2)  ours %7.1f MiB/s  floor %7.1f MiB/s\n",
-      label, ours * 1000, floor * 1000, ours / floor, bytes / mib / ours, bytes / mib / floor
+  # label, ours, floor, bytes copied, target ratio
+  awk -v label="$1" -v ours="$2" -v floor="$3" -v bytes="$4" -v target="$5" -v mib="$mib" 'BEGIN {
+    printf "%-12s ours %8.2f ms  floor %8.2f ms  ratio %.3f (target <= %s)  ours %7.1f MiB/s  floor %7.1f MiB/s\n",
+      label, ours * 1000, floor * 1000, ours / floor, target, bytes / mib / ours, bytes / mib / floor
   }'
 }
 
@@ -192,20 +197,20 @@ main() {
   short_ours=$1 short_floor=$2
   set -- $(compare "$scratch/long" "$ours" "$floor" large)
   long_ours=$1 long_floor=$2
-  set -- $(compare "$scratch/small" "$ours" "$cat_start" tiny)
-  small_ours=$1 cat_start_time=$2
+  set -- $(compare "$scratch/small" "$ours" "$small_cat" tiny)
+  small_ours=$1 small_cat_time=$2
 
   echo
   echo "newsjuggle benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
   echo "scratch files on $(stat -f -c %T "$scratch"); timed with $(command -v hyperfine > /dev/null 2>&1 && echo hyperfine || echo "repeated timed runs")"
   echo "medians of $rounds rounds of $runs runs; each run copies two 32 MiB news files and types both targets"
-  report "short lines" "$short_ours" "$short_floor" "$copied"
-  report "long lines" "$long_ours" "$long_floor" "$copied"
+  report "short lines" "$short_ours" "$short_floor" "$copied" 1.05
+  report "long lines" "$long_ours" "$long_floor" "$copied" 1.0
   awk -v s="$short_ours" -v l="$long_ours" 'BEGIN {
     printf "throughput, long lines / short lines: %.3f (target >= 1/1.5 = 0.667)\n", s / l
   }'
-  awk -v ours="$small_ours" -v cat="$cat_start_time" 'BEGIN {
-    printf "small files: ours %.3f ms, cat start-up %.3f ms, ratio %.2f (target <= 2)\n", ours * 1000, cat * 1000, ours / cat
+  awk -v ours="$small_ours" -v cat="$small_cat_time" 'BEGIN {
+    printf "small files: ours %.3f ms, cat of both %.3f ms, ratio %.3f (target <= 1.1)\n", ours * 1000, cat * 1000, ours / cat
   }'
 }
 

@@ -86,6 +86,34 @@ void checkReadingAt(int bufferSize, const std::string& bytes, const std::vector<
   requireWholeBufferTransfers(host, bufferSize);
 }
 
+// Copying line by line straight between the buffers writes what reading
+// each line and writing it back writes, in the same transfers.
+void checkCopyingAt(int bufferSize, const std::string& bytes, const std::vector<std::string>& expected) {
+  MemoryHost host;
+  host.putFile("/LINES.TXT", bytes);
+  FileTable files(host);
+  files.open("LINES.TXT", kSourceFile, OpenMode::Input, bufferSize);
+  files.open("COPY.TXT", kCopyFile, OpenMode::Output, bufferSize);
+  std::vector<std::string> copied;
+  std::string spill;
+  bool lineRead = false;
+  for (const std::string& line : expected) {
+    if (line.size() >= kMaxStringLength) {
+      require(raisedBy([&] { files.copyLine(kSourceFile, kCopyFile, spill, lineRead); }) ==
+                  ErrorNumber::IllegalFunctionCall,
+              "copying a line of 32,767 bytes or more raises 5");
+      break;
+    }
+    files.copyLine(kSourceFile, kCopyFile, spill, lineRead);
+    require(lineRead, "a line copied is a line read");
+    copied.push_back(line);
+  }
+  files.closeAll();
+  const std::string* written = host.file("/COPY.TXT");
+  require(written != nullptr && *written == referenceWritten(copied), "the copy holds each line and CR LF");
+  requireWholeBufferTransfers(host, bufferSize);
+}
+
 }  // namespace
 }  // namespace newsjuggle::fuzzing
 
@@ -96,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int bufferSize : kBufferSizes) {
     if (bufferSize > kLargestSmallBuffer || bytes.size() <= kMaxFileForSmallBuffers) {
       checkReadingAt(bufferSize, bytes, expected);
+      checkCopyingAt(bufferSize, bytes, expected);
     }
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "command_interpreter.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace newsjuggle {
 namespace {
 
+using host::Condition;
 using host::FileIdentity;
 using host::FileKind;
 using host::Host;
@@ -26,7 +28,7 @@ constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
 constexpr char kEndOfFileMark = 0x1A;
-constexpr std::size_t kTypeChunkSize = 64 * 1024;
+constexpr std::size_t kTypeChunkSize = 128 * 1024;
 
 std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
   for (const std::string& entry : environment) {
@@ -35,9 +37,18 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
   return std::nullopt;
 }
 
+// Looked up as spelled first; the root is listed for another letter case
+// only when nothing stands under that spelling.
 std::optional<std::string> defaultInterpreterOf(Host& host) {
-  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
+  ResolvedName name = resolveName(kDefaultInterpreter, host);
+  std::string path = spelledHostPathOf(host, name);
   HostResult<FileIdentity> found = host.identifyPath(path);
+  if (found.error == Condition::NoSuchFile) {
+    std::string otherCase = hostPathOf(host, name);
+    if (otherCase == path) return std::nullopt;
+    path = otherCase;
+    found = host.identifyPath(path);
+  }
   if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
   return path;
 }
@@ -46,11 +57,12 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
 // in code page 437; a console that takes UTF-8 is given its characters.
 void typeFile(Host& host, int handle) {
   bool translate = host.consoleTakesUtf8();
-  std::string chunk(kTypeChunkSize, '\0');
+  // Left unfilled: only the bytes each read gives are looked at.
+  auto chunk = std::make_unique_for_overwrite<char[]>(kTypeChunkSize);
   for (;;) {
-    HostResult<std::size_t> read = host.read(handle, chunk.data(), chunk.size());
+    HostResult<std::size_t> read = host.read(handle, chunk.get(), kTypeChunkSize);
     if (!read.ok() || read.value == 0) return;
-    std::string_view bytes(chunk.data(), read.value);
+    std::string_view bytes(chunk.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
     std::string_view shown = bytes.substr(0, mark);
     if (translate) {

@@ -18,9 +18,7 @@ void copyNewsFile(FileTable& files, std::string_view source, std::string_view ta
   bool writing = false;
   try {
     while (!files.atEnd(kSourceFile)) {
-      files.readLine(kSourceFile, line);
-      writing = true;
-      files.writeLine(kTargetFile, line);
+      files.copyLine(kSourceFile, kTargetFile, line, writing);
     }
   } catch (const RunError&) {
     // A source that fails before its first line would otherwise leave the

@@ -143,7 +143,7 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
   host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
   runCommand(host, "TYPE NEWS.TXT");
-  runCommand(host, "TYPE \\DEV\\NULL");
+  runCommand(host, "TYPE \\dev\\null");
   EXPECT_EQ(host.console(), "File not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
 }

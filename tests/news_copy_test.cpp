@@ -77,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"escapes, tabs and bytes 80h to FFh pass unchanged", "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n",
                  "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n"},
         CopyCase{"the longest line is copied whole", std::string(32766, 'x') + "\r\n", std::string(32766, 'x') + "\r\n"},
-        CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)}),
+        CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)},
+        CopyCase{"an empty line with one byte of the buffer left", std::string(4997, 'x') + "\r\n\r\nB\r\n",
+                 std::string(4997, 'x') + "\r\n\r\nB\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {
@@ -145,6 +147,19 @@ TEST_F(CopyNewsFile, ALineTooLongKeepsTheLinesBeforeIt) {
             ErrorNumber::IllegalFunctionCall);
   files.closeAll();
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\nB\r\n");
+}
+
+// A line is written only once it is wholly read: the bytes read before the
+// failure, though they would fit the target's buffer (the dropped 00h bytes
+// leave it room), do not reach it.
+TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
+  // The first refill ends inside the long line; the second fails.
+  scratch.write("WEEKLY.ASC", std::string(kNewsBufferSize / 2, '\0') + "A\r\n" + std::string(3000, 'x') + "\r\nB\r\n");
+  scratch.write("BBSNEWS.ASC", kOldTarget);
+  host.failCall(HostCall::Read, 2, host::Condition::IoError);
+  EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DeviceIoError);
+  files.closeAll();
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\n");
 }
 
 // The board keeps yesterday's news rather than an emptied target when the

@@ -344,16 +344,17 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
 }
 
 std::optional<std::string> PosixHost::currentDirectory() {
+  if (currentDirectory_) return *currentDirectory_;
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return std::nullopt;
+    if (errno != ERANGE) return *(currentDirectory_ = std::optional<std::string>());
     path.resize(path.size() * 2);
   }
   path.resize(std::char_traits<char>::length(path.c_str()));
   // Some systems answer with a path that is not absolute (such as
   // "(unreachable)/...") for a directory outside the process's root.
-  if (!path.starts_with('/')) return std::nullopt;
-  return path;
+  if (!path.starts_with('/')) return *(currentDirectory_ = std::optional<std::string>());
+  return *(currentDirectory_ = std::optional<std::string>(path));
 }
 
 Condition PosixHost::writeRefusal(const std::string& path) {

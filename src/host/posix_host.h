@@ -48,6 +48,8 @@ class PosixHost : public Host {
 
  private:
   std::vector<std::string> environment_;
+  // The start directory, asked of the system once.
+  std::optional<std::optional<std::string>> currentDirectory_;
   int directoryLock_ = -1;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;

@@ -142,12 +142,19 @@ std::string hostSpelling(host::Host& host, const std::string& directory, const s
   return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
+// The host path of the directory a resolved name starts from: its drive's
+// root and the directories of hostBase, as the host spells a path.
+std::string basePathOf(host::Host& host, const ResolvedName& name) {
   std::optional<std::string> root = host.driveRoot(name.drive);
   // The drive went away after the name was resolved.
   if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
   std::string path = *root;
   for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
+  return path;
+}
+
+std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  std::string path = basePathOf(host, name);
   for (std::size_t i = 0; i < componentCount; ++i) {
     path = host.childPath(path, hostSpelling(host, path, name.components[i]));
   }
@@ -256,6 +263,13 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
 std::string hostPathOf(host::Host& host, const ResolvedName& name) {
   if (name.device == DeviceName::Null) return host.nullDevicePath();
   return locate(host, name, name.components.size());
+}
+
+std::string spelledHostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null) return host.nullDevicePath();
+  std::string path = basePathOf(host, name);
+  for (const std::string& component : name.components) path = host.childPath(path, component);
+  return path;
 }
 
 std::string hostParentOf(host::Host& host, const ResolvedName& name) {

@@ -78,6 +78,10 @@ std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host);
 // takes.
 std::string hostPathOf(host::Host& host, const ResolvedName& name);
 
+// The host path with every component as spelled, looking nothing up: the
+// path hostPathOf gives whenever the file exists under this spelling.
+std::string spelledHostPathOf(host::Host& host, const ResolvedName& name);
+
 // The host path of the directory that holds the named file.
 std::string hostParentOf(host::Host& host, const ResolvedName& name);
 

@@ -1,11 +1,16 @@
 #include "textfile/text_line_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "host_errors.h"
 #include "dos_string.h"
@@ -58,16 +63,76 @@ bool isDeviceKind(host::FileKind kind) {
   return kind == host::FileKind::NullDevice || kind == host::FileKind::Terminal;
 }
 
-// The bytes that end a run of ordinary bytes when reading, besides the 00h
-// that follows the bytes fetched into the buffer.
-constexpr char kRunEndingBytes[] = {kCarriageReturn, kLineFeed, kEndOfFileMark, kNulByte};
-
-// A line read is at most one byte shorter than the longest string.
-void checkLineRoom(const std::string& line, std::size_t adding) {
-  if (line.size() + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+bool endsOrdinaryRun(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark || byte == kNulByte;
 }
 
+// How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
+// 00h. Where the processor allows, sixteen bytes at a time are tested for
+// any byte up to 1Ah (one comparison: all four lie there, the ordinary text
+// of news almost never does); only those found are looked at one by one.
+std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i highestCandidate = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    __m128i candidates = _mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block);
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (endsOrdinaryRun(bytes[at])) return at;
+    }
+  }
+#endif
+  while (i < size && !endsOrdinaryRun(bytes[i])) ++i;
+  return i;
+}
+
+// A line read is at most one byte shorter than the longest string.
+void checkLineRoom(std::size_t length, std::size_t adding) {
+  if (length + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+}
+
+// A line read into a string.
+struct StringLine {
+  std::string& line;
+  void append(const char* bytes, std::size_t size) { line.append(bytes, size); }
+};
+
 }  // namespace
+
+// A line copied: its bytes go straight into the free part of the target's
+// buffer, where nothing is sent until the whole line is there. A line that
+// does not fit with its ending, or a device target, is gathered in the spill
+// string and written as writeLine writes it.
+struct FileTable::BufferedLine {
+  TextLineFile& target;
+  std::string& spill;
+  std::size_t placed = 0;
+  bool spilled = target.isDevice;
+
+  // Whether the bytes placed, so many more and the line ending still fit.
+  bool fits(std::size_t more) const {
+    return placed + more + kLineEnding.size() <= static_cast<std::size_t>(target.bufferSize) - target.filled;
+  }
+
+  void append(const char* bytes, std::size_t size) {
+    if (!spilled && fits(size)) {
+      std::memcpy(target.buffer.get() + target.filled + placed, bytes, size);
+      placed += size;
+      return;
+    }
+    spillPlaced();
+    spill.append(bytes, size);
+  }
+
+  void spillPlaced() {
+    if (spilled) return;
+    spill.assign(target.buffer.get() + target.filled, placed);
+    spilled = true;
+  }
+};
 
 FileTable::~FileTable() {
   try {
@@ -124,9 +189,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.value.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  // One byte more than a transfer: a 00h stored after the bytes fetched ends
-  // every scan of the buffer.
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize) + 1]);
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
@@ -153,8 +216,19 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
                            : mode == OpenMode::Append && name.device == DeviceName::None
                                ? host::HostAccess::ReadWrite
                                : host::HostAccess::WriteOnly;
-  std::string path = hostPathOf(host, name);
+  // A file read is opened as spelled first; the directories are searched for
+  // another letter case only when the host finds nothing under it. A file
+  // written is looked up first, so that it is never created beside one that
+  // differs only in letter case.
+  std::string path = input ? spelledHostPathOf(host, name) : hostPathOf(host, name);
   host::HostResult<int> opened = host.openFile(path, access, !input);
+  if (input && opened.error == host::Condition::NoSuchFile) {
+    std::string otherCase = hostPathOf(host, name);
+    if (otherCase != path) {
+      path = otherCase;
+      opened = host.openFile(path, access, false);
+    }
+  }
   if (opened.ok()) return opened.value;
 
   // A FIFO without a reader, or a socket, can refuse to be opened at all;
@@ -216,7 +290,6 @@ bool FileTable::refill(TextLineFile& file) {
   }
   file.filled = read.value;
   file.position = 0;
-  file.buffer[file.filled] = kNulByte;
   return true;
 }
 
@@ -242,46 +315,84 @@ std::string FileTable::readLine(int fileNumber) {
 }
 
 void FileTable::readLine(int fileNumber, std::string& line) {
+  TextLineFile& file = lineSource(fileNumber);
+  line.clear();
+  StringLine sink{line};
+  try {
+    scanLine(file, sink);
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+}
+
+void FileTable::copyLine(int sourceNumber, int targetNumber, std::string& spill, bool& lineRead) {
+  TextLineFile& source = lineSource(sourceNumber);
+  TextLineFile& target = fileInUse(targetNumber);
+  if (target.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  spill.clear();
+  BufferedLine sink{target, spill};
+  try {
+    scanLine(source, sink);
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+  lineRead = true;
+  if (!sink.fits(0)) sink.spillPlaced();
+  if (sink.spilled) {
+    writeLine(targetNumber, spill);
+    return;
+  }
+  std::memcpy(target.buffer.get() + target.filled + sink.placed, kLineEnding.data(), kLineEnding.size());
+  target.filled += sink.placed + kLineEnding.size();
+}
+
+TextLineFile& FileTable::lineSource(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
   if (fetchByte(file) == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
   --file.position;
-  line.clear();
-  try {
-    // A carriage return right after one or more line feeds is an ordinary byte.
-    bool afterLineFeed = false;
-    // A device can give 00h bytes without end (\DEV\ZERO); those it gives
-    // count towards the longest line, so that reading such a device ends.
-    std::size_t droppedFromDevice = 0;
-    for (;;) {
-      // Take the ordinary bytes straight from the buffer, up to the next byte
-      // that needs a look of its own.
-      const char* run = file.buffer.get() + file.position;
-      std::size_t length = std::strcspn(run, kRunEndingBytes);
-      if (length > 0) {
-        checkLineRoom(line, length);
-        line.append(run, length);
-        file.position += length;
-        afterLineFeed = false;
-      }
-      int c = fetchByte(file);
-      if (c == kNoByte) return;
-      if (c == kCarriageReturn && !afterLineFeed) {
-        int next = fetchByte(file);
-        if (next != kNoByte && next != kLineFeed) --file.position;
-        return;
-      }
-      // A dropped 00h still stands between a line feed and a carriage return.
-      afterLineFeed = c == kLineFeed;
-      if (c != kNulByte) {
-        checkLineRoom(line, 1);
-        line += static_cast<char>(c);
-      } else if (file.isDevice) {
-        checkLineRoom(line, ++droppedFromDevice);
-      }
+  return file;
+}
+
+// The one reading of a line: what ends it, which bytes it drops and how long
+// it may grow. The sink receives the line's bytes in runs.
+template <class Sink>
+void FileTable::scanLine(TextLineFile& file, Sink& sink) {
+  std::size_t length = 0;
+  // A carriage return right after one or more line feeds is an ordinary byte.
+  bool afterLineFeed = false;
+  // A device can give 00h bytes without end (\DEV\ZERO); those it gives
+  // count towards the longest line, so that reading such a device ends.
+  std::size_t droppedFromDevice = 0;
+  for (;;) {
+    // Take the ordinary bytes straight from the buffer, up to the next byte
+    // that needs a look of its own.
+    const char* run = file.buffer.get() + file.position;
+    std::size_t taken = ordinaryRunLength(run, file.filled - file.position);
+    if (taken > 0) {
+      checkLineRoom(length, taken);
+      sink.append(run, taken);
+      length += taken;
+      file.position += taken;
+      afterLineFeed = false;
     }
-  } catch (const std::bad_alloc&) {
-    raise(ErrorNumber::OutOfStringSpace);
+    int c = fetchByte(file);
+    if (c == kNoByte) return;
+    if (c == kCarriageReturn && !afterLineFeed) {
+      int next = fetchByte(file);
+      if (next != kNoByte && next != kLineFeed) --file.position;
+      return;
+    }
+    // A dropped 00h still stands between a line feed and a carriage return.
+    afterLineFeed = c == kLineFeed;
+    if (c != kNulByte) {
+      checkLineRoom(length, 1);
+      char byte = static_cast<char>(c);
+      sink.append(&byte, 1);
+      ++length;
+    } else if (file.isDevice) {
+      checkLineRoom(length, ++droppedFromDevice);
+    }
   }
 }
 

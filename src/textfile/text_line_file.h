@@ -58,6 +58,12 @@ class FileTable {
   std::string readLine(int fileNumber);
   // The same, into a string the caller keeps, so a copy loop reuses one.
   void readLine(int fileNumber, std::string& line);
+  // Reads the source's next line as readLine does and writes it to the
+  // target as writeLine does, in one pass over the bytes. Every failure of
+  // the reading comes before any byte of the line reaches the target;
+  // lineRead is set once the line is read, before it is written. The spill
+  // string holds a line that does not fit the target's buffer.
+  void copyLine(int sourceNumber, int targetNumber, std::string& spill, bool& lineRead);
   bool atEnd(int fileNumber);
   void writeLine(int fileNumber, std::string_view text);
   void close(int fileNumber);
@@ -72,6 +78,10 @@ class FileTable {
  private:
   const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
+  struct BufferedLine;
+  TextLineFile& lineSource(int fileNumber);
+  template <class Sink>
+  void scanLine(TextLineFile& file, Sink& sink);
   void refuseSecondNameForOpenFile(const TextLineFile& file);
   void positionForAppend(TextLineFile& file, std::int64_t size);
   int fetchByte(TextLineFile& file);

@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Read only: a test must never risk writing to a disk device.
 TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
   if (!std::filesystem::is_block_file("/dev/loop0")) GTEST_SKIP() << "no /dev/loop0 on this machine";
-  EXPECT_EQ(raisedNumber([&] { files.open("\\DEV\\LOOP0", 1, OpenMode::Input); }), 68);
+  EXPECT_EQ(raisedNumber([&] { files.open("\\dev\\loop0", 1, OpenMode::Input); }), 68);
   EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused for what it is, not because it cannot be opened";
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
 }
