@@ -41,7 +41,7 @@ inline constexpr std::string_view kSecondDot = "has a second dot in one part";
 inline constexpr std::string_view kAboveRoot = "climbs above the root with ..";
 inline constexpr std::string_view kTooLongBefore = "is longer than ";
 inline constexpr std::string_view kTooLongAfter = " characters once resolved";
-inline constexpr std::string_view kOtherDrive = "names a drive other than C:";
+inline constexpr std::string_view kOtherDrive = "names a drive this system does not have";
 inline constexpr std::string_view kNoCurrentDirectory = "needs the current directory, which is gone";
 inline constexpr std::string_view kReservedDevice = "names a device the run cannot open";
 

@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
                   }(),
                   1},
         CheckCase{"an entry on another drive", [](const auto& s, auto&) { writeConfig(s, "D:WEEKLY\r\n"); },
-                  "NEWS.CFG:5: error: mono news file D:WEEKLY.ASC of entry D:WEEKLY is refused: names a drive other "
-                  "than C:\n"
-                  "NEWS.CFG:5: error: ANSI news file D:WEEKLY.ANS of entry D:WEEKLY is refused: names a drive other "
-                  "than C:\n"
+                  "NEWS.CFG:5: error: mono news file D:WEEKLY.ASC of entry D:WEEKLY is refused: names a drive this "
+                  "system does not have\n"
+                  "NEWS.CFG:5: error: ANSI news file D:WEEKLY.ANS of entry D:WEEKLY is refused: names a drive this "
+                  "system does not have\n"
                   "NEWS.CFG: note: the next run selects D:WEEKLY and copies D:WEEKLY.ASC over BBSNEWS.ASC and "
                   "D:WEEKLY.ANS over BBSNEWS.ANS\n",
                   1},
