@@ -13,6 +13,7 @@
 #include "check_texts.h"
 #include "support/expected_console.h"
 #include "tool_options.h"
+#include "windows/scratch_on_c.h"
 
 namespace newsjuggle::testing {
 namespace {
@@ -46,12 +47,7 @@ std::wstring programPath() {
 class WholeRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    scratch = fs::path(temp) / ("njrun" + std::to_string(GetCurrentProcessId()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    scratch = freshScratchOnC("njrun");
   }
   void TearDown() override { fs::remove_all(scratch); }
 

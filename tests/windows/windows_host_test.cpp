@@ -17,6 +17,7 @@
 #include "support/expected_console.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
+#include "windows/scratch_on_c.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -57,12 +58,7 @@ char absentDrive() {
 class WindowsHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    scratch = fs::path(temp) / ("nj" + std::to_string(GetCurrentProcessId()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    scratch = testing::freshScratchOnC("nj");
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(scratch.c_str());
   }
