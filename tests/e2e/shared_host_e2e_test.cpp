@@ -179,6 +179,29 @@ TEST_F(SharedHost, AStopWhileTheInterpreterRunsStopsItAndWaitsForIt) {
   if (::kill(viewer, 0) == 0) ::kill(viewer, SIGKILL);
 }
 
+// A viewer that leaves a process of its own behind, with every handle it
+// was given: had the interpreter been given the run's hold on the
+// directory, that process would keep the next run waiting.
+TEST_F(SharedHost, AViewerLeftRunningDoesNotHoldUpTheNextRun) {
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("viewer.sh",
+                "#!/bin/sh\n[ -e left.pid ] || { sleep 600 </dev/null >/dev/null 2>&1 & echo $! > left.pid; }\n");
+  fs::permissions(scratch.path() / "viewer.sh", fs::perms::owner_all);
+  environment.back() = "COMSPEC=" + (scratch.path() / "viewer.sh").string();
+  testing::BinaryRun first = testing::runBinary(testing::newsjuggleBinary(), options());
+  ASSERT_TRUE(scratch.exists("left.pid")) << first.output;
+  const pid_t left = std::stoi(scratch.read("left.pid"));
+  testing::BinaryRun second = testing::runBinary(testing::newsjuggleBinary(), options());
+  ::kill(left, SIGKILL);
+  EXPECT_FALSE(second.timedOut);
+  EXPECT_EQ(second.output.find(" SORRY"), std::string::npos) << second.output;
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "SECOND\r\n");
+}
+
 // --- A file-size limit.
 
 TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
