@@ -231,17 +231,17 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
                            : mode == OpenMode::Append && name.device == DeviceName::None
                                ? host::HostAccess::ReadWrite
                                : host::HostAccess::WriteOnly;
-  // A file read is opened as spelled first; the directories are searched for
-  // another letter case only when the host finds nothing under it. A file
-  // written is looked up first, so that it is never created beside one that
-  // differs only in letter case.
-  std::string path = input ? spelledHostPathOf(host, name) : hostPathOf(host, name);
-  host::HostResult<int> opened = host.openFile(path, access, !input);
-  if (input && opened.error == host::Condition::NoSuchFile) {
+  // Opened as spelled first; the directories are searched for another letter
+  // case only when the host finds nothing under it. A file written is
+  // created only after that search, so that it is never created beside one
+  // that differs only in letter case.
+  std::string path = spelledHostPathOf(host, name);
+  host::HostResult<int> opened = host.openFile(path, access, false);
+  if (opened.error == host::Condition::NoSuchFile) {
     std::string otherCase = hostPathOf(host, name);
-    if (otherCase != path) {
+    if (otherCase != path || !input) {
       path = otherCase;
-      opened = host.openFile(path, access, false);
+      opened = host.openFile(path, access, !input);
     }
   }
   if (opened.ok()) return opened.value;
