@@ -98,7 +98,7 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
       case Refused::StartInterpreter:
         host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
         host.setProgramStartError(error);
-        return raisedNumber([&] { runCommand(host, "TYPE FILE.TXT"); });
+        return raisedNumber([&] { CommandInterpreter{host}.run("TYPE FILE.TXT"); });
     }
     return 0;
   }
