@@ -72,7 +72,7 @@ bool endsOrdinaryRun(char c) {
 // 00h. Where the processor allows, sixteen bytes at a time are tested for
 // any byte up to 1Ah (one comparison: all four lie there, the ordinary text
 // of news almost never does); only those found are looked at one by one.
-std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
+inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i highestCandidate = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
@@ -392,6 +392,12 @@ void FileTable::scanLine(TextLineFile& file, Sink& sink) {
       length += taken;
       file.position += taken;
       afterLineFeed = false;
+    }
+    // The usual ending, CR LF with both bytes in the buffer, is taken at once.
+    if (!afterLineFeed && file.filled - file.position >= kLineEnding.size() &&
+        std::memcmp(file.buffer.get() + file.position, kLineEnding.data(), kLineEnding.size()) == 0) {
+      file.position += kLineEnding.size();
+      return;
     }
     int c = fetchByte(file);
     if (c == kNoByte) return;
