@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"lone LF is kept in the line", "A\nB\n", {"A\nB\n"}},
         LineCase{"CR right after LF is kept", "A\n\rB\r\n", {"A\n\rB"}},
         LineCase{"CR after several LF is kept", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+        LineCase{"CR LF right after LF is kept", "A\n\r\nB\r\n", {"A\n\r\nB"}},
         LineCase{"a second CR after LF CR ends the line", "A\n\r\rB", {"A\n\r", "B"}},
         LineCase{"CR after LF then 00h ends the line", "A\n\0\rB"s, {"A\n", "B"}},
         LineCase{"00h dropped", "\0A\0B\0\r\n"s, {"AB"}},
