@@ -1,9 +1,11 @@
 // Reads a file of arbitrary bytes line by line at several buffer sizes and
 // writes the lines back: the lines and the bytes written must be what the
 // line rules give, and the file is touched only in whole buffers.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,28 +88,26 @@ void checkReadingAt(int bufferSize, const std::string& bytes, const std::vector<
   requireWholeBufferTransfers(host, bufferSize);
 }
 
-// Copying line by line straight between the buffers writes what reading
-// each line and writing it back writes, in the same transfers.
+// Copying straight between the buffers writes what reading each line and
+// writing it back writes, in the same transfers; a line too long to read
+// raises 5 with the copy holding exactly the lines before it.
 void checkCopyingAt(int bufferSize, const std::string& bytes, const std::vector<std::string>& expected) {
   MemoryHost host;
   host.putFile("/LINES.TXT", bytes);
   FileTable files(host);
   files.open("LINES.TXT", kSourceFile, OpenMode::Input, bufferSize);
   files.open("COPY.TXT", kCopyFile, OpenMode::Output, bufferSize);
-  std::vector<std::string> copied;
-  std::string spill;
+  auto tooLong = std::find_if(expected.begin(), expected.end(),
+                              [](const std::string& line) { return line.size() >= kMaxStringLength; });
+  std::vector<std::string> copied(expected.begin(), tooLong);
   bool lineRead = false;
-  for (const std::string& line : expected) {
-    if (line.size() >= kMaxStringLength) {
-      require(raisedBy([&] { files.copyLine(kSourceFile, kCopyFile, spill, lineRead); }) ==
-                  ErrorNumber::IllegalFunctionCall,
-              "copying a line of 32,767 bytes or more raises 5");
-      break;
-    }
-    files.copyLine(kSourceFile, kCopyFile, spill, lineRead);
-    require(lineRead, "a line copied is a line read");
-    copied.push_back(line);
+  std::optional<ErrorNumber> raised = raisedBy([&] { files.copyLines(kSourceFile, kCopyFile, lineRead); });
+  if (tooLong == expected.end()) {
+    require(!raised, "copying lines that all fit raises nothing");
+  } else {
+    require(raised == ErrorNumber::IllegalFunctionCall, "copying a line of 32,767 bytes or more raises 5");
   }
+  require(lineRead == (tooLong != expected.begin()), "a line counts as read once the first line is wholly read");
   files.closeAll();
   const std::string* written = host.file("/COPY.TXT");
   require(written != nullptr && *written == referenceWritten(copied), "the copy holds each line and CR LF");

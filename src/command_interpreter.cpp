@@ -124,15 +124,17 @@ void runStandIn(Host& host, std::string_view command) {
 
 }  // namespace
 
-void runCommand(host::Host& host, std::string_view command) {
+CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(comspecOf(host.environment())) {
+  if (!program_) program_ = defaultInterpreterOf(host);
+}
+
+void CommandInterpreter::run(std::string_view command) {
   if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);
-  std::optional<std::string> interpreter = comspecOf(host.environment());
-  if (!interpreter) interpreter = defaultInterpreterOf(host);
-  if (!interpreter) {
-    runStandIn(host, command);
+  if (!program_) {
+    runStandIn(host_, command);
     return;
   }
-  host::Condition error = host.runProgram(*interpreter, {std::string(kRunAndEndSwitch), std::string(command)});
+  host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});
   if (error != host::Condition::None) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
 }
 

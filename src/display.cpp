@@ -10,19 +10,20 @@
 namespace newsjuggle {
 namespace {
 
-void showTarget(host::Host& host, std::string_view heading, std::string_view target) {
+void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_view heading, std::string_view target) {
   printLine(host, "");
   printLine(host, "");
   printLine(host, join(heading, target));
-  runCommand(host, join(texts::kTypeCommand, target));
+  interpreter.run(join(texts::kTypeCommand, target));
 }
 
 }  // namespace
 
 void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config) {
   files.closeAll();
-  showTarget(host, texts::kMonoHeading, config.currentMonoFile);
-  showTarget(host, texts::kAnsiHeading, config.currentAnsiFile);
+  CommandInterpreter interpreter(host);
+  showTarget(host, interpreter, texts::kMonoHeading, config.currentMonoFile);
+  showTarget(host, interpreter, texts::kAnsiHeading, config.currentAnsiFile);
   printLine(host, std::string(texts::kBanner.size(), '='));
 }
 

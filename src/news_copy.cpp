@@ -14,12 +14,9 @@ constexpr int kTargetFile = 2;
 void copyNewsFile(FileTable& files, std::string_view source, std::string_view target) {
   files.open(source, kSourceFile, OpenMode::Input, kNewsBufferSize);
   files.open(target, kTargetFile, OpenMode::Output, kNewsBufferSize);
-  std::string line;
   bool writing = false;
   try {
-    while (!files.atEnd(kSourceFile)) {
-      files.copyLine(kSourceFile, kTargetFile, line, writing);
-    }
+    files.copyLines(kSourceFile, kTargetFile, writing);
   } catch (const RunError&) {
     // A source that fails before its first line would otherwise leave the
     // board an emptied target instead of yesterday's news.

@@ -42,7 +42,7 @@ TEST_P(RunCommandInterpreter, RunsTheProgramThatComspecNames) {
   if (!c.interpreter && machineHasCommandCom()) GTEST_SKIP() << "this machine has a \\COMMAND.COM";
   host.setEnvironment(c.environment);
   scratch.write("NEWS.TXT", "NEWS\r\n");
-  runCommand(host, "type news.txt");
+  CommandInterpreter{host}.run("type news.txt");
   if (c.interpreter) {
     ASSERT_EQ(host.programRuns().size(), 1u);
     EXPECT_EQ(host.programRuns()[0].path, *c.interpreter);
@@ -69,12 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunCommand, RefusesACommandLongerThan124CharactersBeforeRunningAnything) {
   host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
-  runCommand(host, std::string(124, 'x'));
+  CommandInterpreter{host}.run(std::string(124, 'x'));
   EXPECT_EQ(host.programRuns().size(), 1u);
-  EXPECT_EQ(testing::raisedBy([&] { runCommand(host, std::string(125, 'x')); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(testing::raisedBy([&] { CommandInterpreter{host}.run(std::string(125, 'x')); }),
+            ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
   host.setEnvironment({});
-  EXPECT_EQ(testing::raisedBy([&] { runCommand(host, "TYPE " + std::string(120, 'x')); }),
+  EXPECT_EQ(testing::raisedBy([&] { CommandInterpreter{host}.run("TYPE " + std::string(120, 'x')); }),
             ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.console(), "");
 }
@@ -103,7 +104,7 @@ class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterfac
 };
 
 TEST_P(RunCommandStandIn, TypesTheFileUpToItsEndOfFileMark) {
-  runCommand(host, GetParam().command);
+  CommandInterpreter{host}.run(GetParam().command);
   EXPECT_EQ(host.console(), GetParam().console);
   EXPECT_TRUE(host.programRuns().empty());
 }
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
   for (FileKind kind : {FileKind::OtherDevice, FileKind::NotAFile, FileKind::Terminal, FileKind::Directory}) {
     host.identifyAs(host.callCount(testing::HostCall::Identify) + 1, kind);
-    runCommand(host, "TYPE NEWS.TXT");
+    CommandInterpreter{host}.run("TYPE NEWS.TXT");
   }
   EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::Read), 0);
@@ -142,8 +143,8 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
   host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
-  runCommand(host, "TYPE NEWS.TXT");
-  runCommand(host, "TYPE \\dev\\null");
+  CommandInterpreter{host}.run("TYPE NEWS.TXT");
+  CommandInterpreter{host}.run("TYPE \\dev\\null");
   EXPECT_EQ(host.console(), "File not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
 }

@@ -64,15 +64,16 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
   // A write refused after some of its bytes reached the file.
   static constexpr std::size_t kBytesThrough = 2;
 
-  // Makes the one system call of the operation fail and returns the number
-  // the operation raises.
+  // Makes the system call of the operation fail (every open of an open: one
+  // that finds no such file is tried again under another letter case, a file
+  // written then created) and returns the number the operation raises.
   int numberRaised(const Refusal& c) {
     host::Condition error = c.hostCondition;
     switch (c.refused) {
       case Refused::OpenInput:
       case Refused::OpenOutput:
       case Refused::OpenAppend:
-        host.failCall(HostCall::OpenFile, 1, error);
+        host.failFrom(HostCall::OpenFile, 1, error);
         return raisedNumber([&] { files.open("FILE.TXT", kFile, modeOf(c.refused)); });
       case Refused::ReadFromDisk:
         files.open("FILE.TXT", kFile, OpenMode::Input);
@@ -97,7 +98,7 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
       case Refused::StartInterpreter:
         host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
         host.setProgramStartError(error);
-        return raisedNumber([&] { runCommand(host, "TYPE FILE.TXT"); });
+        return raisedNumber([&] { CommandInterpreter{host}.run("TYPE FILE.TXT"); });
     }
     return 0;
   }

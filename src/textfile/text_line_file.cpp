@@ -72,7 +72,7 @@ bool endsOrdinaryRun(char c) {
 // 00h. Where the processor allows, sixteen bytes at a time are tested for
 // any byte up to 1Ah (one comparison: all four lie there, the ordinary text
 // of news almost never does); only those found are looked at one by one.
-std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
+inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i highestCandidate = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
@@ -102,13 +102,14 @@ struct StringLine {
 
 }  // namespace
 
-// A line copied: its bytes go straight into the free part of the target's
-// buffer, where nothing is sent until the whole line is there. A line that
-// does not fit with its ending, or a device target, is gathered in the spill
-// string and written as writeLine writes it.
-struct FileTable::BufferedLine {
+// Lines copied: each line's bytes go straight into the free part of the
+// target's buffer, where they count as written only once the whole line is
+// there. A line that does not fit with its ending, or a device target, is
+// gathered in the spill string and written as writeLine writes it.
+struct FileTable::BufferedLines {
+  FileTable& table;
   TextLineFile& target;
-  std::string& spill;
+  std::string spill;
   std::size_t placed = 0;
   bool spilled = target.isDevice;
 
@@ -131,6 +132,20 @@ struct FileTable::BufferedLine {
     if (spilled) return;
     spill.assign(target.buffer.get() + target.filled, placed);
     spilled = true;
+  }
+
+  // The line read is written: its ending added in place, or the spill sent.
+  void endLine() {
+    if (!spilled && !fits(0)) spillPlaced();
+    if (spilled) {
+      table.writeLine(target.fileNumber, spill);
+      spill.clear();
+      spilled = target.isDevice;
+    } else {
+      std::memcpy(target.buffer.get() + target.filled + placed, kLineEnding.data(), kLineEnding.size());
+      target.filled += placed + kLineEnding.size();
+    }
+    placed = 0;
   }
 };
 
@@ -216,17 +231,17 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
                            : mode == OpenMode::Append && name.device == DeviceName::None
                                ? host::HostAccess::ReadWrite
                                : host::HostAccess::WriteOnly;
-  // A file read is opened as spelled first; the directories are searched for
-  // another letter case only when the host finds nothing under it. A file
-  // written is looked up first, so that it is never created beside one that
-  // differs only in letter case.
-  std::string path = input ? spelledHostPathOf(host, name) : hostPathOf(host, name);
-  host::HostResult<int> opened = host.openFile(path, access, !input);
-  if (input && opened.error == host::Condition::NoSuchFile) {
+  // Opened as spelled first; the directories are searched for another letter
+  // case only when the host finds nothing under it. A file written is
+  // created only after that search, so that it is never created beside one
+  // that differs only in letter case.
+  std::string path = spelledHostPathOf(host, name);
+  host::HostResult<int> opened = host.openFile(path, access, false);
+  if (opened.error == host::Condition::NoSuchFile) {
     std::string otherCase = hostPathOf(host, name);
-    if (otherCase != path) {
+    if (otherCase != path || !input) {
       path = otherCase;
-      opened = host.openFile(path, access, false);
+      opened = host.openFile(path, access, !input);
     }
   }
   if (opened.ok()) return opened.value;
@@ -325,33 +340,35 @@ void FileTable::readLine(int fileNumber, std::string& line) {
   }
 }
 
-void FileTable::copyLine(int sourceNumber, int targetNumber, std::string& spill, bool& lineRead) {
-  TextLineFile& source = lineSource(sourceNumber);
+void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
+  TextLineFile& source = fileInUse(sourceNumber);
+  if (source.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
   TextLineFile& target = fileInUse(targetNumber);
   if (target.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
-  spill.clear();
-  BufferedLine sink{target, spill};
+  BufferedLines sink{*this, target, {}};
   try {
-    scanLine(source, sink);
+    while (hasLine(source)) {
+      scanLine(source, sink);
+      lineRead = true;
+      sink.endLine();
+    }
   } catch (const std::bad_alloc&) {
     raise(ErrorNumber::OutOfStringSpace);
   }
-  lineRead = true;
-  if (!sink.fits(0)) sink.spillPlaced();
-  if (sink.spilled) {
-    writeLine(targetNumber, spill);
-    return;
-  }
-  std::memcpy(target.buffer.get() + target.filled + sink.placed, kLineEnding.data(), kLineEnding.size());
-  target.filled += sink.placed + kLineEnding.size();
 }
 
 TextLineFile& FileTable::lineSource(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
-  if (fetchByte(file) == kNoByte) raise(ErrorNumber::InputPastEndOfFile);
-  --file.position;
+  if (!hasLine(file)) raise(ErrorNumber::InputPastEndOfFile);
   return file;
+}
+
+// Whether a line is left to read; fetches the next buffer when needed.
+inline bool FileTable::hasLine(TextLineFile& file) {
+  if (fetchByte(file) == kNoByte) return false;
+  --file.position;
+  return true;
 }
 
 // The one reading of a line: what ends it, which bytes it drops and how long
@@ -376,6 +393,12 @@ void FileTable::scanLine(TextLineFile& file, Sink& sink) {
       file.position += taken;
       afterLineFeed = false;
     }
+    // The usual ending, CR LF with both bytes in the buffer, is taken at once.
+    if (!afterLineFeed && file.filled - file.position >= kLineEnding.size() &&
+        std::memcmp(file.buffer.get() + file.position, kLineEnding.data(), kLineEnding.size()) == 0) {
+      file.position += kLineEnding.size();
+      return;
+    }
     int c = fetchByte(file);
     if (c == kNoByte) return;
     if (c == kCarriageReturn && !afterLineFeed) {
@@ -399,9 +422,7 @@ void FileTable::scanLine(TextLineFile& file, Sink& sink) {
 bool FileTable::atEnd(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::BadFileMode);
-  if (fetchByte(file) == kNoByte) return true;
-  --file.position;
-  return false;
+  return !hasLine(file);
 }
 
 void FileTable::writeLine(int fileNumber, std::string_view text) {

@@ -58,12 +58,12 @@ class FileTable {
   std::string readLine(int fileNumber);
   // The same, into a string the caller keeps, so a copy loop reuses one.
   void readLine(int fileNumber, std::string& line);
-  // Reads the source's next line as readLine does and writes it to the
-  // target as writeLine does, in one pass over the bytes. Every failure of
-  // the reading comes before any byte of the line reaches the target;
-  // lineRead is set once the line is read, before it is written. The spill
-  // string holds a line that does not fit the target's buffer.
-  void copyLine(int sourceNumber, int targetNumber, std::string& spill, bool& lineRead);
+  // Reads the source's lines to its end as readLine does and writes each to
+  // the target as writeLine does, in one pass over the bytes. A line reaches
+  // the target only once it is wholly read, so a failure leaves the target
+  // holding exactly the lines before it; lineRead is set once the first line
+  // is read, before it is written.
+  void copyLines(int sourceNumber, int targetNumber, bool& lineRead);
   bool atEnd(int fileNumber);
   void writeLine(int fileNumber, std::string_view text);
   void close(int fileNumber);
@@ -78,8 +78,9 @@ class FileTable {
  private:
   const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
-  struct BufferedLine;
+  struct BufferedLines;
   TextLineFile& lineSource(int fileNumber);
+  bool hasLine(TextLineFile& file);
   template <class Sink>
   void scanLine(TextLineFile& file, Sink& sink);
   void refuseSecondNameForOpenFile(const TextLineFile& file);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"lone LF is kept in the line", "A\nB\n", {"A\nB\n"}},
         LineCase{"CR right after LF is kept", "A\n\rB\r\n", {"A\n\rB"}},
         LineCase{"CR after several LF is kept", "A\n\n\rB\r\n", {"A\n\n\rB"}},
+        LineCase{"CR LF right after LF is kept", "A\n\r\nB\r\n", {"A\n\r\nB"}},
         LineCase{"a second CR after LF CR ends the line", "A\n\r\rB", {"A\n\r", "B"}},
         LineCase{"CR after LF then 00h ends the line", "A\n\0\rB"s, {"A\n", "B"}},
         LineCase{"00h dropped", "\0A\0B\0\r\n"s, {"AB"}},
@@ -185,6 +187,44 @@ TEST_F(TextLineFileTest, OutputOpenAndCloseLeaveAnExistingFileEmpty) {
   EXPECT_TRUE(scratch.exists("OUT.TXT"));
   EXPECT_EQ(scratch.read("OUT.TXT"), "");
 }
+
+// A file written goes to the file that stands under its name in any letter
+// case (the first in byte order); only where there is none is one created,
+// spelled as the name is.
+struct WrittenSpellingCase {
+  const char* what;
+  OpenMode mode;
+  std::vector<std::string> onDisk;
+  std::map<std::string, std::string> after;
+};
+
+void PrintTo(const WrittenSpellingCase& c, std::ostream* out) { *out << c.what; }
+
+class WrittenSpelling : public TextLineFileTest, public ::testing::WithParamInterface<WrittenSpellingCase> {};
+
+TEST_P(WrittenSpelling, GoesToTheFileInAnyLetterCaseAndCreatesOnlyWhereThereIsNone) {
+  const WrittenSpellingCase& c = GetParam();
+  for (const std::string& name : c.onDisk) scratch.write(name, "OLD\r\n");
+  files.open("News.Txt", 2, c.mode);
+  files.writeLine(2, "NEW");
+  files.close(2);
+  std::map<std::string, std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    std::string name = entry.path().filename().string();
+    after[name] = scratch.read(name);
+  }
+  EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WrittenSpelling,
+    ::testing::Values(
+        WrittenSpellingCase{"none there: created as spelled", OpenMode::Output, {}, {{"News.Txt", "NEW\r\n"}}},
+        WrittenSpellingCase{"as spelled", OpenMode::Output, {"News.Txt"}, {{"News.Txt", "NEW\r\n"}}},
+        WrittenSpellingCase{"in lower case", OpenMode::Output, {"news.txt"}, {{"news.txt", "NEW\r\n"}}},
+        WrittenSpellingCase{"appended in upper case", OpenMode::Append, {"NEWS.TXT"}, {{"NEWS.TXT", "OLD\r\nNEW\r\n"}}},
+        WrittenSpellingCase{"two other spellings: the first in byte order", OpenMode::Output, {"news.txt", "NEWS.TXT"},
+                            {{"NEWS.TXT", "NEW\r\n"}, {"news.txt", "OLD\r\n"}}}));
 
 struct AppendCase {
   const char* what;
