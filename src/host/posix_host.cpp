@@ -267,8 +267,9 @@ HostResult<int> PosixHost::openFile(const std::string& path, HostAccess access, 
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return {-1, conditionOfErrno(errno)};
-  int status = ::fcntl(fd, F_GETFL);
-  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+  // O_NONBLOCK is the only status flag the open set, so clearing them all
+  // clears it without asking for them first.
+  if (::fcntl(fd, F_SETFL, 0) < 0) {
     Condition error = conditionOfErrno(errno);
     ::close(fd);
     return {-1, error};

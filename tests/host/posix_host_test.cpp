@@ -1,6 +1,9 @@
 #include "host/posix_host.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
                                            StartRefusalCase{"a directory", "/", Condition::AccessRefused},
                                            StartRefusalCase{"a file that is no program", "NOEXEC", Condition::Other}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// The host opens without waiting (a FIFO's other end, a device that is not
+// ready), but the handle it gives then waits like any other, so that a read
+// or a write is whole rather than cut short by "try again".
+TEST(PosixHostOpen, GivesHandlesThatWaitAgain) {
+  testing::ScratchDirectory scratch;
+  scratch.write("FILE.TXT", "kept\r\n");
+  ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
+  // Holds the FIFO's writing end open, so that reading it does not see an end.
+  int writer = ::open((scratch.path() / "FIFO").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  PosixHost host(nullptr);
+  for (const char* name : {"FILE.TXT", "FIFO"}) {
+    SCOPED_TRACE(name);
+    HostResult<int> opened = host.openFile((scratch.path() / name).string(), HostAccess::ReadOnly, false);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_EQ(::fcntl(opened.value, F_GETFL) & O_NONBLOCK, 0);
+    host.close(opened.value);
+  }
+  ::close(writer);
+}
 
 }  // namespace
 }  // namespace newsjuggle::host
