@@ -37,7 +37,11 @@ class MemoryHost : public host::PosixHost {
   host::HostResult<host::FileIdentity> identify(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::optional<std::string> currentDirectory() override { return "/"; }
+  // The working directory is the root.
+  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override {
+    if (!driveRoot(drive)) return std::nullopt;
+    return std::vector<std::string>();
+  }
   host::Condition writeRefusal(const std::string& path) override;
 
   void writeConsole(std::string_view) override {}

@@ -27,7 +27,6 @@ using host::HostResult;
 constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
-constexpr char kEndOfFileMark = 0x1A;
 constexpr std::size_t kTypeChunkSize = 128 * 1024;
 
 std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {

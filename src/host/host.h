@@ -97,10 +97,6 @@ class Host {
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
-  // The absolute host path of the directory the run started in; none when
-  // the host cannot give it (the directory was deleted, or its path is
-  // longer than the host returns).
-  virtual std::optional<std::string> currentDirectory() = 0;
   // Whether the file or directory may be written, asked without writing:
   // None when it may, else the condition that writing would meet.
   virtual Condition writeRefusal(const std::string& path) = 0;
@@ -118,7 +114,8 @@ class Host {
   // such drive.
   virtual std::optional<std::string> driveRoot(char drive) = 0;
   // The drive's own current directory, as the names of its directories from
-  // the root down; none when the host cannot give it.
+  // the root down; none when the host cannot give it (the directory was
+  // deleted, or its path is longer than the host returns).
   virtual std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) = 0;
 
   // --- Console.

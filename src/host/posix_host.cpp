@@ -344,7 +344,7 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-std::optional<std::string> PosixHost::currentDirectory() {
+std::optional<std::string> PosixHost::startDirectory() {
   if (currentDirectory_) return *currentDirectory_;
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
@@ -377,7 +377,7 @@ std::optional<std::string> PosixHost::driveRoot(char drive) {
 
 std::optional<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
   if (drive != kOnlyDrive) return std::nullopt;
-  std::optional<std::string> directory = currentDirectory();
+  std::optional<std::string> directory = startDirectory();
   if (!directory) return std::nullopt;
   std::vector<std::string> names;
   std::string_view rest = *directory;

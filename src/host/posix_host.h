@@ -24,7 +24,6 @@ class PosixHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::optional<std::string> currentDirectory() override;
   Condition writeRefusal(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
@@ -47,6 +46,10 @@ class PosixHost : public Host {
   void releaseStopSignals() override;
 
  private:
+  // The absolute path of the directory the run started in, asked of the
+  // system once; none when it cannot be had.
+  std::optional<std::string> startDirectory();
+
   std::vector<std::string> environment_;
   // The start directory, asked of the system once.
   std::optional<std::optional<std::string>> currentDirectory_;

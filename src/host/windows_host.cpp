@@ -367,7 +367,7 @@ HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
 // up in another spelling.
 std::vector<std::string> WindowsHost::directoryEntries(const std::string& /*path*/) { return {}; }
 
-std::optional<std::string> WindowsHost::currentDirectory() {
+std::optional<std::string> WindowsHost::startDirectory() {
   DWORD length = GetCurrentDirectoryW(0, nullptr);
   if (length == 0) return std::nullopt;
   std::wstring directory(length, L'\0');
@@ -394,7 +394,7 @@ std::string WindowsHost::childPath(const std::string& directory, const std::stri
 }
 
 std::optional<char> WindowsHost::currentDrive() {
-  std::optional<std::string> directory = currentDirectory();
+  std::optional<std::string> directory = startDirectory();
   if (!directory || !isDrivePath(*directory)) return std::nullopt;
   return upperCaseLetter((*directory)[0]);
 }

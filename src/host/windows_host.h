@@ -31,7 +31,6 @@ class WindowsHost : public Host {
   HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::optional<std::string> currentDirectory() override;
   Condition writeRefusal(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
@@ -54,6 +53,8 @@ class WindowsHost : public Host {
   void releaseStopSignals() override;
 
  private:
+  // The directory the run started in; none when it cannot be had.
+  std::optional<std::string> startDirectory();
   void* handleOf(int handle) const;
   int keepHandle(void* systemHandle);
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kEndOfFileMark = 0x1A;
 constexpr unsigned char kNulByte = 0x00;
 constexpr std::string_view kLineEnding = "\r\n";
 // An Append open looks this far back from the end for an end-of-file mark.
@@ -75,7 +74,7 @@ bool endsOrdinaryRun(char c) {
 inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i highestCandidate = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  const __m128i highestCandidate = _mm_set1_epi8(kEndOfFileMark);
   for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     __m128i candidates = _mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block);
@@ -285,7 +284,7 @@ void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
     got += read.value;
   }
   if (error == host::Condition::None) {
-    auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), static_cast<char>(kEndOfFileMark));
+    auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), kEndOfFileMark);
     std::int64_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
     error = host_.seek(file.handle, writeAt);
   }
@@ -330,7 +329,8 @@ std::string FileTable::readLine(int fileNumber) {
 }
 
 void FileTable::readLine(int fileNumber, std::string& line) {
-  TextLineFile& file = lineSource(fileNumber);
+  TextLineFile& file = inputFile(fileNumber);
+  if (!hasLine(file)) raise(ErrorNumber::InputPastEndOfFile);
   line.clear();
   StringLine sink{line};
   try {
@@ -341,10 +341,8 @@ void FileTable::readLine(int fileNumber, std::string& line) {
 }
 
 void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
-  TextLineFile& source = fileInUse(sourceNumber);
-  if (source.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
-  TextLineFile& target = fileInUse(targetNumber);
-  if (target.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  TextLineFile& source = inputFile(sourceNumber);
+  TextLineFile& target = outputFile(targetNumber);
   BufferedLines sink{*this, target, {}};
   try {
     while (hasLine(source)) {
@@ -357,10 +355,17 @@ void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
   }
 }
 
-TextLineFile& FileTable::lineSource(int fileNumber) {
+// A file lines are read from; reading one written to is reading past its end.
+TextLineFile& FileTable::inputFile(int fileNumber) {
   TextLineFile& file = fileInUse(fileNumber);
   if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
-  if (!hasLine(file)) raise(ErrorNumber::InputPastEndOfFile);
+  return file;
+}
+
+// A file lines are written to.
+TextLineFile& FileTable::outputFile(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
   return file;
 }
 
@@ -426,8 +431,7 @@ bool FileTable::atEnd(int fileNumber) {
 }
 
 void FileTable::writeLine(int fileNumber, std::string_view text) {
-  TextLineFile& file = fileInUse(fileNumber);
-  if (file.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  TextLineFile& file = outputFile(fileNumber);
   if (file.isDevice) {
     writeToDevice(file, text);
     return;
@@ -457,7 +461,7 @@ void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + kLineEnding.size());
   std::copy_if(text.begin(), text.end(), std::back_inserter(bytes),
-               [](char c) { return static_cast<unsigned char>(c) != kEndOfFileMark; });
+               [](char c) { return c != kEndOfFileMark; });
   bytes += kLineEnding;
   host::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
   if (written.ok()) return;

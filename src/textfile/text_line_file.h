@@ -17,6 +17,8 @@ namespace newsjuggle {
 enum class OpenMode { Input = 1, Output = 2, Append = 8 };
 
 inline constexpr int kDefaultBufferSize = 512;
+// The byte that ends a text file for reading: nothing after it is read.
+inline constexpr char kEndOfFileMark = 0x1A;
 inline constexpr int kMaxBufferSize = 32767;
 inline constexpr int kLowestFileNumber = 1;
 inline constexpr int kHighestFileNumber = 255;
@@ -79,7 +81,8 @@ class FileTable {
   const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
   struct BufferedLines;
-  TextLineFile& lineSource(int fileNumber);
+  TextLineFile& inputFile(int fileNumber);
+  TextLineFile& outputFile(int fileNumber);
   bool hasLine(TextLineFile& file);
   template <class Sink>
   void scanLine(TextLineFile& file, Sink& sink);

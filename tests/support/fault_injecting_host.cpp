@@ -89,11 +89,6 @@ std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string&
   return real_.directoryEntries(path);
 }
 
-std::optional<std::string> FaultInjectingHost::currentDirectory() {
-  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
-  return real_.currentDirectory();
-}
-
 host::Condition FaultInjectingHost::writeRefusal(const std::string& path) {
   auto refused = writeRefusals_.find(path);
   return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
@@ -109,8 +104,6 @@ std::optional<char> FaultInjectingHost::currentDrive() { return real_.currentDri
 
 std::optional<std::string> FaultInjectingHost::driveRoot(char drive) { return real_.driveRoot(drive); }
 
-// Fails with the current directory, as the system gives one directory for
-// both.
 std::optional<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
   if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
   return real_.currentDirectoryOfDrive(drive);

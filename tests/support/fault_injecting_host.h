@@ -98,7 +98,6 @@ class FaultInjectingHost : public host::Host {
   host::HostResult<host::FileIdentity> identify(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  std::optional<std::string> currentDirectory() override;
   host::Condition writeRefusal(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
