@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
   std::string path = spelledHostPathOf(host, name);
   HostResult<FileIdentity> found = host.identifyPath(path);
   if (found.error == Condition::NoSuchFile) {
-    std::string otherCase = hostPathOf(host, name);
+    std::string otherCase = otherCaseHostPathOf(host, name);
     if (otherCase == path) return std::nullopt;
     path = otherCase;
     found = host.identifyPath(path);
@@ -54,10 +55,12 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
 
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
-void typeFile(Host& host, int handle) {
+// The chunk is made on the first TYPE and kept for the next, left unfilled:
+// only the bytes each read gives are looked at.
+void typeFile(Host& host, int handle, TransferBuffer& chunk) {
   bool translate = host.consoleTakesUtf8();
-  // Left unfilled: only the bytes each read gives are looked at.
-  auto chunk = std::make_unique_for_overwrite<char[]>(kTypeChunkSize);
+  if (!chunk) chunk = allocateTransferBuffer(kTypeChunkSize);
+  if (!chunk) throw std::bad_alloc();
   for (;;) {
     HostResult<std::size_t> read = host.read(handle, chunk.get(), kTypeChunkSize);
     if (!read.ok() || read.value == 0) return;
@@ -98,7 +101,7 @@ std::optional<int> openShowable(Host& host, std::string_view name) {
 
 // The built-in interpreter: TYPE, with the name resolved like every other
 // file name. It never starts a program.
-void runStandIn(Host& host, std::string_view command) {
+void runStandIn(Host& host, std::string_view command, TransferBuffer& typeChunk) {
   // The verb, case-insensitive, then one blank, then the name unchanged.
   std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
   bool isType = upperCased(command.substr(0, verb.size())) == verb &&
@@ -117,7 +120,7 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, *handle);
+  typeFile(host, *handle, typeChunk);
   host.close(*handle);
 }
 
@@ -130,7 +133,7 @@ CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_
 void CommandInterpreter::run(std::string_view command) {
   if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);
   if (!program_) {
-    runStandIn(host_, command);
+    runStandIn(host_, command, typeChunk_);
     return;
   }
   host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});

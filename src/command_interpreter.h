@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "transfer_buffer.h"
 
 namespace newsjuggle {
 
@@ -29,6 +30,8 @@ class CommandInterpreter {
   host::Host& host_;
   // None: the built-in stand-in.
   std::optional<std::string> program_;
+  // The stand-in's TYPE reads through this, once made.
+  TransferBuffer typeChunk_;
 };
 
 }  // namespace newsjuggle

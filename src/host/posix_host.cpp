@@ -144,6 +144,28 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
+// The directory the process runs in, as the names of its directories from
+// the root down; none when the system cannot give it.
+std::optional<std::vector<std::string>> askStartDirectory() {
+  std::string path(PATH_MAX, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return std::nullopt;
+    path.resize(path.size() * 2);
+  }
+  path.resize(std::char_traits<char>::length(path.c_str()));
+  // Some systems answer with a path that is not absolute (such as
+  // "(unreachable)/...") for a directory outside the process's root.
+  if (!path.starts_with(kPathSeparator)) return std::nullopt;
+  std::vector<std::string> names;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find(kPathSeparator), rest.size());
+    if (end > 0) names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return names;
+}
+
 sigset_t stopSignalSet() {
   sigset_t stops;
   sigemptyset(&stops);
@@ -344,18 +366,9 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-std::optional<std::string> PosixHost::startDirectory() {
-  if (currentDirectory_) return *currentDirectory_;
-  std::string path(PATH_MAX, '\0');
-  while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return *(currentDirectory_ = std::optional<std::string>());
-    path.resize(path.size() * 2);
-  }
-  path.resize(std::char_traits<char>::length(path.c_str()));
-  // Some systems answer with a path that is not absolute (such as
-  // "(unreachable)/...") for a directory outside the process's root.
-  if (!path.starts_with('/')) return *(currentDirectory_ = std::optional<std::string>());
-  return *(currentDirectory_ = std::optional<std::string>(path));
+const std::optional<std::vector<std::string>>& PosixHost::startDirectory() {
+  if (!startDirectory_) startDirectory_ = askStartDirectory();
+  return *startDirectory_;
 }
 
 Condition PosixHost::writeRefusal(const std::string& path) {
@@ -377,16 +390,7 @@ std::optional<std::string> PosixHost::driveRoot(char drive) {
 
 std::optional<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
   if (drive != kOnlyDrive) return std::nullopt;
-  std::optional<std::string> directory = startDirectory();
-  if (!directory) return std::nullopt;
-  std::vector<std::string> names;
-  std::string_view rest = *directory;
-  while (!rest.empty()) {
-    std::size_t end = std::min(rest.find(kPathSeparator), rest.size());
-    if (end > 0) names.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return names;
+  return startDirectory();
 }
 
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
@@ -469,7 +473,9 @@ DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout)
   // close-on-exec keeps it from the interpreter.
   int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return DirectoryLock::Unavailable;
-  auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The clock is read only once the lock is found taken: a run that gets it
+  // at once, as nearly every run does, never needs it.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
     if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
       directoryLock_ = directory;
@@ -477,7 +483,9 @@ DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout)
     }
     int error = errno;
     if (error == EINTR) continue;
-    if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+    auto now = std::chrono::steady_clock::now();
+    if (!deadline) deadline = now + timeout;
+    if (error != EWOULDBLOCK || now >= *deadline) {
       ::close(directory);
       return error == EWOULDBLOCK ? DirectoryLock::Busy : DirectoryLock::Unavailable;
     }

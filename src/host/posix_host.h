@@ -46,13 +46,12 @@ class PosixHost : public Host {
   void releaseStopSignals() override;
 
  private:
-  // The absolute path of the directory the run started in, asked of the
-  // system once; none when it cannot be had.
-  std::optional<std::string> startDirectory();
+  // The directory the run started in, as the names of its directories,
+  // asked of the system once; none when it cannot be had.
+  const std::optional<std::vector<std::string>>& startDirectory();
 
   std::vector<std::string> environment_;
-  // The start directory, asked of the system once.
-  std::optional<std::optional<std::string>> currentDirectory_;
+  std::optional<std::optional<std::vector<std::string>>> startDirectory_;
   int directoryLock_ = -1;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;

@@ -128,11 +128,9 @@ std::string dosNameOf(const ResolvedName& resolved) {
   return name;
 }
 
-// The spelling under which a component exists in the directory: as written
-// if it exists so, else the first entry in byte order that matches it
-// regardless of case, else as written.
-std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
-  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
+// The first entry of the directory in byte order that matches the
+// component regardless of case; the component as written when none does.
+std::string spellingAmongEntries(host::Host& host, const std::string& directory, const std::string& component) {
   std::string wanted = upperCased(component);
   std::vector<std::string> matches;
   for (std::string& entry : host.directoryEntries(directory)) {
@@ -140,6 +138,13 @@ std::string hostSpelling(host::Host& host, const std::string& directory, const s
   }
   if (matches.empty()) return component;
   return *std::min_element(matches.begin(), matches.end());
+}
+
+// The spelling under which a component exists in the directory: as written
+// if it exists so, else as found among the entries.
+std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
+  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
+  return spellingAmongEntries(host, directory, component);
 }
 
 // The host path of the directory a resolved name starts from: its drive's
@@ -150,6 +155,13 @@ std::string basePathOf(host::Host& host, const ResolvedName& name) {
   if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
   std::string path = *root;
   for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
+  return path;
+}
+
+// The host path of the name's first componentCount components as spelled.
+std::string spelledPrefixOf(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  std::string path = basePathOf(host, name);
+  for (std::size_t i = 0; i < componentCount; ++i) path = host.childPath(path, name.components[i]);
   return path;
 }
 
@@ -267,9 +279,20 @@ std::string hostPathOf(host::Host& host, const ResolvedName& name) {
 
 std::string spelledHostPathOf(host::Host& host, const ResolvedName& name) {
   if (name.device == DeviceName::Null) return host.nullDevicePath();
-  std::string path = basePathOf(host, name);
-  for (const std::string& component : name.components) path = host.childPath(path, component);
-  return path;
+  return spelledPrefixOf(host, name, name.components.size());
+}
+
+std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null || name.components.empty()) return hostPathOf(host, name);
+  std::size_t last = name.components.size() - 1;
+  std::string directory = locate(host, name, last);
+  const std::string& component = name.components[last];
+  // Where the directories stand as spelled, the host has already said that
+  // the name itself does not.
+  std::string spelling = directory == spelledPrefixOf(host, name, last)
+                             ? spellingAmongEntries(host, directory, component)
+                             : hostSpelling(host, directory, component);
+  return host.childPath(directory, spelling);
 }
 
 std::string hostParentOf(host::Host& host, const ResolvedName& name) {

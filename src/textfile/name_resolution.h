@@ -82,6 +82,10 @@ std::string hostPathOf(host::Host& host, const ResolvedName& name);
 // path hostPathOf gives whenever the file exists under this spelling.
 std::string spelledHostPathOf(host::Host& host, const ResolvedName& name);
 
+// The host path of a name the host found nothing under as spelled: as
+// hostPathOf gives it, without asking again for the spelling that failed.
+std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name);
+
 // The host path of the directory that holds the named file.
 std::string hostParentOf(host::Host& host, const ResolvedName& name);
 

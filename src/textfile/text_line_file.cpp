@@ -67,18 +67,43 @@ bool endsOrdinaryRun(char c) {
   return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark || byte == kNulByte;
 }
 
+#if defined(__SSE2__)
+constexpr std::size_t kBlockBytes = sizeof(__m128i);
+
+// The bytes that may need a look of their own, one bit for each of the 16
+// bytes from `bytes` on: those up to 1Ah. CR, LF, 1Ah and 00h all lie
+// there, and the ordinary text of news almost never does, so one comparison
+// finds them.
+inline unsigned candidatesInBlock(const char* bytes) {
+  const __m128i highestCandidate = _mm_set1_epi8(kEndOfFileMark);
+  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block)));
+}
+
+constexpr std::size_t kChunkBytes = 4 * kBlockBytes;
+
+// The same for the 64 bytes from `bytes` on.
+inline std::uint64_t candidatesInChunk(const char* bytes) {
+  return std::uint64_t{candidatesInBlock(bytes)} | std::uint64_t{candidatesInBlock(bytes + kBlockBytes)} << 16 |
+         std::uint64_t{candidatesInBlock(bytes + 2 * kBlockBytes)} << 32 |
+         std::uint64_t{candidatesInBlock(bytes + 3 * kBlockBytes)} << 48;
+}
+#endif
+
 // How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
-// 00h. Where the processor allows, sixteen bytes at a time are tested for
-// any byte up to 1Ah (one comparison: all four lie there, the ordinary text
-// of news almost never does); only those found are looked at one by one.
+// 00h. Where the processor allows, sixty-four and then sixteen bytes at a
+// time are tested, and only the candidates found are looked at one by one.
 inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i highestCandidate = _mm_set1_epi8(kEndOfFileMark);
-  for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    __m128i candidates = _mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block);
-    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(candidates)); mask != 0; mask &= mask - 1) {
+  for (; i + kChunkBytes <= size; i += kChunkBytes) {
+    for (std::uint64_t mask = candidatesInChunk(bytes + i); mask != 0; mask &= mask - 1) {
+      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (endsOrdinaryRun(bytes[at])) return at;
+    }
+  }
+  for (; i + kBlockBytes <= size; i += kBlockBytes) {
+    for (unsigned mask = candidatesInBlock(bytes + i); mask != 0; mask &= mask - 1) {
       std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
       if (endsOrdinaryRun(bytes[at])) return at;
     }
@@ -86,6 +111,47 @@ inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
 #endif
   while (i < size && !endsOrdinaryRun(bytes[i])) ++i;
   return i;
+}
+
+// Whether the buffer holds the usual line ending, CR LF, from `at` on.
+inline bool isLineEndingAt(const char* bytes, std::size_t size, std::size_t at) {
+  return size - at >= kLineEnding.size() && std::memcmp(bytes + at, kLineEnding.data(), kLineEnding.size()) == 0;
+}
+
+// How many bytes from the start are plain lines: ordinary bytes, each run
+// ended by CR LF, all of it in the buffer. A copy writes such lines exactly
+// as they stand, endings included, so they are passed on in one piece. They
+// lie within one buffer, so none of them can reach the longest line.
+// ordinaryAfter is set to how many ordinary bytes follow them, so that the
+// line they stop at is not searched a second time.
+std::size_t plainLinesLength(const char* bytes, std::size_t size, std::size_t& ordinaryAfter) {
+  static_assert(kMaxBufferSize - kLineEnding.size() < kMaxStringLength);
+  std::size_t end = 0;
+#if defined(__SSE2__)
+  // Sixty-four bytes at a time, while every candidate found starts a CR LF.
+  for (std::size_t chunk = 0; chunk + kChunkBytes <= size; chunk += kChunkBytes) {
+    std::uint64_t mask = candidatesInChunk(bytes + chunk);
+    // The line feed of a CR LF that the last chunk ended within.
+    if (end > chunk) mask &= ~std::uint64_t{1};
+    while (mask != 0) {
+      std::size_t at = chunk + static_cast<std::size_t>(std::countr_zero(mask));
+      if (!isLineEndingAt(bytes, size, at)) {
+        ordinaryAfter = at - end;
+        return end;
+      }
+      end = at + kLineEnding.size();
+      mask &= ~(std::uint64_t{3} << (at - chunk));
+    }
+  }
+#endif
+  for (;;) {
+    std::size_t ending = end + ordinaryRunLength(bytes + end, size - end);
+    if (!isLineEndingAt(bytes, size, ending)) {
+      ordinaryAfter = ending - end;
+      return end;
+    }
+    end = ending + kLineEnding.size();
+  }
 }
 
 // A line read is at most one byte shorter than the longest string.
@@ -158,8 +224,7 @@ FileTable::~FileTable() {
 
 const TextLineFile* FileTable::slotOf(int fileNumber) const {
   if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) return nullptr;
-  const std::optional<TextLineFile>& slot = files_[static_cast<std::size_t>(fileNumber)];
-  return slot ? &*slot : nullptr;
+  return files_[static_cast<std::size_t>(fileNumber)].get();
 }
 
 TextLineFile& FileTable::fileInUse(int fileNumber) {
@@ -175,12 +240,14 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
   if (resolved.device == DeviceName::Unavailable) raise(ErrorNumber::DeviceUnavailable);
   if (mode != OpenMode::Input) {
-    for (const std::optional<TextLineFile>& open : files_) {
+    for (const std::unique_ptr<TextLineFile>& open : files_) {
       if (open && open->resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
     }
   }
 
-  TextLineFile file;
+  std::unique_ptr<TextLineFile> opened(new (std::nothrow) TextLineFile);
+  if (!opened) raise(ErrorNumber::OutOfMemory);
+  TextLineFile& file = *opened;
   file.fileNumber = fileNumber;
   file.mode = mode;
   file.resolvedName = resolved.dosName;
@@ -203,7 +270,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.value.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
+  file.buffer = allocateTransferBuffer(static_cast<std::size_t>(bufferSize));
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
@@ -215,7 +282,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   } else if (!file.isDevice && mode == OpenMode::Append) {
     positionForAppend(file, identity.value.size);
   }
-  files_[static_cast<std::size_t>(fileNumber)] = std::move(file);
+  files_[static_cast<std::size_t>(fileNumber)] = std::move(opened);
 }
 
 int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
@@ -237,7 +304,7 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   std::string path = spelledHostPathOf(host, name);
   host::HostResult<int> opened = host.openFile(path, access, false);
   if (opened.error == host::Condition::NoSuchFile) {
-    std::string otherCase = hostPathOf(host, name);
+    std::string otherCase = otherCaseHostPathOf(host, name);
     if (otherCase != path || !input) {
       path = otherCase;
       opened = host.openFile(path, access, !input);
@@ -261,7 +328,7 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
 // A file open under one name must not be opened for writing under another
 // (a link, or a spelling that resolves elsewhere to the same file).
 void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
-  for (const std::optional<TextLineFile>& open : files_) {
+  for (const std::unique_ptr<TextLineFile>& open : files_) {
     if (open && !open->isDevice && open->device == file.device && open->inode == file.inode) {
       host_.close(file.handle);
       raise(ErrorNumber::FileAlreadyOpen);
@@ -345,8 +412,20 @@ void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
   TextLineFile& target = outputFile(targetNumber);
   BufferedLines sink{*this, target, {}};
   try {
+    // Plain lines are looked for after plain lines only: a source whose
+    // lines end otherwise is read line by line throughout.
+    bool plainBefore = !target.isDevice;
     while (hasLine(source)) {
-      scanLine(source, sink);
+      const char* lines = source.buffer.get() + source.position;
+      std::size_t ordinary = 0;
+      std::size_t plain = plainBefore ? plainLinesLength(lines, source.filled - source.position, ordinary) : 0;
+      if (plain > 0) {
+        source.position += plain;
+        lineRead = true;
+        appendToBuffer(target, {lines, plain});
+        continue;
+      }
+      plainBefore = scanLine(source, sink, ordinary) && !target.isDevice;
       lineRead = true;
       sink.endLine();
     }
@@ -377,9 +456,12 @@ inline bool FileTable::hasLine(TextLineFile& file) {
 }
 
 // The one reading of a line: what ends it, which bytes it drops and how long
-// it may grow. The sink receives the line's bytes in runs.
+// it may grow. The sink receives the line's bytes in runs. The first
+// knownOrdinary bytes at the read position are known to be ordinary ones.
+// Returns whether the line ended in a CR LF found in the buffer, as plain
+// lines end.
 template <class Sink>
-void FileTable::scanLine(TextLineFile& file, Sink& sink) {
+bool FileTable::scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdinary) {
   std::size_t length = 0;
   // A carriage return right after one or more line feeds is an ordinary byte.
   bool afterLineFeed = false;
@@ -390,7 +472,8 @@ void FileTable::scanLine(TextLineFile& file, Sink& sink) {
     // Take the ordinary bytes straight from the buffer, up to the next byte
     // that needs a look of its own.
     const char* run = file.buffer.get() + file.position;
-    std::size_t taken = ordinaryRunLength(run, file.filled - file.position);
+    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary, file.filled - file.position - knownOrdinary);
+    knownOrdinary = 0;
     if (taken > 0) {
       checkLineRoom(length, taken);
       sink.append(run, taken);
@@ -399,17 +482,16 @@ void FileTable::scanLine(TextLineFile& file, Sink& sink) {
       afterLineFeed = false;
     }
     // The usual ending, CR LF with both bytes in the buffer, is taken at once.
-    if (!afterLineFeed && file.filled - file.position >= kLineEnding.size() &&
-        std::memcmp(file.buffer.get() + file.position, kLineEnding.data(), kLineEnding.size()) == 0) {
+    if (!afterLineFeed && isLineEndingAt(file.buffer.get(), file.filled, file.position)) {
       file.position += kLineEnding.size();
-      return;
+      return true;
     }
     int c = fetchByte(file);
-    if (c == kNoByte) return;
+    if (c == kNoByte) return false;
     if (c == kCarriageReturn && !afterLineFeed) {
       int next = fetchByte(file);
       if (next != kNoByte && next != kLineFeed) --file.position;
-      return;
+      return false;
     }
     // A dropped 00h still stands between a line feed and a carriage return.
     afterLineFeed = c == kLineFeed;
@@ -445,14 +527,20 @@ void FileTable::writeLine(int fileNumber, std::string_view text) {
     file.filled += text.size() + kLineEnding.size();
     return;
   }
-  for (std::string_view bytes : {text, kLineEnding}) {
-    while (!bytes.empty()) {
-      if (file.filled == capacity) send(file);
-      std::size_t take = std::min(capacity - file.filled, bytes.size());
-      std::memcpy(file.buffer.get() + file.filled, bytes.data(), take);
-      file.filled += take;
-      bytes.remove_prefix(take);
-    }
+  appendToBuffer(file, text);
+  appendToBuffer(file, kLineEnding);
+}
+
+// Adds the bytes to the file's buffer, sending the buffer whenever it is
+// full and bytes are left, so that every send but the last is a whole one.
+void FileTable::appendToBuffer(TextLineFile& file, std::string_view bytes) {
+  const auto capacity = static_cast<std::size_t>(file.bufferSize);
+  while (!bytes.empty()) {
+    if (file.filled == capacity) send(file);
+    std::size_t take = std::min(capacity - file.filled, bytes.size());
+    std::memcpy(file.buffer.get() + file.filled, bytes.data(), take);
+    file.filled += take;
+    bytes.remove_prefix(take);
   }
 }
 
@@ -524,6 +612,7 @@ void FileTable::close(int fileNumber) {
 void FileTable::closeAll() {
   std::optional<RunError> firstFailure;
   for (int fileNumber = kLowestFileNumber; fileNumber <= kHighestFileNumber; ++fileNumber) {
+    if (!files_[static_cast<std::size_t>(fileNumber)]) continue;
     try {
       close(fileNumber);
     } catch (const RunError& failure) {

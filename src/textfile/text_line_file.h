@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "run_error.h"
 #include "textfile/name_resolution.h"
+#include "transfer_buffer.h"
 
 namespace newsjuggle {
 
@@ -36,7 +37,7 @@ struct TextLineFile {
   // link) is recognised as the same file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  std::unique_ptr<char[]> buffer;
+  TransferBuffer buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;
   std::size_t position = 0;
@@ -85,11 +86,12 @@ class FileTable {
   TextLineFile& outputFile(int fileNumber);
   bool hasLine(TextLineFile& file);
   template <class Sink>
-  void scanLine(TextLineFile& file, Sink& sink);
+  bool scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdinary = 0);
   void refuseSecondNameForOpenFile(const TextLineFile& file);
   void positionForAppend(TextLineFile& file, std::int64_t size);
   int fetchByte(TextLineFile& file);
   bool refill(TextLineFile& file);
+  void appendToBuffer(TextLineFile& file, std::string_view bytes);
   void send(TextLineFile& file);
   void writeToDevice(TextLineFile& file, std::string_view text);
   void release(int fileNumber);
@@ -97,7 +99,8 @@ class FileTable {
 
   host::Host& host_;
   // Indexed by file number; every line read or written looks its file up.
-  std::array<std::optional<TextLineFile>, kHighestFileNumber + 1> files_;
+  // The slots hold pointers so that a table, most of it empty, stays small.
+  std::array<std::unique_ptr<TextLineFile>, kHighestFileNumber + 1> files_;
 };
 
 }  // namespace newsjuggle

@@ -205,6 +205,12 @@ TEST_F(NamesOnDisk, TheSpellingAsWrittenWinsThenTheFirstInByteOrder) {
   EXPECT_EQ(hostPath("news.ANS"), (scratch.path() / "news.ANS").string());
   EXPECT_EQ(hostPath("NEWS.ANS"), (scratch.path() / "News.ans").string());
   EXPECT_EQ(hostPath("nEWS.aNS"), (scratch.path() / "News.ans").string());
+
+  // Also for a file opened past a directory found in another letter case.
+  scratch.write("Sub/news.ANS", "lower first\r\n");
+  scratch.write("Sub/News.ans", "upper first\r\n");
+  files.open("sub\\news.ANS", 1, OpenMode::Input);
+  EXPECT_EQ(files.readLine(1), "lower first");
 }
 
 TEST_F(NamesOnDisk, CreatedFilesTakeTheWrittenSpellingAfterShaping) {

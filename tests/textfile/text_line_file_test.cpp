@@ -677,6 +677,121 @@ TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
   EXPECT_EQ(files.readLine(1), "B");
 }
 
+// --- Copying lines
+
+// What a copy leaves and the transfers it made on the way.
+struct CopyOutcome {
+  std::string target;
+  std::optional<ErrorNumber> raised;
+  std::vector<std::size_t> readSizes;
+  std::vector<std::size_t> writeSizes;
+  int cuts = 0;
+  bool operator==(const CopyOutcome&) const = default;
+};
+
+void PrintTo(const CopyOutcome& o, std::ostream* out) {
+  *out << "target of " << o.target.size() << " bytes, raised " << (o.raised ? static_cast<int>(*o.raised) : 0)
+       << ", " << o.readSizes.size() << " reads, " << o.writeSizes.size() << " writes, " << o.cuts << " cuts";
+}
+
+// Plain lines (CR LF ended) of every length up to 69, so that their endings
+// fall at every offset of a 64-byte stretch and of each buffer.
+std::string plainLines() {
+  std::string lines;
+  for (std::size_t length = 0; length < 70; ++length) {
+    lines += std::string(length, static_cast<char>('a' + length % 26)) + "\r\n";
+  }
+  return lines;
+}
+
+// Plain lines, then lines that need the byte rules (00h, lone CRs, LF before
+// CR, a CR LF after a lone LF, an empty line), then plain lines again, which
+// stand a byte further on in the copy than in the source.
+std::string mixedNews() {
+  return plainLines() + "nul\0inside\r\nlone\rcarriage\rreturns\r\nfeed\n\r\nafter\r\n\r\n"s + plainLines() +
+         "no ending";
+}
+
+class CopyLines : public TextLineFileTest {
+ protected:
+  enum class Way { LineByLine, Straight };
+
+  // Copies SOURCE.TXT to the target through a host of its own, with the nth
+  // call of the kind failing (none when nth is 0).
+  CopyOutcome copy(Way way, int bufferSize, const std::string& target, HostCall failing = HostCall::Read,
+                   int nth = 0) {
+    scratch.write("TARGET.TXT", "yesterday\r\n");
+    testing::FaultInjectingHost counted{real};
+    if (nth > 0) counted.failCall(failing, nth, host::Condition::IoError);
+    CopyOutcome outcome;
+    {
+      FileTable table{counted};
+      outcome.raised = testing::raisedBy([&] {
+        table.open("SOURCE.TXT", 1, OpenMode::Input, bufferSize);
+        table.open(target, 2, OpenMode::Output, bufferSize);
+        if (way == Way::Straight) {
+          bool lineRead = false;
+          table.copyLines(1, 2, lineRead);
+        } else {
+          while (!table.atEnd(1)) table.writeLine(2, table.readLine(1));
+        }
+        table.close(1);
+        table.close(2);
+      });
+    }
+    outcome.target = scratch.read("TARGET.TXT");
+    outcome.readSizes = counted.readSizes();
+    outcome.writeSizes = counted.writeSizes();
+    outcome.cuts = counted.callCount(HostCall::Truncate);
+    return outcome;
+  }
+};
+
+// A copy moves whole runs of plain lines from one buffer to the other; it
+// must still write what reading each line and writing it back writes, in
+// the same transfers, at every buffer size.
+TEST_F(CopyLines, WritesWhatReadingAndWritingEachLineWritesAtEveryBufferSize) {
+  for (const std::string& source : {mixedNews(), mixedNews() + "\r\n\x1a" "after the mark\r\n"}) {
+    scratch.write("SOURCE.TXT", source);
+    for (int bufferSize = 1; bufferSize <= 300; ++bufferSize) {
+      for (const std::string target : {"TARGET.TXT", "NUL"}) {
+        EXPECT_EQ(copy(Way::Straight, bufferSize, target), copy(Way::LineByLine, bufferSize, target))
+            << "buffer " << bufferSize << ", target " << target;
+      }
+    }
+  }
+}
+
+// The same under a failure of each read, write and cut in turn: the same
+// number raised, the same bytes kept, the same transfers before it.
+TEST_F(CopyLines, FailsWhereReadingAndWritingEachLineFails) {
+  scratch.write("SOURCE.TXT", mixedNews());
+  for (int bufferSize : {7, 64, 100, 512, 5000}) {
+    CopyOutcome clean = copy(Way::LineByLine, bufferSize, "TARGET.TXT");
+    for (HostCall failing : {HostCall::Read, HostCall::Write, HostCall::Truncate}) {
+      std::size_t calls = failing == HostCall::Read    ? clean.readSizes.size()
+                          : failing == HostCall::Write ? clean.writeSizes.size()
+                                                       : static_cast<std::size_t>(clean.cuts);
+      for (int nth = 1; nth <= static_cast<int>(calls); ++nth) {
+        CopyOutcome expected = copy(Way::LineByLine, bufferSize, "TARGET.TXT", failing, nth);
+        ASSERT_EQ(expected.raised, ErrorNumber::DeviceIoError);
+        EXPECT_EQ(copy(Way::Straight, bufferSize, "TARGET.TXT", failing, nth), expected)
+            << "buffer " << bufferSize << ", call " << nth << " of kind " << static_cast<int>(failing);
+      }
+    }
+  }
+}
+
+// A line too long to read stops both ways after the same lines.
+TEST_F(CopyLines, StopsAtALineTooLongAfterTheLinesBeforeIt) {
+  scratch.write("SOURCE.TXT", mixedNews() + "\r\n" + std::string(kMaxStringLength, 'L') + "\r\nlast\r\n");
+  for (int bufferSize : {100, 5000, kMaxBufferSize}) {
+    CopyOutcome straight = copy(Way::Straight, bufferSize, "TARGET.TXT");
+    EXPECT_EQ(straight.raised, ErrorNumber::IllegalFunctionCall);
+    EXPECT_EQ(straight, copy(Way::LineByLine, bufferSize, "TARGET.TXT")) << "buffer " << bufferSize;
+  }
+}
+
 // --- Failures while reading, writing and closing
 
 TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
