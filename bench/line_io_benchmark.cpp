@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/posix_host.h"
+#include "memory_host.h"
 #include "news_copy.h"
 #include "textfile/text_line_file.h"
 
@@ -123,6 +124,24 @@ void copyLines(benchmark::State& state, LineKind kind) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesOf(samples().lines[kind])));
 }
 
+// The same copy with both files in memory: what is left is the line
+// handling, reported per line.
+void copyLinesInMemory(benchmark::State& state, LineKind kind) {
+  const std::vector<std::string>& lines = samples().lines[kind];
+  std::string source;
+  for (const std::string& line : lines) source += line + "\r\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    newsjuggle::fuzzing::MemoryHost memory;
+    memory.putFile("/SOURCE.TXT", source);
+    FileTable files(memory);
+    state.ResumeTiming();
+    newsjuggle::copyNewsFile(files, "SOURCE.TXT", "TARGET.TXT");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+}
+
 #define LINE_KINDS(operation)                                                          \
   BENCHMARK_CAPTURE(operation, short, kShortLines)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(operation, long, kLongLines)->Unit(benchmark::kMillisecond);   \
@@ -131,6 +150,7 @@ void copyLines(benchmark::State& state, LineKind kind) {
 LINE_KINDS(readLines);
 LINE_KINDS(writeLines);
 LINE_KINDS(copyLines);
+LINE_KINDS(copyLinesInMemory);
 
 }  // namespace
 

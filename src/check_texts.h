@@ -6,7 +6,9 @@
 // "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT".
 namespace newsjuggle::check_texts {
 
-inline constexpr std::string_view kUsage = "usage: newsjuggle --check CONFIG";
+// How the check is asked for; --help shows the same form.
+inline constexpr std::string_view kCheckSynopsis = "newsjuggle --check CONFIG-FILE";
+inline constexpr std::string_view kUsagePrefix = "usage: ";
 
 inline constexpr std::string_view kError = "error: ";
 inline constexpr std::string_view kWarning = "warning: ";

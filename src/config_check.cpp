@@ -508,7 +508,8 @@ class ConfigurationCheck {
 }  // namespace
 
 int refuseCheckUsage(host::Host& host) {
-  std::string line(check_texts::kUsage);
+  std::string line(check_texts::kUsagePrefix);
+  line += check_texts::kCheckSynopsis;
   line += '\n';
   host.writeConsole(line);
   return kCheckUsageError;

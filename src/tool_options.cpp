@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "check_texts.h"
 #include "config_check.h"
 #include "newsjuggle_version.h"
 
@@ -18,10 +19,10 @@ constexpr std::array kOptions{
     ToolOption{"--version", ToolRequest::Version},
 };
 
-constexpr std::string_view kUsage =
-    "Usage: newsjuggle CONFIG-FILE\n"
-    "   or: newsjuggle --check CONFIG-FILE\n"
-    "   or: newsjuggle --help | --version\n"
+constexpr std::string_view kRunSynopsis = "Usage: newsjuggle CONFIG-FILE\n";
+constexpr std::string_view kOtherSynopsis = "   or: ";
+constexpr std::string_view kHelpSynopsis = "newsjuggle --help | --version\n";
+constexpr std::string_view kDescription =
     "\n"
     "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
     "mono and ANSI news files over the two current files and shows both.\n"
@@ -51,7 +52,16 @@ ToolRequest toolRequestOf(int argc, const char* const* argv) {
   return ToolRequest::Run;
 }
 
-std::string_view usageText() { return kUsage; }
+std::string usageText() {
+  std::string text(kRunSynopsis);
+  text += kOtherSynopsis;
+  text += check_texts::kCheckSynopsis;
+  text += '\n';
+  text += kOtherSynopsis;
+  text += kHelpSynopsis;
+  text += kDescription;
+  return text;
+}
 
 std::string versionLine() {
   std::string line(kProgramName);
@@ -62,7 +72,7 @@ std::string versionLine() {
 }
 
 int answerRequest(ToolRequest request, std::FILE* out) {
-  std::string answer = request == ToolRequest::Version ? versionLine() : std::string(usageText());
+  std::string answer = request == ToolRequest::Version ? versionLine() : usageText();
   bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
   return std::fflush(out) == 0 && written ? 0 : 1;
 }

@@ -22,7 +22,7 @@ enum class ToolRequest {
 ToolRequest toolRequestOf(int argc, const char* const* argv);
 
 // The usage text that --help prints.
-std::string_view usageText();
+std::string usageText();
 // "newsjuggle <version>", as --version prints it.
 std::string versionLine();
 

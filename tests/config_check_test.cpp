@@ -363,7 +363,7 @@ TEST(CheckConfigurationUsage, TheOptionTakesExactlyOneConfigurationName) {
     testing::BinaryRun run = testing::runBinary(testing::newsjuggleBinary(),
                                                 {arguments, {}, scratch.path(), std::chrono::milliseconds(10000)});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.output, "usage: newsjuggle --check CONFIG\n");
+    EXPECT_EQ(run.output, "usage: newsjuggle --check CONFIG-FILE\n");
   }
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
