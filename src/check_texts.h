@@ -33,7 +33,8 @@ inline constexpr std::string_view kLongLineBefore = "has a line of ";
 inline constexpr std::string_view kLongLineAfter = " bytes or more";
 inline constexpr std::string_view kLineFeedsOnly =
     " (its lines end in a line feed alone; each needs a carriage return and a line feed)";
-inline constexpr std::string_view kOtherFailure = "cannot be read: ";
+// Put before the reason a file cannot be read, the state file's included.
+inline constexpr std::string_view kCannotBeReadBecause = "cannot be read: ";
 
 // Which naming rule refuses a name.
 inline constexpr std::string_view kRefusedCharacter =
@@ -51,12 +52,12 @@ inline constexpr std::string_view kReservedDevice = "names a device the run cann
 inline constexpr std::string_view kConfigCannotOpen = "the configuration ";
 inline constexpr std::string_view kTooFewLines =
     "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)";
-inline constexpr std::string_view kTooManyEntriesBefore = "entry ";
+// Put before an entry's number or name.
+inline constexpr std::string_view kEntryBefore = "entry ";
 inline constexpr std::string_view kTooManyEntriesMiddle = " is one too many; a run takes at most ";
 inline constexpr std::string_view kTooManyEntriesAfter = " entries";
 inline constexpr std::string_view kBlanksAtEnds = "blanks at the start or end of the line are part of the name";
 inline constexpr std::string_view kBlankEntry = "blank entry line: the entry before it wraps to the first entry";
-inline constexpr std::string_view kRepeatedEntryBefore = "entry ";
 inline constexpr std::string_view kRepeatedEntryAfter = " repeats line ";
 inline constexpr std::string_view kRepeatedEntryEnd = ", which alone is matched";
 inline constexpr std::string_view kLeftOut = "; left out of the rotation: ";
@@ -81,7 +82,6 @@ inline constexpr std::string_view kCannotBeWritten = "cannot be written";
 
 // The state file.
 inline constexpr std::string_view kStateCannotBeCreated = "cannot be created: ";
-inline constexpr std::string_view kStateCannotBeRead = "cannot be read: ";
 inline constexpr std::string_view kStateCannotBeRewritten = "cannot be rewritten: ";
 inline constexpr std::string_view kStateNamesBefore = "names ";
 inline constexpr std::string_view kStateNoEntry = ", which is no entry; the rotation stays on it";

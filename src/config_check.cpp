@@ -159,7 +159,7 @@ class ConfigurationCheck {
         std::optional<NameRule> rule = nameRefusalOf(name, host_);
         return rule ? ruleText(*rule) : std::string(t::kIsDevice);
       }
-      default: return std::string(t::kOtherFailure) + std::string(messageFor(number));
+      default: return std::string(t::kCannotBeReadBecause) + std::string(messageFor(number));
     }
   }
 
@@ -206,7 +206,7 @@ class ConfigurationCheck {
       }
       case ErrorNumber::SubscriptOutOfRange:
         report(Severity::Error, configPlace(kHeaderLines + kEntrySlots + 1),
-               std::string(t::kTooManyEntriesBefore) + std::to_string(kEntrySlots + 1) +
+               std::string(t::kEntryBefore) + std::to_string(kEntrySlots + 1) +
                    std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
                    std::string(t::kTooManyEntriesAfter));
         return;
@@ -250,7 +250,7 @@ class ConfigurationCheck {
       return std::nullopt;
     }
     if (identity.ok() && identity.value.kind == host::FileKind::Directory) {
-      report(Severity::Error, statePlace(), std::string(t::kStateCannotBeRead) + std::string(t::kIsDirectory));
+      report(Severity::Error, statePlace(), std::string(t::kCannotBeReadBecause) + std::string(t::kIsDirectory));
       return std::nullopt;
     }
     std::string state;
@@ -259,7 +259,7 @@ class ConfigurationCheck {
     } catch (const RunError& failure) {
       files_.closeAll();
       report(Severity::Error, statePlace(),
-             std::string(t::kStateCannotBeRead) + failureText(failure.number(), kStateFileName));
+             std::string(t::kCannotBeReadBecause) + failureText(failure.number(), kStateFileName));
       return std::nullopt;
     }
     if (host::Condition refusal = host_.writeRefusal(path); refusal != host::Condition::None) {
@@ -344,7 +344,7 @@ class ConfigurationCheck {
         report(Severity::Warning, configPlace(line), std::string(t::kBlankEntry) + leftOutAfter(slot, rotation));
       } else if (int first = *slotOf(entry); first != slot) {
         report(Severity::Warning, configPlace(line),
-               std::string(t::kRepeatedEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
+               std::string(t::kEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
                    std::to_string(kHeaderLines + first) + std::string(t::kRepeatedEntryEnd) +
                    leftOutAfter(slot, rotation));
       }

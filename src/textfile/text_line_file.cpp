@@ -412,9 +412,11 @@ void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
   TextLineFile& target = outputFile(targetNumber);
   BufferedLines sink{*this, target, {}};
   try {
-    // Plain lines are looked for after plain lines only: a source whose
-    // lines end otherwise is read line by line throughout.
-    bool plainBefore = !target.isDevice;
+    // A device receives each line on its own. Plain lines are looked for
+    // after plain lines only: a source whose lines end otherwise is read
+    // line by line throughout.
+    const bool takesPlainLines = !target.isDevice;
+    bool plainBefore = takesPlainLines;
     while (hasLine(source)) {
       const char* lines = source.buffer.get() + source.position;
       std::size_t ordinary = 0;
@@ -425,7 +427,7 @@ void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
         appendToBuffer(target, {lines, plain});
         continue;
       }
-      plainBefore = scanLine(source, sink, ordinary) && !target.isDevice;
+      plainBefore = scanLine(source, sink, ordinary) && takesPlainLines;
       lineRead = true;
       sink.endLine();
     }
