@@ -40,27 +40,28 @@ MemoryHost::Handle* MemoryHost::handleFor(int handle) {
   return found == handles_.end() ? nullptr : &found->second;
 }
 
-host::HostResult<int> MemoryHost::openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) {
+host::HostResult<host::OpenedFile> MemoryHost::openFile(const std::string& path, host::HostAccess access,
+                                                        bool createWhenMissing) {
   if (path != kNullDevice) {
     if (isDirectory(path)) {
-      if (access != host::HostAccess::ReadOnly) return {-1, host::Condition::IsDirectory};
+      if (access != host::HostAccess::ReadOnly) return {{}, host::Condition::IsDirectory};
     } else if (files_.count(path) == 0) {
-      if (!createWhenMissing) return {-1, host::Condition::NoSuchFile};
-      if (!isDirectory(parentOf(path))) return {-1, host::Condition::NoSuchFile};
+      if (!createWhenMissing) return {{}, host::Condition::NoSuchFile};
+      if (!isDirectory(parentOf(path))) return {{}, host::Condition::NoSuchFile};
       putFile(path, "");
     }
   }
   int handle = nextHandle_++;
   bool nullDevice = path == kNullDevice;
   handles_[handle] = Handle{nullDevice ? "" : path, access, 0, nullDevice};
-  return {handle, host::Condition::None};
+  return {{handle, identityOfHandle(handle)}, host::Condition::None};
 }
 
-host::HostResult<int> MemoryHost::openStandardStream(host::StandardStream stream) {
+host::HostResult<host::OpenedFile> MemoryHost::openStandardStream(host::StandardStream stream) {
   int handle = nextHandle_++;
   handles_[handle] = Handle{"", stream == host::StandardStream::Input ? host::HostAccess::ReadOnly
                                                                        : host::HostAccess::WriteOnly, 0, false};
-  return {handle, host::Condition::None};
+  return {{handle, identityOfHandle(handle)}, host::Condition::None};
 }
 
 host::HostResult<std::size_t> MemoryHost::read(int handle, char* buffer, std::size_t size) {
@@ -108,15 +109,14 @@ host::Condition MemoryHost::close(int handle) {
   return handles_.erase(handle) == 1 ? host::Condition::None : host::Condition::Other;
 }
 
-host::HostResult<host::FileIdentity> MemoryHost::identify(int handle) {
-  Handle* open = handleFor(handle);
-  if (open == nullptr) return {{}, host::Condition::Other};
-  if (open->path.empty()) {
+host::FileIdentity MemoryHost::identityOfHandle(int handle) {
+  const Handle& open = handles_.at(handle);
+  if (open.path.empty()) {
     host::FileIdentity device;
-    device.kind = open->nullDevice ? host::FileKind::NullDevice : host::FileKind::Terminal;
-    return {device, host::Condition::None};
+    device.kind = open.nullDevice ? host::FileKind::NullDevice : host::FileKind::Terminal;
+    return device;
   }
-  return identifyPath(open->path);
+  return identifyPath(open.path).value;
 }
 
 host::HostResult<host::FileIdentity> MemoryHost::identifyPath(const std::string& path) {

@@ -27,14 +27,14 @@ class MemoryHost : public host::PosixHost {
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
-  host::HostResult<int> openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) override;
-  host::HostResult<int> openStandardStream(host::StandardStream stream) override;
+  host::HostResult<host::OpenedFile> openFile(const std::string& path, host::HostAccess access,
+                                              bool createWhenMissing) override;
+  host::HostResult<host::OpenedFile> openStandardStream(host::StandardStream stream) override;
   host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   host::Condition seek(int handle, std::int64_t offset) override;
   host::Condition truncateToEmpty(int handle) override;
   host::Condition close(int handle) override;
-  host::HostResult<host::FileIdentity> identify(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   // The working directory is the root.
@@ -71,6 +71,8 @@ class MemoryHost : public host::PosixHost {
 
   bool isDirectory(const std::string& path) const;
   Handle* handleFor(int handle);
+  // What an open handle is.
+  host::FileIdentity identityOfHandle(int handle);
 
   std::map<std::string, Node> files_;
   std::map<int, Handle> handles_;

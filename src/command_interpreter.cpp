@@ -1,6 +1,7 @@
 #include "command_interpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -28,7 +29,9 @@ using host::HostResult;
 constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
-constexpr std::size_t kTypeChunkSize = 128 * 1024;
+// TYPE reads a file in pieces of up to this many bytes.
+constexpr std::size_t kLargestTypeChunk = 128 * 1024;
+constexpr auto kChunkGranule = static_cast<std::size_t>(kTransferAlignment);
 
 std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
   for (const std::string& entry : environment) {
@@ -53,18 +56,33 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
   return path;
 }
 
+// A file is read in pieces of its own size, in whole pages, up to the
+// largest: a small file then takes memory the run has already used, where
+// the largest piece would be mapped afresh and given back.
+std::size_t chunkSizeFor(std::int64_t fileSize) {
+  auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 1));
+  std::uint64_t pages = (size + kChunkGranule - 1) / kChunkGranule;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(pages * kChunkGranule, kLargestTypeChunk));
+}
+
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
-// The chunk is made on the first TYPE and kept for the next, left unfilled:
-// only the bytes each read gives are looked at.
-void typeFile(Host& host, int handle, TransferBuffer& chunk) {
+// The chunk is kept for the next TYPE, grown when that file needs more, and
+// left unfilled: only the bytes each read gives are looked at.
+void typeFile(Host& host, const host::OpenedFile& file, TypeChunk& chunk) {
   bool translate = host.consoleTakesUtf8();
-  if (!chunk) chunk = allocateTransferBuffer(kTypeChunkSize);
-  if (!chunk) throw std::bad_alloc();
+  std::size_t wanted = chunkSizeFor(file.identity.size);
+  if (chunk.size < wanted) {
+    chunk.bytes.reset();
+    chunk.size = 0;
+    chunk.bytes = allocateTransferBuffer(wanted);
+    if (!chunk.bytes) throw std::bad_alloc();
+    chunk.size = wanted;
+  }
   for (;;) {
-    HostResult<std::size_t> read = host.read(handle, chunk.get(), kTypeChunkSize);
+    HostResult<std::size_t> read = host.read(file.handle, chunk.bytes.get(), chunk.size);
     if (!read.ok() || read.value == 0) return;
-    std::string_view bytes(chunk.get(), read.value);
+    std::string_view bytes(chunk.bytes.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
     std::string_view shown = bytes.substr(0, mark);
     if (translate) {
@@ -81,27 +99,25 @@ void typeFile(Host& host, int handle, TransferBuffer& chunk) {
 // device (AUX, or CON, whose input may never end), a device reached through
 // a path, a directory, a FIFO or a socket are not, whatever a disk holds
 // under that name.
-std::optional<int> openShowable(Host& host, std::string_view name) {
-  ResolvedName resolved;
-  int handle = -1;
+std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) {
+  host::OpenedFile opened;
   try {
-    resolved = resolveName(name, host);
+    ResolvedName resolved = resolveName(name, host);
     if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return std::nullopt;
-    handle = openOnHost(host, resolved, OpenMode::Input);
+    opened = openOnHost(host, resolved, OpenMode::Input);
   } catch (const RunError&) {
     return std::nullopt;
   }
-  HostResult<FileIdentity> identity = host.identify(handle);
-  if (!identity.ok() || (identity.value.kind != FileKind::RegularFile && identity.value.kind != FileKind::NullDevice)) {
-    host.close(handle);
+  if (opened.identity.kind != FileKind::RegularFile && opened.identity.kind != FileKind::NullDevice) {
+    host.close(opened.handle);
     return std::nullopt;
   }
-  return handle;
+  return opened;
 }
 
 // The built-in interpreter: TYPE, with the name resolved like every other
 // file name. It never starts a program.
-void runStandIn(Host& host, std::string_view command, TransferBuffer& typeChunk) {
+void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
   // The verb, case-insensitive, then one blank, then the name unchanged.
   std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
   bool isType = upperCased(command.substr(0, verb.size())) == verb &&
@@ -115,13 +131,13 @@ void runStandIn(Host& host, std::string_view command, TransferBuffer& typeChunk)
     printLine(host, texts::kRequiredParameterMissing);
     return;
   }
-  std::optional<int> handle = openShowable(host, name);
-  if (!handle) {
+  std::optional<host::OpenedFile> opened = openShowable(host, name);
+  if (!opened) {
     printLine(host, messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, *handle, typeChunk);
-  host.close(*handle);
+  typeFile(host, *opened, typeChunk);
+  host.close(opened->handle);
 }
 
 }  // namespace

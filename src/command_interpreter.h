@@ -13,6 +13,12 @@ namespace newsjuggle {
 // The longest command text the interpreter accepts.
 inline constexpr std::size_t kMaxCommandLength = 124;
 
+// The memory the built-in TYPE reads into, kept from one file to the next.
+struct TypeChunk {
+  TransferBuffer bytes;
+  std::size_t size = 0;
+};
+
 // The command interpreter, chosen once when made: the program COMSPEC names,
 // else \COMMAND.COM on the current drive, else the built-in stand-in (which
 // knows only TYPE).
@@ -31,7 +37,7 @@ class CommandInterpreter {
   // None: the built-in stand-in.
   std::optional<std::string> program_;
   // The stand-in's TYPE reads through this, once made.
-  TransferBuffer typeChunk_;
+  TypeChunk typeChunk_;
 };
 
 }  // namespace newsjuggle

@@ -32,7 +32,9 @@ constexpr char kAnsiTarget[] = "ANSI.CUR";
 constexpr char kOldMono[] = "old mono news\r\n";
 constexpr char kOldAnsi[] = "old ansi news\r\n";
 constexpr char kOldEntry[] = "A";
-constexpr char kOldState[] = "A\r\n";
+// As a DOS editor leaves it, with an end-of-file mark, so that opening it to
+// append seeks back to the mark.
+constexpr char kOldState[] = "A\r\n\x1a";
 
 // News files several copy buffers long, so that a copy takes several reads
 // and writes; their lines already end in CR LF, so a copy is byte for byte.

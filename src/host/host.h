@@ -70,6 +70,12 @@ struct FileIdentity {
   std::int64_t size = 0;
 };
 
+// What an open gives: the handle, and what the host found under the name.
+struct OpenedFile {
+  int handle = -1;
+  FileIdentity identity;
+};
+
 // Everything the utility needs from the system it runs on: the file
 // services, the console and the starting of programs. The run never calls
 // the system any other way, so a test can put a fault-injecting double in
@@ -79,10 +85,12 @@ class Host {
   virtual ~Host() = default;
 
   // --- File services. A handle is a small non-negative number.
-  // Opening never waits: not for a FIFO's other end, nor for a device.
-  virtual HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
+  // Opening never waits: not for a FIFO's other end, nor for a device. What
+  // the handle turns out to be is told under any name, the controlling
+  // terminal included; a handle whose kind cannot be told is not given.
+  virtual HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
   // A new handle on standard input or standard output (the CON device).
-  virtual HostResult<int> openStandardStream(StandardStream stream) = 0;
+  virtual HostResult<OpenedFile> openStandardStream(StandardStream stream) = 0;
   virtual HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) = 0;
   // Writes all bytes, or stops at the first refusal: the value is then how
   // many bytes reached the file, and the error says why it stopped.
@@ -90,9 +98,8 @@ class Host {
   virtual Condition seek(int handle, std::int64_t offset) = 0;
   virtual Condition truncateToEmpty(int handle) = 0;
   virtual Condition close(int handle) = 0;
-  virtual HostResult<FileIdentity> identify(int handle) = 0;
   // Looks at the name without opening it, so the controlling terminal is
-  // told apart only under its own name; identify tells it under any name.
+  // told apart only under its own name.
   virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.

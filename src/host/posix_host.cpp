@@ -89,6 +89,22 @@ FileIdentity identityOf(const struct stat& status, int fd) {
   return identity;
 }
 
+// The handle with what it is; the handle is closed again when that cannot
+// be told.
+HostResult<OpenedFile> openedFileOf(int fd) {
+  struct stat status{};
+  if (::fstat(fd, &status) < 0) {
+    Condition error = conditionOfErrno(errno);
+    ::close(fd);
+    return {{}, error};
+  }
+  return {{fd, identityOf(status, fd)}, Condition::None};
+}
+
+// O_NONBLOCK changes nothing for a regular file or a directory: there,
+// reads and writes wait whatever the flag says.
+bool waitsOnlyWhenCleared(FileKind kind) { return kind != FileKind::RegularFile && kind != FileKind::Directory; }
+
 int accessFlags(HostAccess access) {
   switch (access) {
     case HostAccess::ReadOnly: return O_RDONLY;
@@ -278,31 +294,33 @@ PosixHost::PosixHost(char** environ) {
   }
 }
 
-HostResult<int> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
+HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
   // Without O_NONBLOCK a FIFO would hold the open until its other end is
-  // opened, and some devices until they are ready. Once open, the handle
-  // blocks again like any other, so that reads and writes are whole.
+  // opened, and some devices until they are ready.
   int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (createWhenMissing) flags |= O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {-1, conditionOfErrno(errno)};
-  // O_NONBLOCK is the only status flag the open set, so clearing them all
-  // clears it without asking for them first.
+  if (fd < 0) return {{}, conditionOfErrno(errno)};
+  HostResult<OpenedFile> opened = openedFileOf(fd);
+  if (!opened.ok() || !waitsOnlyWhenCleared(opened.value.identity.kind)) return opened;
+  // Once open, the handle waits again like any other, so that reads and
+  // writes are whole. O_NONBLOCK is the only status flag the open set, so
+  // clearing them all clears it without asking for them first.
   if (::fcntl(fd, F_SETFL, 0) < 0) {
     Condition error = conditionOfErrno(errno);
     ::close(fd);
-    return {-1, error};
+    return {{}, error};
   }
-  return {fd, Condition::None};
+  return opened;
 }
 
-HostResult<int> PosixHost::openStandardStream(StandardStream stream) {
+HostResult<OpenedFile> PosixHost::openStandardStream(StandardStream stream) {
   int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return {-1, conditionOfErrno(errno)};
-  return {fd, Condition::None};
+  if (fd < 0) return {{}, conditionOfErrno(errno)};
+  return openedFileOf(fd);
 }
 
 HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t size) {
@@ -341,12 +359,6 @@ Condition PosixHost::truncateToEmpty(int handle) {
 Condition PosixHost::close(int handle) {
   // The descriptor is released even when close reports a failure.
   return ::close(handle) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
-}
-
-HostResult<FileIdentity> PosixHost::identify(int handle) {
-  struct stat status{};
-  if (::fstat(handle, &status) < 0) return {{}, conditionOfErrno(errno)};
-  return {identityOf(status, handle), Condition::None};
 }
 
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
@@ -396,7 +408,10 @@ std::optional<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char 
 void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {
-  return ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+  // Asked once a stream: the run never puts another file in their place.
+  std::optional<bool>& known = streamIsTerminal_[stream == StandardStream::Input ? 0 : 1];
+  if (!known) known = ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+  return *known;
 }
 
 bool PosixHost::consoleTakesUtf8() {

@@ -2,7 +2,9 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "host/host.h"
@@ -14,14 +16,13 @@ class PosixHost : public Host {
  public:
   explicit PosixHost(char** environ);
 
-  HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override;
-  HostResult<int> openStandardStream(StandardStream stream) override;
+  HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override;
+  HostResult<OpenedFile> openStandardStream(StandardStream stream) override;
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   Condition seek(int handle, std::int64_t offset) override;
   Condition truncateToEmpty(int handle) override;
   Condition close(int handle) override;
-  HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   Condition writeRefusal(const std::string& path) override;
@@ -51,6 +52,8 @@ class PosixHost : public Host {
   const std::optional<std::vector<std::string>>& startDirectory();
 
   std::vector<std::string> environment_;
+  // Whether standard input and standard output are terminals, once asked.
+  std::array<std::optional<bool>, 2> streamIsTerminal_;
   std::optional<std::optional<std::vector<std::string>>> startDirectory_;
   int directoryLock_ = -1;
   sigset_t maskBeforeHolding_{};

@@ -266,7 +266,17 @@ int WindowsHost::keepHandle(void* systemHandle) {
   return static_cast<int>(handles_.size() - 1);
 }
 
-HostResult<int> WindowsHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
+HostResult<OpenedFile> WindowsHost::openedFileOf(void* systemHandle) {
+  int handle = keepHandle(systemHandle);
+  HostResult<FileIdentity> identity = identify(handle);
+  if (!identity.ok()) {
+    close(handle);
+    return {{}, identity.error};
+  }
+  return {{handle, identity.value}, Condition::None};
+}
+
+HostResult<OpenedFile> WindowsHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
   std::wstring widePath = toWide(path);
   HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
                               createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -275,18 +285,18 @@ HostResult<int> WindowsHost::openFile(const std::string& path, HostAccess access
     // The system refuses to open a directory as a file; the run tells a
     // directory from other refusals.
     if (error == Condition::AccessRefused && isDirectoryPath(widePath)) error = Condition::IsDirectory;
-    return {-1, error};
+    return {{}, error};
   }
-  return {keepHandle(handle), Condition::None};
+  return openedFileOf(handle);
 }
 
-HostResult<int> WindowsHost::openStandardStream(StandardStream stream) {
+HostResult<OpenedFile> WindowsHost::openStandardStream(StandardStream stream) {
   HANDLE process = GetCurrentProcess();
   HANDLE duplicate = nullptr;
   if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    return {-1, lastCondition()};
+    return {{}, lastCondition()};
   }
-  return {keepHandle(duplicate), Condition::None};
+  return openedFileOf(duplicate);
 }
 
 HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {

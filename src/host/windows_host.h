@@ -21,14 +21,13 @@ class WindowsHost : public Host {
   WindowsHost(const WindowsHost&) = delete;
   WindowsHost& operator=(const WindowsHost&) = delete;
 
-  HostResult<int> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override;
-  HostResult<int> openStandardStream(StandardStream stream) override;
+  HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override;
+  HostResult<OpenedFile> openStandardStream(StandardStream stream) override;
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   Condition seek(int handle, std::int64_t offset) override;
   Condition truncateToEmpty(int handle) override;
   Condition close(int handle) override;
-  HostResult<FileIdentity> identify(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   Condition writeRefusal(const std::string& path) override;
@@ -57,6 +56,10 @@ class WindowsHost : public Host {
   std::optional<std::string> startDirectory();
   void* handleOf(int handle) const;
   int keepHandle(void* systemHandle);
+  HostResult<FileIdentity> identify(int handle);
+  // The system's handle kept, with what it is; released again when that
+  // cannot be told.
+  HostResult<OpenedFile> openedFileOf(void* systemHandle);
 
   std::vector<void*> handles_;
   std::vector<std::string> environment_;

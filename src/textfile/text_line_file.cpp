@@ -252,22 +252,18 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.mode = mode;
   file.resolvedName = resolved.dosName;
   file.bufferSize = bufferSize;
-  file.handle = openOnHost(host_, resolved, mode);
-
-  host::HostResult<host::FileIdentity> identity = host_.identify(file.handle);
-  std::optional<ErrorNumber> refusal;
-  if (!identity.ok()) {
-    refusal = errorNumberFor(identity.error, openOperation(mode));
-  } else if (resolved.device == DeviceName::None) {
-    refusal = refusalOfKind(identity.value.kind, mode);
+  host::OpenedFile found = openOnHost(host_, resolved, mode);
+  file.handle = found.handle;
+  const host::FileIdentity& identity = found.identity;
+  if (resolved.device == DeviceName::None) {
+    if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
+      host_.close(file.handle);
+      raise(*refusal);
+    }
   }
-  if (refusal) {
-    host_.close(file.handle);
-    raise(*refusal);
-  }
-  file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.value.kind);
-  file.device = identity.value.device;
-  file.inode = identity.value.inode;
+  file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);
+  file.device = identity.device;
+  file.inode = identity.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
   file.buffer = allocateTransferBuffer(static_cast<std::size_t>(bufferSize));
@@ -280,14 +276,14 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   } else if (!file.isDevice && mode == OpenMode::Output) {
     file.truncatePending = true;
   } else if (!file.isDevice && mode == OpenMode::Append) {
-    positionForAppend(file, identity.value.size);
+    positionForAppend(file, identity.size);
   }
   files_[static_cast<std::size_t>(fileNumber)] = std::move(opened);
 }
 
-int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
+host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   if (name.device == DeviceName::Console) {
-    host::HostResult<int> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
+    host::HostResult<host::OpenedFile> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
                                                                                    : host::StandardStream::Output);
     if (opened.ok()) return opened.value;
     raise(errorNumberFor(opened.error, openOperation(mode)));
@@ -302,7 +298,7 @@ int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   // created only after that search, so that it is never created beside one
   // that differs only in letter case.
   std::string path = spelledHostPathOf(host, name);
-  host::HostResult<int> opened = host.openFile(path, access, false);
+  host::HostResult<host::OpenedFile> opened = host.openFile(path, access, false);
   if (opened.error == host::Condition::NoSuchFile) {
     std::string otherCase = otherCaseHostPathOf(host, name);
     if (otherCase != path || !input) {
@@ -337,13 +333,14 @@ void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
 }
 
 // Writing continues at the first end-of-file mark within the last bytes of
-// the file, or at its end.
+// the file, or at its end. A handle is opened at the file's start and the
+// reads leave it after the bytes they gave, so only another place is sought.
 void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
   if (size == 0) return;
   std::int64_t start = std::max<std::int64_t>(0, size - kAppendScanLength);
   std::vector<char> tail(static_cast<std::size_t>(size - start));
   std::size_t got = 0;
-  host::Condition error = host_.seek(file.handle, start);
+  host::Condition error = start == 0 ? host::Condition::None : host_.seek(file.handle, start);
   while (error == host::Condition::None && got < tail.size()) {
     host::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
     if (!read.ok()) error = read.error;
@@ -353,7 +350,7 @@ void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
   if (error == host::Condition::None) {
     auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), kEndOfFileMark);
     std::int64_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
-    error = host_.seek(file.handle, writeAt);
+    if (writeAt != start + static_cast<std::int64_t>(got)) error = host_.seek(file.handle, writeAt);
   }
   if (error != host::Condition::None) {
     host_.close(file.handle);

@@ -45,9 +45,9 @@ struct TextLineFile {
   bool truncatePending = false;
 };
 
-// Opens a resolved name on the host for the mode and returns the host
-// handle; raises RunError when the host refuses.
-int openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
+// Opens a resolved name on the host for the mode and returns the host's
+// handle with what it found there; raises RunError when the host refuses.
+host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
 
 // The open files, by file number. Every failure raises RunError.
 class FileTable {

@@ -122,25 +122,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
                          [](const auto& info) { return std::to_string(info.index); });
 
 // The host opens without waiting (a FIFO's other end, a device that is not
-// ready), but the handle it gives then waits like any other, so that a read
-// or a write is whole rather than cut short by "try again".
-TEST(PosixHostOpen, GivesHandlesThatWaitAgain) {
+// ready), but a handle on anything but a file or a directory then waits like
+// any other, so that a read or a write is whole rather than cut short by "try
+// again". The open tells what it opened, as the system sees it.
+struct OpenedKindCase {
+  const char* name;  // in the scratch directory, or a path from the root
+  FileKind kind;
+};
+
+void PrintTo(const OpenedKindCase& c, std::ostream* out) { *out << c.name; }
+
+class PosixHostOpen : public ::testing::TestWithParam<OpenedKindCase> {};
+
+TEST_P(PosixHostOpen, TellsWhatItOpenedAndGivesAHandleThatWaits) {
+  const OpenedKindCase& c = GetParam();
   testing::ScratchDirectory scratch;
   scratch.write("FILE.TXT", "kept\r\n");
+  std::filesystem::create_directory(scratch.path() / "DIR");
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
   // Holds the FIFO's writing end open, so that reading it does not see an end.
   int writer = ::open((scratch.path() / "FIFO").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
+  std::string path = c.name[0] == '/' ? std::string(c.name) : (scratch.path() / c.name).string();
   PosixHost host(nullptr);
-  for (const char* name : {"FILE.TXT", "FIFO"}) {
-    SCOPED_TRACE(name);
-    HostResult<int> opened = host.openFile((scratch.path() / name).string(), HostAccess::ReadOnly, false);
-    ASSERT_TRUE(opened.ok());
-    EXPECT_EQ(::fcntl(opened.value, F_GETFL) & O_NONBLOCK, 0);
-    host.close(opened.value);
+  HostResult<OpenedFile> opened = host.openFile(path, HostAccess::ReadOnly, false);
+  ASSERT_TRUE(opened.ok());
+  struct stat status{};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(opened.value.identity.kind, c.kind);
+  EXPECT_EQ(opened.value.identity.device, static_cast<std::uint64_t>(status.st_dev));
+  EXPECT_EQ(opened.value.identity.inode, static_cast<std::uint64_t>(status.st_ino));
+  EXPECT_EQ(opened.value.identity.size, status.st_size);
+  if (c.kind != FileKind::RegularFile && c.kind != FileKind::Directory) {
+    EXPECT_EQ(::fcntl(opened.value.handle, F_GETFL) & O_NONBLOCK, 0);
   }
+  host.close(opened.value.handle);
   ::close(writer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PosixHostOpen,
+                         ::testing::Values(OpenedKindCase{"FILE.TXT", FileKind::RegularFile},
+                                           OpenedKindCase{"DIR", FileKind::Directory},
+                                           OpenedKindCase{"FIFO", FileKind::NotAFile},
+                                           OpenedKindCase{"/dev/null", FileKind::NullDevice},
+                                           OpenedKindCase{"/dev/zero", FileKind::OtherDevice}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace newsjuggle::host

@@ -27,16 +27,28 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
 
 void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
 
-host::HostResult<int> FaultInjectingHost::openFile(const std::string& path, host::HostAccess access,
-                                                  bool createWhenMissing) {
-  record(HostCall::OpenFile, path);
-  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {-1, fault->condition};
-  return real_.openFile(path, access, createWhenMissing);
+host::HostResult<host::OpenedFile> FaultInjectingHost::identified(host::HostResult<host::OpenedFile> opened) {
+  if (!opened.ok()) return opened;
+  if (const Fault* fault = nextFault(HostCall::Identify)) {
+    // The host releases the handle it cannot tell the kind of.
+    real_.close(opened.value.handle);
+    return {{}, fault->condition};
+  }
+  auto kind = kinds_.find(callCount(HostCall::Identify));
+  if (kind != kinds_.end()) opened.value.identity.kind = kind->second;
+  return opened;
 }
 
-host::HostResult<int> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
-  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {-1, fault->condition};
-  return real_.openStandardStream(stream);
+host::HostResult<host::OpenedFile> FaultInjectingHost::openFile(const std::string& path, host::HostAccess access,
+                                                                bool createWhenMissing) {
+  record(HostCall::OpenFile, path);
+  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {{}, fault->condition};
+  return identified(real_.openFile(path, access, createWhenMissing));
+}
+
+host::HostResult<host::OpenedFile> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
+  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {{}, fault->condition};
+  return identified(real_.openStandardStream(stream));
 }
 
 host::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
@@ -71,14 +83,6 @@ host::Condition FaultInjectingHost::close(int handle) {
   host::Condition error = real_.close(handle);
   if (const Fault* fault = nextFault(HostCall::Close)) return fault->condition;
   return error;
-}
-
-host::HostResult<host::FileIdentity> FaultInjectingHost::identify(int handle) {
-  if (const Fault* fault = nextFault(HostCall::Identify)) return {{}, fault->condition};
-  host::HostResult<host::FileIdentity> identity = real_.identify(handle);
-  auto kind = kinds_.find(callCount(HostCall::Identify));
-  if (identity.ok() && kind != kinds_.end()) identity.value.kind = kind->second;
-  return identity;
 }
 
 host::HostResult<host::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {

@@ -20,6 +20,7 @@ enum class HostCall {
   Seek,
   Truncate,
   Close,
+  // An open's look at what it opened, after the system gave the handle.
   Identify,
   CurrentDirectory,
   RunProgram,
@@ -53,7 +54,7 @@ class FaultInjectingHost : public host::Host {
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
   void failFrom(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
-  // The nth identify of a handle answers this kind instead of what the
+  // The nth open to give a handle answers this kind instead of what the
   // handle is, as if a FIFO or a device stood under the name opened.
   void identifyAs(int nth, host::FileKind kind) { kinds_[nth] = kind; }
   int callCount(HostCall call) const;
@@ -88,14 +89,14 @@ class FaultInjectingHost : public host::Host {
   void setDirectoryLock(host::DirectoryLock answer) { directoryLock_ = answer; }
   std::chrono::milliseconds lockTimeout() const { return lockTimeout_; }
 
-  host::HostResult<int> openFile(const std::string& path, host::HostAccess access, bool createWhenMissing) override;
-  host::HostResult<int> openStandardStream(host::StandardStream stream) override;
+  host::HostResult<host::OpenedFile> openFile(const std::string& path, host::HostAccess access,
+                                              bool createWhenMissing) override;
+  host::HostResult<host::OpenedFile> openStandardStream(host::StandardStream stream) override;
   host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   host::Condition seek(int handle, std::int64_t offset) override;
   host::Condition truncateToEmpty(int handle) override;
   host::Condition close(int handle) override;
-  host::HostResult<host::FileIdentity> identify(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   host::Condition writeRefusal(const std::string& path) override;
@@ -128,6 +129,9 @@ class FaultInjectingHost : public host::Host {
   // Counts the call; returns the fault that applies to it, if any.
   const Fault* nextFault(HostCall call);
   void record(HostCall call, std::string path = "");
+  // The open as the real host answered it, with the faults and kinds set
+  // for the look at what was opened.
+  host::HostResult<host::OpenedFile> identified(host::HostResult<host::OpenedFile> opened);
 
   host::Host& real_;
   std::map<HostCall, std::map<int, Fault>> faults_;

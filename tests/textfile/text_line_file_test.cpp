@@ -588,9 +588,7 @@ TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, LateOpenFailures,
-    ::testing::Values(LateOpenFailure{"identify for input", OpenMode::Input, HostCall::Identify, host::Condition::IoError, 57},
-                      LateOpenFailure{"identify for output", OpenMode::Output, HostCall::Identify, host::Condition::AccessRefused, 75},
-                      LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, host::Condition::IoError, 57},
+    ::testing::Values(LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, host::Condition::IoError, 57},
                       LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, host::Condition::IoError, 57}),
     [](const auto& info) { return std::to_string(info.index); });
 
