@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PosixHostOpen,
                                            OpenedKindCase{"/dev/null", FileKind::NullDevice},
                                            OpenedKindCase{"/dev/zero", FileKind::OtherDevice}),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// A listing gives every name once, also when it takes the system several
+// calls; a directory that cannot be listed gives none.
+TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> expected{".", ".."};
+  for (int i = 0; i < 400; ++i) {
+    std::string name = "NEWS ITEM NUMBER " + std::to_string(i) + ".ASC";
+    scratch.write(name, "");
+    expected.push_back(name);
+  }
+  PosixHost host(nullptr);
+  std::vector<std::string> listed = host.directoryEntries(scratch.path().string());
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(host.directoryEntries((scratch.path() / "MISSING").string()).empty());
+  EXPECT_TRUE(host.directoryEntries((scratch.path() / ".ASC").string()).empty());
+}
 
 }  // namespace
 }  // namespace newsjuggle::host
