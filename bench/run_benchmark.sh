@@ -5,6 +5,9 @@
 #
 #   bench/run_benchmark.sh [path/to/newsjuggle]
 #
+# A small run is also set against its floor, bench/small_run_floor (built
+# beside the benchmarks): the same system calls and nothing else.
+#
 # BENCH_RUNS sets the timed runs per command and round (default 5); BENCH_DIR the
 # scratch directory's parent (default $TMPDIR or /tmp). Uses hyperfine when
 # it is installed, else repeated timed runs.
@@ -26,6 +29,7 @@ if [ ! -x "$program" ]; then
   echo "no newsjuggle binary at $program (build it first, or name it)" >&2
   exit 1
 fi
+floor_program=$(dirname "$program")/bench/small_run_floor
 
 mib=1048576
 large_bytes=$((32 * mib))
@@ -199,6 +203,10 @@ main() {
   long_ours=$1 long_floor=$2
   set -- $(compare "$scratch/small" "$ours" "$small_cat" tiny)
   small_ours=$1 small_cat_time=$2
+  if [ -x "$floor_program" ]; then
+    set -- $(compare "$scratch/small" "\"$floor_program\"" "$small_cat" tiny)
+    small_floor=$1 small_floor_cat=$2
+  fi
 
   echo
   echo "newsjuggle benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
@@ -212,6 +220,14 @@ main() {
   awk -v ours="$small_ours" -v cat="$small_cat_time" 'BEGIN {
     printf "small files: ours %.3f ms, cat of both %.3f ms, ratio %.3f (target <= 1.1)\n", ours * 1000, cat * 1000, ours / cat
   }'
+  if [ -n "${small_floor:-}" ]; then
+    awk -v floor="$small_floor" -v cat="$small_floor_cat" -v ours="$small_ours" -v ourcat="$small_cat_time" 'BEGIN {
+      printf "small files, floor: its system calls alone %.3f ms, cat of both %.3f ms, ratio %.3f; ours to the floor %.3f\n",
+        floor * 1000, cat * 1000, floor / cat, (ours / ourcat) / (floor / cat)
+    }'
+  else
+    echo "small files, floor: not built (no $floor_program)"
+  fi
 }
 
 main

@@ -1,0 +1,132 @@
+// The floor of a small run: the system calls that newsjuggle makes on the
+// benchmark's rotation directory once its state file and targets exist, in
+// the same order, with the same sizes, and nothing else (no name rules, no
+// line rules, no C++ objects). Run in that directory, it shows what a run
+// cannot go below on this machine however lean the program around the calls.
+//
+//   small_run_floor        (in a directory laid out by run_benchmark.sh)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console_texts.h"
+
+namespace {
+
+namespace texts = newsjuggle::texts;
+
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+constexpr std::size_t kStateBuffer = 512;
+constexpr std::size_t kCopyBuffer = 5000;
+constexpr std::size_t kPage = 4096;
+
+std::array<char, kCopyBuffer> source;
+std::array<char, kCopyBuffer> target;
+std::array<char, 128 * 1024> chunk;
+
+void say(std::string_view text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
+
+// A console line, written as the run writes it: text and ending at once.
+void sayLine(std::string_view text) { say(std::string(text) + "\r\n"); }
+
+// Opens and asks what was opened, as the run's every open does; gives the
+// descriptor and the size.
+std::pair<int, std::size_t> openAndLook(const std::string& path, int access) {
+  int fd = ::open(path.c_str(), access | kOpenFlags);
+  struct stat status{};
+  ::fstat(fd, &status);
+  return {fd, static_cast<std::size_t>(status.st_size)};
+}
+
+void readWhole(int fd, char* buffer, std::size_t size) {
+  while (::read(fd, buffer, size) > 0) {
+  }
+}
+
+void copy(const std::string& from, const std::string& to) {
+  int in = openAndLook(from, O_RDONLY).first;
+  int out = openAndLook(to, O_WRONLY).first;
+  ssize_t got = ::read(in, source.data(), source.size());
+  readWhole(in, source.data(), source.size());
+  ::close(in);
+  (void)!::ftruncate(out, 0);
+  std::size_t bytes = got > 0 ? static_cast<std::size_t>(got) : 0;
+  std::memcpy(target.data(), source.data(), bytes);
+  (void)!::write(out, target.data(), bytes);
+  ::close(out);
+}
+
+void show(std::string_view heading, const std::string& directory, const std::string& name) {
+  sayLine("");
+  sayLine("");
+  sayLine(std::string(heading) + name);
+  auto [fd, size] = openAndLook(directory + name, O_RDONLY);
+  std::size_t piece = (size + kPage - 1) / kPage * kPage;
+  ssize_t got;
+  while ((got = ::read(fd, chunk.data(), piece)) > 0) (void)!::write(STDOUT_FILENO, chunk.data(), static_cast<std::size_t>(got));
+  ::close(fd);
+}
+
+}  // namespace
+
+int main() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (::isatty(STDOUT_FILENO) == 0) {
+    int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0) ::close(terminal);
+  }
+  for (std::string_view line : {texts::kAppealFirstLine, texts::kAppealSecondLine, texts::kBanner}) sayLine(line);
+  int lock = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::flock(lock, LOCK_EX | LOCK_NB);
+  std::array<char, PATH_MAX> here{};
+  if (::getcwd(here.data(), here.size()) == nullptr) return 1;
+  std::string directory = std::string(here.data()) + "/";
+
+  std::array<char, kStateBuffer> state{};
+  int config = openAndLook(directory + "NEWS.CFG", O_RDONLY).first;
+  readWhole(config, state.data(), state.size());
+  ::close(config);
+
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
+  sigprocmask(SIG_BLOCK, &stops, &before);
+  auto [scan, stateSize] = openAndLook(directory + "CURRENT.SCN", O_RDWR);
+  (void)!::read(scan, state.data(), stateSize);
+  ::close(scan);
+  int current = openAndLook(directory + "CURRENT.SCN", O_RDONLY).first;
+  (void)!::read(current, state.data(), state.size());
+  ::close(current);
+  int rewrite = openAndLook(directory + "CURRENT.SCN", O_WRONLY).first;
+  (void)!::ftruncate(rewrite, 0);
+  (void)!::write(rewrite, "NEWS\r\n", 6);
+  ::close(rewrite);
+  copy(directory + "NEWS.ASC", directory + "BBSNEWS.ASC");
+  copy(directory + "NEWS.ANS", directory + "BBSNEWS.ANS");
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+
+  struct stat interpreter{};
+  ::stat("/COMMAND.COM", &interpreter);
+  int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  alignas(struct dirent64) std::array<char, kPage> records;
+  while (::getdents64(root, records.data(), records.size()) > 0) {
+  }
+  ::close(root);
+
+  show(texts::kMonoHeading, directory, "BBSNEWS.ASC");
+  show(texts::kAnsiHeading, directory, "BBSNEWS.ANS");
+  sayLine(std::string(texts::kBanner.size(), '='));
+  ::close(lock);
+  return 0;
+}
