@@ -93,6 +93,7 @@ class FileTable {
   bool refill(TextLineFile& file);
   void appendToBuffer(TextLineFile& file, std::string_view bytes);
   void send(TextLineFile& file);
+  void sendBytes(TextLineFile& file, const char* bytes, std::size_t size);
   void writeToDevice(TextLineFile& file, std::string_view text);
   void release(int fileNumber);
   [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
