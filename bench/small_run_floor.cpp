@@ -11,28 +11,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console_texts.h"
+#include "news_copy.h"
+#include "textfile/text_line_file.h"
 
 namespace {
 
 namespace texts = newsjuggle::texts;
 
 constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-constexpr std::size_t kStateBuffer = 512;
-constexpr std::size_t kCopyBuffer = 5000;
+constexpr auto kStateBuffer = static_cast<std::size_t>(newsjuggle::kDefaultBufferSize);
+constexpr auto kCopyBuffer = static_cast<std::size_t>(newsjuggle::kNewsBufferSize);
 constexpr std::size_t kPage = 4096;
+// The rotation's one entry, as a run records it.
+constexpr std::string_view kStateLine = "NEWS\r\n";
 
 std::array<char, kCopyBuffer> source;
 std::array<char, kCopyBuffer> target;
-std::array<char, 128 * 1024> chunk;
 
 void say(std::string_view text) { (void)!::write(STDOUT_FILENO, text.data(), text.size()); }
 
@@ -71,9 +76,12 @@ void show(std::string_view heading, const std::string& directory, const std::str
   sayLine("");
   sayLine(std::string(heading) + name);
   auto [fd, size] = openAndLook(directory + name, O_RDONLY);
-  std::size_t piece = (size + kPage - 1) / kPage * kPage;
+  // One piece of the file's size in whole pages, unfilled, as the run's TYPE
+  // reads a small file.
+  std::size_t piece = std::max<std::size_t>((size + kPage - 1) / kPage, 1) * kPage;
+  auto chunk = std::make_unique_for_overwrite<char[]>(piece);
   ssize_t got;
-  while ((got = ::read(fd, chunk.data(), piece)) > 0) (void)!::write(STDOUT_FILENO, chunk.data(), static_cast<std::size_t>(got));
+  while ((got = ::read(fd, chunk.get(), piece)) > 0) (void)!::write(STDOUT_FILENO, chunk.get(), static_cast<std::size_t>(got));
   ::close(fd);
 }
 
@@ -103,14 +111,14 @@ int main() {
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
   sigprocmask(SIG_BLOCK, &stops, &before);
   auto [scan, stateSize] = openAndLook(directory + "CURRENT.SCN", O_RDWR);
-  (void)!::read(scan, state.data(), stateSize);
+  (void)!::read(scan, state.data(), std::min(stateSize, state.size()));
   ::close(scan);
   int current = openAndLook(directory + "CURRENT.SCN", O_RDONLY).first;
   (void)!::read(current, state.data(), state.size());
   ::close(current);
   int rewrite = openAndLook(directory + "CURRENT.SCN", O_WRONLY).first;
   (void)!::ftruncate(rewrite, 0);
-  (void)!::write(rewrite, "NEWS\r\n", 6);
+  (void)!::write(rewrite, kStateLine.data(), kStateLine.size());
   ::close(rewrite);
   copy(directory + "NEWS.ASC", directory + "BBSNEWS.ASC");
   copy(directory + "NEWS.ANS", directory + "BBSNEWS.ANS");

@@ -91,7 +91,7 @@ struct HostFault {
   host::Condition condition;
   std::size_t bytesThrough;  // of a failing write
   bool staysFailing;
-  // Instead of failing, an identify answers that the handle is this.
+  // Instead of failing, an open answers that the handle is this.
   std::optional<host::FileKind> identifiedAs = std::nullopt;
 };
 
