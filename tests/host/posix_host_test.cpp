@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/posix_conditions.h"
+#include "support/emulator_limits.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle::host {
@@ -108,6 +109,7 @@ void PrintTo(const StartRefusalCase& c, std::ostream* out) { *out << c.what; }
 class PosixHostProgramRefusal : public PosixHostProgram, public ::testing::WithParamInterface<StartRefusalCase> {};
 
 TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   scratch.write("PLAIN.TXT", "not a program\n");
   scratch.write("NOEXEC", "\x7f" "ELF garbage");
   std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);
