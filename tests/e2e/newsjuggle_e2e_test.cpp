@@ -137,6 +137,20 @@ TEST_F(NewsJuggle, AnInterpreterThatCannotStartEndsInTheFatalReport) {
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kWeeklyMono);
 }
 
+// The program's exit status as the shipped service sets it up: a night that
+// ended in the advice fails, the next, whole, night does not.
+TEST_F(NewsJuggle, AskedForAFailedRunsOwnStatusTheProgramExitsWithIt) {
+  environment.push_back("NEWSJUGGLE_FAILURE_STATUS=1");
+  fs::remove(scratch.path() / "WEEKLY.ASC");
+  const testing::BinaryRunOptions options{{"NEWS.CFG"}, environment, scratch.path(), std::chrono::milliseconds(10000)};
+  testing::BinaryRun failed = testing::runBinary(testing::newsjuggleBinary(), options);
+  EXPECT_EQ(failed.exitStatus, 1) << failed.output;
+  EXPECT_NE(failed.output.find(advice("WEEKLY")), std::string::npos) << failed.output;
+  testing::BinaryRun whole = testing::runBinary(testing::newsjuggleBinary(), options);
+  EXPECT_EQ(whole.exitStatus, 0) << whole.output;
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kEventsMono);
+}
+
 // "TYPE " and a mono target name reaching BBSNEWS.ASC through current
 // directory components, so that only the command's length differs.
 std::string monoTargetOfLength(std::size_t length) {
