@@ -36,8 +36,9 @@ endforeach()
 
 file(GLOB example ${root}/usr/share/doc/newsjuggle/examples/*)
 file(COPY ${example} DESTINATION ${news})
+string(REPLACE "|" ";" launcher "${LAUNCHER}")
 function(run expected)
-  execute_process(COMMAND ${root}/usr/bin/newsjuggle ${ARGN} WORKING_DIRECTORY ${news}
+  execute_process(COMMAND ${launcher} ${root}/usr/bin/newsjuggle ${ARGN} WORKING_DIRECTORY ${news}
                   RESULT_VARIABLE status OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
   if(NOT status EQUAL 0 OR NOT shown MATCHES "${expected}")
     message(FATAL_ERROR "newsjuggle ${ARGN} ended with ${status} and showed:\n${shown}")

@@ -36,7 +36,9 @@ list(POP_FRONT start program)
 if(NOT program STREQUAL "${prefix}/bin/newsjuggle" OR NOT EXISTS ${root}${program})
   message(FATAL_ERROR "ExecStart=${unit_ExecStart} does not start the installed ${prefix}/bin/newsjuggle")
 endif()
-set(program ${root}${program})
+# Under emulation the target's program runs through the emulator.
+string(REPLACE "|" ";" launcher "${LAUNCHER}")
+set(program ${launcher} ${root}${program})
 
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(uid STREQUAL "0")
