@@ -49,4 +49,12 @@ std::optional<KeptFile> keptFileTargetIs(host::Host& host, std::string_view targ
   return std::nullopt;
 }
 
+void refuseKeptTargets(host::Host& host, std::string_view configPath, const RotationConfig& config,
+                       std::string_view entry) {
+  std::vector<KeptFileName> kept = keptFilesOf(configPath, config, entry);
+  for (const std::string* target : {&config.currentMonoFile, &config.currentAnsiFile}) {
+    if (keptFileTargetIs(host, *target, kept)) throw RunError(ErrorNumber::FileAlreadyOpen);
+  }
+}
+
 }  // namespace newsjuggle

@@ -46,4 +46,10 @@ bool isSameFile(const SightedFile& a, const SightedFile& b);
 std::optional<KeptFile> keptFileTargetIs(host::Host& host, std::string_view target,
                                          const std::vector<KeptFileName>& kept);
 
+// Refuses, before either target is written, a run whose mono or ANSI target
+// is one of the files it keeps, as the copy refuses a target that is its own
+// source: RunError FileAlreadyOpen.
+void refuseKeptTargets(host::Host& host, std::string_view configPath, const RotationConfig& config,
+                       std::string_view entry);
+
 }  // namespace newsjuggle

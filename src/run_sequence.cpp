@@ -8,6 +8,7 @@
 #include "display.h"
 #include "command_tail.h"
 #include "console.h"
+#include "kept_files.h"
 #include "news_copy.h"
 #include "rotation_state.h"
 #include "run_error.h"
@@ -71,7 +72,10 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
   {
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
-    runStep(state, "copyNewsFile", [&] { copyEntryNewsFiles(files, state.config, state.currentEntry); });
+    runStep(state, "copyNewsFile", [&] {
+      refuseKeptTargets(host, state.configPath, state.config, state.currentEntry);
+      copyEntryNewsFiles(files, state.config, state.currentEntry);
+    });
   }
   runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
 }

@@ -142,6 +142,41 @@ INSTANTIATE_TEST_SUITE_P(
                       "WEEKLY\r\n"}),
     [](const auto& info) { return std::to_string(info.index); });
 
+struct KeptTargetCase {
+  const char* what;
+  std::string monoTarget;
+  std::string ansiTarget;
+};
+
+void PrintTo(const KeptTargetCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleKeptTarget : public RunNewsJuggle, public ::testing::WithParamInterface<KeptTargetCase> {};
+
+// A target that is a file the run keeps is refused before either target is
+// written, as a target that is its own source is; the state was rewritten.
+TEST_P(RunNewsJuggleKeptTarget, IsRefusedBeforeAnythingIsCopied) {
+  const KeptTargetCase& c = GetParam();
+  const std::string config = c.ansiTarget + "\r\n" + c.monoTarget + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
+  scratch.write("NEWS.CFG", config);
+  std::filesystem::create_hard_link(scratch.path() / "NEWS.CFG", scratch.path() / "CFG.LNK");
+  runNewsJuggle(host, "NEWS.CFG");
+  EXPECT_EQ(host.console(), kAppeal + kBanner + advice("WEEKLY") + display(c.monoTarget, c.ansiTarget));
+  EXPECT_EQ(scratch.read("NEWS.CFG"), config);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("WEEKLY.ASC"), "WEEKLY MONO\r\n");
+  EXPECT_EQ(scratch.read("WEEKLY.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleKeptTarget,
+    ::testing::Values(KeptTargetCase{"a mono target that is the configuration", "NEWS.CFG", "BBSNEWS.ANS"},
+                      KeptTargetCase{"an ANSI target that is the state file", "BBSNEWS.ASC", "current.scn"},
+                      KeptTargetCase{"a mono target that is the entry's ANSI news file", "WEEKLY.ANS", "BBSNEWS.ANS"},
+                      KeptTargetCase{"an ANSI target linked to the configuration", "BBSNEWS.ASC", "CFG.LNK"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 // Where in the run's calls the first (or last) call of a kind, or the first
 // open of a file, came; -1 when it did not come.
 int firstAt(const std::vector<testing::HostEvent>& events, HostCall call, const std::string& file = "") {
