@@ -96,7 +96,9 @@ class Host {
   // many bytes reached the file, and the error says why it stopped.
   virtual HostResult<std::size_t> write(int handle, const char* data, std::size_t size) = 0;
   virtual Condition seek(int handle, std::int64_t offset) = 0;
-  virtual Condition truncateToEmpty(int handle) = 0;
+  // Cuts the file to the length, which is no more than it holds, and leaves
+  // the file position where it was.
+  virtual Condition truncate(int handle, std::int64_t length) = 0;
   virtual Condition close(int handle) = 0;
   // Looks at the name without opening it, so the controlling terminal is
   // told apart only under its own name.

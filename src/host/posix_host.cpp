@@ -350,10 +350,10 @@ Condition PosixHost::seek(int handle, std::int64_t offset) {
   return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixHost::truncateToEmpty(int handle) {
+Condition PosixHost::truncate(int handle, std::int64_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, 0);
+    result = ::ftruncate(handle, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
   return result < 0 ? conditionOfErrno(errno) : Condition::None;
 }

@@ -328,13 +328,14 @@ Condition WindowsHost::seek(int handle, std::int64_t offset) {
   return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
-Condition WindowsHost::truncateToEmpty(int handle) {
-  // Cuts the file at its start and leaves the file position where it was.
+Condition WindowsHost::truncate(int handle, std::int64_t length) {
   HANDLE file = handleOf(handle);
   LARGE_INTEGER zero{};
+  LARGE_INTEGER end{};
+  end.QuadPart = length;
   LARGE_INTEGER position{};
   if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
-  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
   return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 

@@ -26,7 +26,7 @@ class WindowsHost : public Host {
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   Condition seek(int handle, std::int64_t offset) override;
-  Condition truncateToEmpty(int handle) override;
+  Condition truncate(int handle, std::int64_t length) override;
   Condition close(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;

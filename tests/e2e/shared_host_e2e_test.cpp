@@ -223,6 +223,26 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
 }
 
+// A limit of nothing refuses the state's rewrite its first byte: the state
+// keeps the entry it held, so the next night does not start over.
+TEST_F(SharedHost, AFileSizeLimitOfNothingKeepsTheStateAndBothTargets) {
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("CURRENT.SCN", "FIRST\r\n");
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), 0).finish();
+  EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
+  EXPECT_EQ(ended.output, kAppeal + kBanner + advice("SECOND") + monoHeading("BBSNEWS.ASC") +
+                              ansiHeading("BBSNEWS.ANS") + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "FIRST\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
 // --- The key wait of the fatal report, on a terminal.
 
 class SharedHostAtTheKeyWait : public SharedHost {

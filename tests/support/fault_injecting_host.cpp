@@ -72,9 +72,9 @@ host::Condition FaultInjectingHost::seek(int handle, std::int64_t offset) {
   return real_.seek(handle, offset);
 }
 
-host::Condition FaultInjectingHost::truncateToEmpty(int handle) {
+host::Condition FaultInjectingHost::truncate(int handle, std::int64_t length) {
   if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->condition;
-  return real_.truncateToEmpty(handle);
+  return real_.truncate(handle, length);
 }
 
 host::Condition FaultInjectingHost::close(int handle) {
