@@ -41,7 +41,7 @@ class PosixHost : public Host {
   const std::vector<std::string>& environment() override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;

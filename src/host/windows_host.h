@@ -46,7 +46,7 @@ class WindowsHost : public Host {
   const std::vector<std::string>& environment() override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;

@@ -133,9 +133,10 @@ host::Condition FaultInjectingHost::runProgram(const std::string& path, const st
   return programStartError_;
 }
 
-host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(const std::string& statePath,
+                                                             std::chrono::milliseconds timeout) {
   ++counts_[HostCall::LockDirectory];
-  record(HostCall::LockDirectory);
+  record(HostCall::LockDirectory, statePath);
   lockTimeout_ = timeout;
   return directoryLock_;
 }

@@ -115,7 +115,7 @@ class FaultInjectingHost : public host::Host {
   const std::vector<std::string>& environment() override { return environment_; }
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  host::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;
