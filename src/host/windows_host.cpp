@@ -58,6 +58,12 @@ void deferStops() {
   ++stopDeferrals;
 }
 
+// Whether a stop has come that a deferral keeps.
+bool stopIsKept() {
+  std::lock_guard<std::mutex> guard(stopLock);
+  return stopDeferrals > 0 && stopCame;
+}
+
 void endStopDeferral() {
   bool endNow = false;
   {
@@ -301,7 +307,11 @@ HostResult<OpenedFile> WindowsHost::openStandardStream(StandardStream stream) {
 
 HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+  bool read = ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr) != 0;
+  // Ctrl-C ends a wait for a line from the console with nothing read: that
+  // is a stop, not the end of the input.
+  if (got == 0 && stopIsKept() && isConsole(handleOf(handle))) return {0, Condition::Stopped};
+  if (!read) {
     // A pipe whose writer has gone is at its end.
     if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
     return {0, lastCondition()};
