@@ -174,6 +174,9 @@ void writeAll(HANDLE handle, std::string_view bytes) {
   }
 }
 
+// What the interpreter changes in an operand even within double quotes.
+constexpr const wchar_t* kRewrittenInQuotes = L"\"%";
+
 // One argument quoted by the rules Windows programs split their command
 // line by: in double quotes, with the backslashes before a quote doubled.
 std::wstring quotedArgument(const std::wstring& argument) {
@@ -198,7 +201,9 @@ std::wstring quotedArgument(const std::wstring& argument) {
 // characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
 // the name and never start another command. A double quote in the operand
 // could end that protection; no file name holds one, so such a command is
-// not started.
+// not started. Nor is one whose operand holds a percent sign: cmd.exe puts
+// a variable's value in place of %NAME% even within double quotes, and
+// would show another file than the one named.
 std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
   std::wstring line = quotedArgument(toWide(path));
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
@@ -208,7 +213,7 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
   line += L" " + command.substr(0, blank);
   if (blank == std::wstring::npos) return line;
   std::wstring operand = command.substr(blank + 1);
-  if (operand.find(L'"') != std::wstring::npos) return std::nullopt;
+  if (operand.find_first_of(kRewrittenInQuotes) != std::wstring::npos) return std::nullopt;
   if (!operand.empty()) line += L" \"" + operand + L"\"";
   return line;
 }
