@@ -1,7 +1,10 @@
 #include "rotation_state.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +69,12 @@ TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
 
 class AdvanceRotation : public testing::ScratchFilesTest {};
 
+std::uintmax_t inodeOf(const std::filesystem::path& path) {
+  struct stat status{};
+  ::stat(path.c_str(), &status);
+  return status.st_ino;
+}
+
 struct StateFileCase {
   const char* what;
   std::optional<std::string> stateFile;  // none: there is no state file
@@ -77,14 +86,23 @@ void PrintTo(const StateFileCase& c, std::ostream* out) { *out << c.what; }
 class AdvanceRotationStateFile : public AdvanceRotation, public ::testing::WithParamInterface<StateFileCase> {};
 
 // The rotation is A, B, AB; the rewritten file always holds the selection as
-// its one line.
+// its one line. An existing file is rewritten in place, so its owner, its
+// mode and a lock held on it stay.
 TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
   const StateFileCase& c = GetParam();
-  if (c.stateFile) scratch.write("CURRENT.SCN", *c.stateFile);
+  const std::filesystem::path state = scratch.path() / "CURRENT.SCN";
+  std::optional<std::uintmax_t> inodeBefore;
+  if (c.stateFile) {
+    scratch.write("CURRENT.SCN", *c.stateFile);
+    inodeBefore = inodeOf(state);
+  }
   std::string current;
   advanceRotation(files, configWith({"A", "B", "AB"}), current);
   EXPECT_EQ(current, c.selected);
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.selected + "\r\n");
+  if (inodeBefore) {
+    EXPECT_EQ(inodeOf(state), *inodeBefore) << "the state file was replaced";
+  }
   EXPECT_FALSE(files.isOpen(1));
 }
 
