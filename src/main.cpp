@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "config_check.h"
 #include "host/system_host.h"
@@ -7,12 +9,16 @@
 
 int main(int argc, char** argv) {
   using newsjuggle::ToolRequest;
-  const ToolRequest request = newsjuggle::toolRequestOf(argc, argv);
+  const std::vector<std::string> arguments = newsjuggle::host::commandArgumentsOf(argc, argv);
+  const ToolRequest request = newsjuggle::toolRequestOf(arguments);
   if (request == ToolRequest::Help || request == ToolRequest::Version) {
     return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardOutput());
   }
+  if (request == ToolRequest::OptionAfterName) {
+    return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardError());
+  }
   std::unique_ptr<newsjuggle::host::Host> host = newsjuggle::host::makeSystemHost();
-  if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(*host, argv[2]);
+  if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(*host, arguments[1]);
   if (request == ToolRequest::CheckUsage) return newsjuggle::refuseCheckUsage(*host);
   return newsjuggle::runNewsJuggle(*host, newsjuggle::host::commandTailOf(argc, argv));
 }

@@ -12,13 +12,13 @@
 #include "news_copy.h"
 #include "rotation_state.h"
 #include "run_error.h"
+#include "run_status.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
 
 namespace newsjuggle {
 namespace {
 
-constexpr int kExitStatus = 0;
 // How long a run waits for another run in the same directory to end.
 constexpr std::chrono::seconds kLockWaitLimit{60};
 
@@ -121,9 +121,11 @@ int runNewsJuggle(host::Host& host, std::string_view commandTail) {
   FileTable files(host);
   RunState state;
   host.clearScreen();
+  RunEnd end = RunEnd::Normal;
   try {
     runNormalSteps(host, files, state, commandTail);
   } catch (const RunError&) {
+    end = RunEnd::Failed;
     try {
       runErrorReport(host, files, state);
     } catch (const RunError& failure) {
@@ -131,7 +133,7 @@ int runNewsJuggle(host::Host& host, std::string_view commandTail) {
     }
   }
   host.unlockCurrentDirectory();
-  return kExitStatus;
+  return exitStatusOf(end, host.environment());
 }
 
 }  // namespace newsjuggle

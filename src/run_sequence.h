@@ -21,7 +21,8 @@ struct RunState {
 
 // One whole run, from the command tail to the display of both targets. Every
 // failure ends in the error report; a failure during the report ends in the
-// fatal report. Returns the exit status, which is always 0. Runs in one
+// fatal report. Returns the exit status: 0, unless the environment asks a
+// failed run for its own (run_status.h). Runs in one
 // directory take turns; a stop signal during the state rewrite and the
 // copies ends the process only once both copies have ended.
 int runNewsJuggle(host::Host& host, std::string_view commandTail);

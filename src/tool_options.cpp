@@ -17,6 +17,11 @@ struct ToolOption {
 constexpr std::array kOptions{
     ToolOption{"--help", ToolRequest::Help},
     ToolOption{"--version", ToolRequest::Version},
+    ToolOption{kCheckOption, ToolRequest::Check},
+#ifdef _WIN32
+    // As Windows programs answer it.
+    ToolOption{"/?", ToolRequest::Help},
+#endif
 };
 
 constexpr std::string_view kRunSynopsis = "Usage: newsjuggle CONFIG-FILE\n";
@@ -41,27 +46,36 @@ constexpr std::string_view kDescription =
 
 constexpr std::string_view kProgramName = "newsjuggle";
 
-}  // namespace
-
-ToolRequest toolRequestOf(int argc, const char* const* argv) {
-  if (argc >= 2 && argv[1] == kCheckOption) return argc == 3 ? ToolRequest::Check : ToolRequest::CheckUsage;
-  if (argc != 2) return ToolRequest::Run;
+const ToolOption* optionSpelled(std::string_view argument) {
   for (const ToolOption& option : kOptions) {
-    if (argv[1] == option.name) return option.request;
+    if (argument == option.name) return &option;
   }
-  return ToolRequest::Run;
+  return nullptr;
 }
 
-std::string usageText() {
+}  // namespace
+
+ToolRequest toolRequestOf(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return ToolRequest::Run;
+  if (arguments.front() == kCheckOption) return arguments.size() == 2 ? ToolRequest::Check : ToolRequest::CheckUsage;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (optionSpelled(arguments[i]) != nullptr) return ToolRequest::OptionAfterName;
+  }
+  const ToolOption* option = arguments.size() == 1 ? optionSpelled(arguments.front()) : nullptr;
+  return option == nullptr ? ToolRequest::Run : option->request;
+}
+
+std::string synopsisText() {
   std::string text(kRunSynopsis);
   text += kOtherSynopsis;
   text += check_texts::kCheckSynopsis;
   text += '\n';
   text += kOtherSynopsis;
   text += kHelpSynopsis;
-  text += kDescription;
   return text;
 }
+
+std::string usageText() { return synopsisText() + std::string(kDescription); }
 
 std::string versionLine() {
   std::string line(kProgramName);
@@ -72,9 +86,13 @@ std::string versionLine() {
 }
 
 int answerRequest(ToolRequest request, std::FILE* out) {
-  std::string answer = request == ToolRequest::Version ? versionLine() : usageText();
+  std::string answer = request == ToolRequest::Version           ? versionLine()
+                       : request == ToolRequest::OptionAfterName ? synopsisText()
+                                                                 : usageText();
   bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
-  return std::fflush(out) == 0 && written ? 0 : 1;
+  written = std::fflush(out) == 0 && written;
+  if (request == ToolRequest::OptionAfterName) return kCheckUsageError;
+  return written ? 0 : 1;
 }
 
 }  // namespace newsjuggle

@@ -436,7 +436,10 @@ TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
   std::vector<std::string> faults(kRuns);
   std::atomic<int> next{0};
   std::vector<std::thread> workers;
-  for (unsigned i = 0; i < kParallelRuns; ++i) {
+  // qemu-user sometimes hangs a fork made while other threads run: under
+  // emulation the runs are made one at a time.
+  unsigned parallelRuns = testing::runsUnderEmulation() ? 1 : kParallelRuns;
+  for (unsigned i = 0; i < parallelRuns; ++i) {
     workers.emplace_back([&] {
       for (int index = next++; index < kRuns; index = next++) {
         faults[static_cast<std::size_t>(index)] = faultsOfRun(index, scratch.path());

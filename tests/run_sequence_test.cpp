@@ -286,6 +286,35 @@ TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
                                                      "TYPE BBSNEWS.ANS"}));
 }
 
+struct EndCase {
+  const char* what;
+  const char* tail;
+  std::function<void(const testing::ScratchDirectory&, testing::FaultInjectingHost&)> arrange;
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleEnd : public RunNewsJuggle, public ::testing::WithParamInterface<EndCase> {};
+
+// Asked for a failed run's own status, as the shipped service asks, a run
+// that ends in the advice or the fatal report says so in its exit status.
+TEST_P(RunNewsJuggleEnd, AFailedRunAskedForItsOwnStatusExitsWithOne) {
+  host.setEnvironment({"COMSPEC=" + kComspec, "NEWSJUGGLE_FAILURE_STATUS=1"});
+  GetParam().arrange(scratch, host);
+  EXPECT_EQ(runNewsJuggle(host, GetParam().tail), GetParam().status) << host.console();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleEnd,
+    ::testing::Values(EndCase{"a whole run", "NEWS.CFG", [](const auto&, auto&) {}, 0},
+                      EndCase{"no parameter", "", [](const auto&, auto&) {}, 0},
+                      EndCase{"the advice", "NEWS.CFG",
+                              [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); }, 1},
+                      EndCase{"the fatal report", "NEWS.CFG",
+                              [](const auto&, auto& h) { h.setProgramStartError(host::Condition::NoSuchFile); }, 1}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 struct KeyWaitCase {
   bool inputIsTerminal;
   bool outputIsTerminal;

@@ -21,10 +21,15 @@ void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.what; }
 class ToolRequestOf : public ::testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(ToolRequestOf, IsWhatTheCommandLineSpellsExactly) {
-  std::vector<const char*> argv{"newsjuggle"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  EXPECT_EQ(toolRequestOf(static_cast<int>(argv.size()), argv.data()), GetParam().request);
+  std::vector<std::string> arguments(GetParam().arguments.begin(), GetParam().arguments.end());
+  EXPECT_EQ(toolRequestOf(arguments), GetParam().request);
 }
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ToolRequestOf,
@@ -36,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"help with leading blank", {" --help"}, ToolRequest::Run},
                       CommandLineCase{"help with trailing blank", {"--help "}, ToolRequest::Run},
                       CommandLineCase{"help then empty argument", {"--help", ""}, ToolRequest::Run},
-                      CommandLineCase{"help then version", {"--help", "--version"}, ToolRequest::Run},
+                      CommandLineCase{"help then version", {"--help", "--version"}, ToolRequest::OptionAfterName},
                       CommandLineCase{"version then file", {"--version", "NEWS.CFG"}, ToolRequest::Run},
                       CommandLineCase{"short help", {"-h"}, ToolRequest::Run},
                       CommandLineCase{"abbreviated version", {"--vers"}, ToolRequest::Run},
@@ -45,7 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"check with two names", {"--check", "A.CFG", "B.CFG"},
                                       ToolRequest::CheckUsage},
                       CommandLineCase{"check upper case", {"--CHECK", "NEWS.CFG"}, ToolRequest::Run},
-                      CommandLineCase{"file then check", {"NEWS.CFG", "--check"}, ToolRequest::Run}),
+                      CommandLineCase{"file then check", {"NEWS.CFG", "--check"}, ToolRequest::OptionAfterName},
+                      CommandLineCase{"file then help", {"news.cfg", "--help"}, ToolRequest::OptionAfterName},
+                      CommandLineCase{"file then version", {"NEWS.CFG", "--version"}, ToolRequest::OptionAfterName},
+                      CommandLineCase{"option after two words", {"MY", "NEWS.CFG", "--help"},
+                                      ToolRequest::OptionAfterName},
+                      CommandLineCase{"file then check upper case", {"NEWS.CFG", "--CHECK"}, ToolRequest::Run},
+                      CommandLineCase{"file then check and name", {"NEWS.CFG", "--check", "NEWS.CFG"},
+                                      ToolRequest::OptionAfterName},
+                      CommandLineCase{"slash question mark", {"/?"}, kOnWindows ? ToolRequest::Help : ToolRequest::Run},
+                      CommandLineCase{"file then slash question mark", {"NEWS.CFG", "/?"},
+                                      kOnWindows ? ToolRequest::OptionAfterName : ToolRequest::Run}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) {
       std::string name;
       for (const char* c = info.param.what; *c != '\0'; ++c) {
@@ -70,6 +85,20 @@ TEST(AnswerRequest, WritesTheWholeAnswerAndSucceeds) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(answerWritten(ToolRequest::Version, status), versionLine());
   EXPECT_EQ(status, 0);
+}
+
+// A name followed by an option is a usage error, whether or not the
+// synopsis could be written.
+TEST(AnswerRequest, RefusesAnOptionAfterANameWithTheSynopsis) {
+  int status = -1;
+  const std::string synopsis = answerWritten(ToolRequest::OptionAfterName, status);
+  EXPECT_EQ(synopsis, synopsisText());
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(usageText().starts_with(synopsis));
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(answerRequest(ToolRequest::OptionAfterName, full), 2);
+  std::fclose(full);
 }
 
 // A version or help that never reached its reader is no success.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "host/posix_host.h"
@@ -26,6 +27,12 @@ std::string commandTailOf(int argc, const char* const* argv) {
   return tail;
 }
 
+std::vector<std::string> commandArgumentsOf(int argc, const char* const* argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
 std::FILE* binaryStandardOutput() { return stdout; }
+
+std::FILE* binaryStandardError() { return stderr; }
 
 }  // namespace newsjuggle::host

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -18,7 +19,15 @@ std::unique_ptr<Host> makeSystemHost();
 // the command line after the program's name, exactly as typed.
 std::string commandTailOf(int argc, const char* const* argv);
 
-// Standard output as a C stream that passes every byte through unchanged.
+// The arguments after the program's name, in the code page the command tail
+// is read in: on POSIX systems as the system hands them over; on Windows
+// split from the command line itself as the system splits it, each in the
+// console's OEM code page.
+std::vector<std::string> commandArgumentsOf(int argc, const char* const* argv);
+
+// Standard output and standard error as C streams that pass every byte
+// through unchanged.
 std::FILE* binaryStandardOutput();
+std::FILE* binaryStandardError();
 
 }  // namespace newsjuggle::host

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <io.h>
+// windows.h before the headers that build on it.
 #include <windows.h>
+#include <shellapi.h>
 
 #include "host/system_host.h"
 #include "host/windows_host.h"
@@ -15,10 +17,30 @@ std::string commandTailOf(int /*argc*/, const char* const* /*argv*/) {
   return oemFromWide(commandTailOfLine(GetCommandLineW()));
 }
 
-std::FILE* binaryStandardOutput() {
-  // The C runtime would put a CR before every LF written.
-  _setmode(_fileno(stdout), _O_BINARY);
-  return stdout;
+// The C runtime's arguments are in the ANSI code page, where the tail is in
+// the OEM one: so that --check opens the name a run would, they are split
+// again from the command line itself.
+std::vector<std::string> commandArgumentsOf(int /*argc*/, const char* const* /*argv*/) {
+  int count = 0;
+  wchar_t** split = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; split != nullptr && i < count; ++i) arguments.push_back(oemFromWide(split[i]));
+  LocalFree(split);
+  return arguments;
 }
+
+namespace {
+
+// The C runtime would put a CR before every LF written.
+std::FILE* binaryStream(std::FILE* stream) {
+  _setmode(_fileno(stream), _O_BINARY);
+  return stream;
+}
+
+}  // namespace
+
+std::FILE* binaryStandardOutput() { return binaryStream(stdout); }
+
+std::FILE* binaryStandardError() { return binaryStream(stderr); }
 
 }  // namespace newsjuggle::host

@@ -15,6 +15,7 @@
 
 #include "e2e/terminal_session.h"
 #include "support/binary_run.h"
+#include "support/emulator_limits.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 
@@ -128,11 +129,26 @@ TEST_F(NewsJuggle, AMissingSourceShowsTheTargetsAsTheyWere) {
 }
 
 TEST_F(NewsJuggle, AnInterpreterThatCannotStartEndsInTheFatalReport) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   environment.push_back("COMSPEC=" + (scratch.path() / "NO-SUCH-INTERPRETER").string());
   EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
                                           monoHeading("BBSNEWS.ASC") +
                                           "\r\nIllegal function call in displayCurrentFiles\r\n");
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kWeeklyMono);
+}
+
+// The program's exit status as the shipped service sets it up: a night that
+// ended in the advice fails, the next, whole, night does not.
+TEST_F(NewsJuggle, AskedForAFailedRunsOwnStatusTheProgramExitsWithIt) {
+  environment.push_back("NEWSJUGGLE_FAILURE_STATUS=1");
+  fs::remove(scratch.path() / "WEEKLY.ASC");
+  const testing::BinaryRunOptions options{{"NEWS.CFG"}, environment, scratch.path(), std::chrono::milliseconds(10000)};
+  testing::BinaryRun failed = testing::runBinary(testing::newsjuggleBinary(), options);
+  EXPECT_EQ(failed.exitStatus, 1) << failed.output;
+  EXPECT_NE(failed.output.find(advice("WEEKLY")), std::string::npos) << failed.output;
+  testing::BinaryRun whole = testing::runBinary(testing::newsjuggleBinary(), options);
+  EXPECT_EQ(whole.exitStatus, 0) << whole.output;
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), kEventsMono);
 }
 
 // "TYPE " and a mono target name reaching BBSNEWS.ASC through current
@@ -192,6 +208,7 @@ class NewsJuggleOnATerminal : public NewsJuggle {
 const std::string kFatalLine = "\r\nIllegal function call in displayCurrentFiles\r\n";
 
 TEST_F(NewsJuggleOnATerminal, TheFatalReportWaitsForOneKeyThatIsNotEchoed) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   cannotStartTheInterpreter();
   testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
   ASSERT_TRUE(session.readUntil(kBanner, 10s)) << session.shown();
@@ -214,6 +231,7 @@ TEST_F(NewsJuggleOnATerminal, TheFatalReportWaitsForOneKeyThatIsNotEchoed) {
 }
 
 TEST_F(NewsJuggleOnATerminal, WithInputRedirectedTheFatalReportDoesNotWait) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   cannotStartTheInterpreter();
   testing::TerminalSessionOptions redirected = options({"NEWS.CFG"});
   redirected.inputFromNull = true;
@@ -227,6 +245,7 @@ TEST_F(NewsJuggleOnATerminal, WithInputRedirectedTheFatalReportDoesNotWait) {
 // the controlling terminal, is still cleared. Without a terminal on standard
 // output the fatal report does not wait either.
 TEST_F(NewsJuggleOnATerminal, RedirectedOutputGetsNoScreenClear) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   cannotStartTheInterpreter();
   testing::TerminalSessionOptions redirected = options({"NEWS.CFG"});
   redirected.outputFile = scratch.path() / "console.out";
@@ -322,10 +341,11 @@ TEST_F(NewsJuggle, AStartDirectoryThatIsGoneIsNotTakenForTheRoot) {
   for (const char* name : {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS"}) fs::copy_file(scratch.path() / name, fs::path(news) / name);
   fs::create_directory(scratch.path() / "GONE");
 
-  testing::BinaryRun result = testing::runBinary(
-      "/bin/sh", {{"-c", "cd GONE && rmdir ../GONE && exec \"$0\" \"$1\"", testing::newsjuggleBinary().string(),
-                   news + "/NEWS.CFG"},
-                  environment, scratch.path(), std::chrono::milliseconds(10000)});
+  std::vector<std::string> shell{"-c", "cd GONE && rmdir ../GONE && exec \"$@\"", "sh"};
+  std::vector<std::string> newsjuggle = testing::commandLine(testing::newsjuggleBinary(), {news + "/NEWS.CFG"});
+  shell.insert(shell.end(), newsjuggle.begin(), newsjuggle.end());
+  testing::BinaryRun result =
+      testing::runBinary("/bin/sh", {shell, environment, scratch.path(), std::chrono::milliseconds(10000)});
   std::error_code ignored;
   fs::remove_all(news, ignored);
   EXPECT_FALSE(result.timedOut);

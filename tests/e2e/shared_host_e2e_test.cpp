@@ -17,6 +17,7 @@
 
 #include "e2e/terminal_session.h"
 #include "support/binary_run.h"
+#include "support/emulator_limits.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 
@@ -173,6 +174,7 @@ TEST_F(SharedHostWithABigEntry, ARunStartedDuringAnotherRunsCopyRunsAfterIt) {
 class SharedHostStopped : public SharedHostWithABigEntry, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SharedHostStopped, DuringACopyEndsByTheSignalWithTheStateAndBothTargetsInAgreement) {
+  if (GetParam() == SIGQUIT && testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorReportsQuit;
   auto run = start();
   ASSERT_TRUE(waitUntilGrowing("BBSNEWS.ASC", bigMono.size())) << "the copy was not seen under way";
   run->sendSignal(GetParam());
@@ -284,6 +286,7 @@ class SharedHostAtTheKeyWait : public SharedHost {
   // An interpreter that cannot start sends the run into the fatal report,
   // which waits for a key at a terminal.
   void SetUp() override {
+    if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
     writeConfig({"SMALL"});
     scratch.write("SMALL.ASC", smallNews("SMALL", "mono"));
     scratch.write("SMALL.ANS", smallNews("SMALL", "ansi"));

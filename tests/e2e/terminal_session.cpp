@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/binary_run.h"
+
 namespace newsjuggle::testing {
 namespace {
 
@@ -44,8 +46,7 @@ TerminalSession::TerminalSession(const std::filesystem::path& program, const Ter
   startLocalModes_ = settings.c_lflag;
 
   // Everything the child needs is made before the fork.
-  std::vector<std::string> argv{program.string()};
-  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> argv = commandLine(program, options.arguments);
   std::vector<std::string> envp = options.environment;
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(envp);

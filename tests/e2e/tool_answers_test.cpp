@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,45 @@ TEST_F(ToolAnswers, AnOptionWithMoreAfterItIsARun) {
   EXPECT_NE(shown.find("SORRY THERE SEEMS TO BE AN ERROR!"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Usage:"), std::string::npos) << shown;
 }
+
+struct OptionAfterNameCase {
+  const char* what;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const OptionAfterNameCase& c, std::ostream* out) { *out << c.what; }
+
+class ToolAnswersOptionAfterName : public ToolAnswers, public ::testing::WithParamInterface<OptionAfterNameCase> {};
+
+// A name followed by an option is no run, though the whole line would make
+// one name: the ways to call the program on standard error, status 2, and
+// a rotation ready to run left as it is.
+TEST_P(ToolAnswersOptionAfterName, ShowsTheSynopsisOnStandardErrorAndTouchesNothing) {
+  const std::string config = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n";
+  scratch.write("NEWS.CFG", config);
+  scratch.write("WEEKLY.ASC", "mono\r\n");
+  scratch.write("WEEKLY.ANS", "ansi\r\n");
+  testing::ScratchDirectory elsewhere;
+  testing::TerminalSessionOptions options;
+  options.arguments = GetParam().arguments;
+  options.environment = {"PATH=/usr/bin:/bin", "TERM=xterm"};
+  options.workingDirectory = scratch.path();
+  options.outputFile = elsewhere.path() / "standard-output";
+  testing::TerminalSession session(testing::newsjuggleBinary(), options);
+  EXPECT_EQ(session.finish(10s), std::optional<int>(2));
+  EXPECT_EQ(session.shown(), synopsisText()) << "on the terminal: standard error alone";
+  EXPECT_EQ(elsewhere.read("standard-output"), "");
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"NEWS.CFG", "WEEKLY.ANS", "WEEKLY.ASC"})) << "no CURRENT.SCN, no target";
+  EXPECT_EQ(scratch.read("NEWS.CFG"), config);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolAnswersOptionAfterName,
+                         ::testing::Values(OptionAfterNameCase{"check", {"NEWS.CFG", "--check"}},
+                                           OptionAfterNameCase{"help", {"news.cfg", "--help"}},
+                                           OptionAfterNameCase{"version", {"NEWS.CFG", "--version"}}),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace newsjuggle

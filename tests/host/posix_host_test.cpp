@@ -19,6 +19,7 @@
 
 #include "host/posix_conditions.h"
 #include "support/binary_run.h"
+#include "support/emulator_limits.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle::host {
@@ -112,6 +113,7 @@ void PrintTo(const StartRefusalCase& c, std::ostream* out) { *out << c.what; }
 class PosixHostProgramRefusal : public PosixHostProgram, public ::testing::WithParamInterface<StartRefusalCase> {};
 
 TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   scratch.write("PLAIN.TXT", "not a program\n");
   scratch.write("NOEXEC", "\x7f" "ELF garbage");
   std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);

@@ -43,8 +43,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 // its standard streams) set to pass output bytes through untouched, and
 // returns everything it wrote there.
 std::string runOnTerminal(const std::vector<std::string>& arguments, std::vector<std::string> environment) {
-  std::vector<std::string> argv{newsjuggleBinary().string()};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> argv = commandLine(newsjuggleBinary(), arguments);
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(environment);
   struct termios raw{};

@@ -18,6 +18,30 @@ std::filesystem::path newsjuggleBinary() { return NEWSJUGGLE_BINARY; }
 
 namespace {
 
+// The emulator and the target's loader, with their arguments; none natively.
+const std::vector<std::string>& launcher() {
+#ifdef NEWSJUGGLE_LAUNCHER
+  static const std::vector<std::string> command{NEWSJUGGLE_LAUNCHER};
+#else
+  static const std::vector<std::string> command;
+#endif
+  return command;
+}
+
+}  // namespace
+
+bool runsUnderEmulation() { return !launcher().empty(); }
+
+std::vector<std::string> commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> line;
+  if (program == newsjuggleBinary()) line = launcher();
+  line.push_back(program.string());
+  line.insert(line.end(), arguments.begin(), arguments.end());
+  return line;
+}
+
+namespace {
+
 constexpr int kCannotStart = 127;
 // The number that the user nobody has where no user database names it.
 constexpr uid_t kNobody = 65534;
@@ -77,8 +101,7 @@ StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryR
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 
   // Everything the child needs is made before the fork.
-  std::vector<std::string> argv{program.string()};
-  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> argv = commandLine(program, options.arguments);
   std::vector<std::string> envp = options.environment;
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(envp);

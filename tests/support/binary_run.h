@@ -34,6 +34,15 @@ bool becomeUser(const BoardUser& user);
 // listable: of mode 0755 or 0311.
 void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable);
 
+// True when the tests and the program under test are built for another
+// processor and run here under an emulator.
+bool runsUnderEmulation();
+
+// The command line that starts the program with these arguments: the
+// newsjuggle program of a cross build behind the emulator that runs it here,
+// any other program (the host's own) directly.
+std::vector<std::string> commandLine(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
 struct BinaryRun {
   std::string output;  // standard output and standard error, as written
   int exitStatus = -1;  // -1 when it did not exit normally

@@ -173,6 +173,7 @@ TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOver) {
 
 TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   EXPECT_EQ(run(L"newsjuggle --help"), usageText());
+  EXPECT_EQ(run(L"newsjuggle /?"), usageText());
   EXPECT_EQ(run(L"newsjuggle --version"), versionLine());
   writeRotation("MONO.TXT", "ANSI.TXT");
   writeFile(scratch / "SECOND.MON", "second mono\r\n");
@@ -185,6 +186,35 @@ TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   ASSERT_NE(process, nullptr);
   EXPECT_NE(statusAtEnd(process), 0u);
   EXPECT_NE(readFile(consoleFile()).find(check_texts::kError), std::string::npos) << readFile(consoleFile());
+}
+
+// The command line is read in the console's OEM code page for the check as
+// for the run, so a name with a letter above 7Fh is one file for both.
+TEST_F(WholeRunTest, TheCheckFindsTheConfigurationTheRunFinds) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  fs::rename(scratch / "NEWS.CFG", scratch / L"N\u00C9WS.CFG");
+  std::string findings = run(L"newsjuggle --check N\u00C9WS.CFG");
+  EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
+  EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  std::string console = run(L"newsjuggle N\u00C9WS.CFG");
+  EXPECT_EQ(console.find(expected::advice("")), std::string::npos) << console;
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "FIRST\r\n");
+}
+
+// A name followed by an option is refused with the ways to call the
+// program, /? among the options, and touches nothing.
+TEST_F(WholeRunTest, AnOptionAfterTheNameIsNoRun) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  for (const wchar_t* commandLine : {L"newsjuggle news.cfg --check", L"newsjuggle news.cfg /?"}) {
+    SCOPED_TRACE(fs::path(commandLine).string());
+    HANDLE process = start(commandLine);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(statusAtEnd(process), 2u);
+    EXPECT_EQ(readFile(consoleFile()), synopsisText());
+    EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
+  }
 }
 
 // Waits until the file holds the text; false when it never does.

@@ -1,0 +1,74 @@
+# Makes the Windows zip of the build, unpacks it on wine's C: where the
+# README says, and follows the README's Windows quick start there:
+# - every path the README names below C:\BBS\newsjuggle is in the zip;
+# - the commands it has typed in a console set up the news directory from
+#   the example and check it;
+# - its nightly .cmd, run twice, rotates the example and appends both
+#   nights, with their dates, to its log.
+set(drive $ENV{WINEPREFIX}/drive_c)
+set(unpacked ${drive}/BBS/newsjuggle)
+file(REMOVE_RECURSE "${SCRATCH}" "${drive}/BBS")
+execute_process(COMMAND ${CPACK} -G ZIP --config ${BUILD_DIR}/CPackConfig.cmake -B ${SCRATCH}
+                OUTPUT_QUIET RESULT_VARIABLE status)
+file(GLOB zip ${SCRATCH}/newsjuggle-*-win64.zip)
+if(NOT status EQUAL 0 OR NOT EXISTS "${zip}")
+  message(FATAL_ERROR "cpack made no zip: ${status}")
+endif()
+file(MAKE_DIRECTORY ${unpacked})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zip} WORKING_DIRECTORY ${unpacked} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "unpacking ${zip} failed: ${status}")
+endif()
+
+file(READ ${README} readme)
+string(REGEX MATCHALL "C:\\\\BBS\\\\newsjuggle\\\\[^ `\r\n]+" named "${readme}")
+list(REMOVE_DUPLICATES named)
+if(NOT named)
+  message(FATAL_ERROR "the README names no path below C:\\BBS\\newsjuggle")
+endif()
+foreach(path IN LISTS named)
+  string(REPLACE "C:\\BBS\\newsjuggle\\" "" inZip "${path}")
+  string(REPLACE "\\" "/" inZip "${inZip}")
+  file(GLOB found ${unpacked}/${inZip})
+  if(NOT found)
+    message(FATAL_ERROR "the README names ${path}, which the zip does not hold")
+  endif()
+endforeach()
+
+# The lines of the fenced block after the README's marker, CR LF each.
+function(readme_block marker variable)
+  string(FIND "${readme}" "<!-- ${marker} -->" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the README has no block marked ${marker}")
+  endif()
+  string(SUBSTRING "${readme}" ${at} -1 rest)
+  string(REGEX MATCH "```[a-z]*\n([^`]*)```" ignored "${rest}")
+  string(REPLACE "\n" "\r\n" block "${CMAKE_MATCH_1}")
+  set(${variable} "${block}" PARENT_SCOPE)
+endfunction()
+
+function(run_cmd file expected)
+  execute_process(COMMAND ${WINE} cmd /c ${file} INPUT_FILE /dev/null
+                  RESULT_VARIABLE status OUTPUT_VARIABLE shown ERROR_VARIABLE shown)
+  if(NOT status EQUAL 0 OR NOT shown MATCHES "${expected}")
+    message(FATAL_ERROR "${file} ended with ${status} and showed:\n${shown}")
+  endif()
+endfunction()
+
+readme_block("Windows: first steps" firstSteps)
+file(WRITE ${drive}/BBS/first-steps.cmd "@echo off\r\n${firstSteps}")
+run_cmd("C:\\BBS\\first-steps.cmd" "note: the next run selects WEEKLY")
+
+readme_block("Windows: C:\\BBS\\juggle.cmd" nightly)
+file(WRITE ${drive}/BBS/juggle.cmd "${nightly}")
+run_cmd("C:\\BBS\\juggle.cmd" "^$")
+run_cmd("C:\\BBS\\juggle.cmd" "^$")
+# file(READ) gives the text without its carriage returns.
+file(READ ${drive}/BBS/NEWS/CURRENT.SCN state)
+file(READ ${drive}/BBS/juggle.log log)
+string(REGEX MATCHALL "\n=====================================================================\n" rules "${log}")
+list(LENGTH rules nights)
+if(NOT state STREQUAL "EVENTS\n" OR NOT nights EQUAL 2 OR NOT log MATCHES "^[^\n]*2[0-9][0-9][0-9]")
+  message(FATAL_ERROR "after two nights CURRENT.SCN holds \"${state}\" and the log:\n${log}")
+endif()
+file(REMOVE_RECURSE "${drive}/BBS")

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "support/binary_run.h"
+
+// Where qemu-user, which runs the tests of a cross build here, does not do
+// what the target's kernel does. Tests that rest on these skip under
+// emulation, with the reason, and run natively.
+namespace newsjuggle::testing {
+
+inline constexpr const char* kEmulatorStartsWhatCannotStart =
+    "qemu-user turns posix_spawn's vfork-style clone into a plain fork, so a program that cannot start is "
+    "reported as started and exits 127";
+inline constexpr const char* kEmulatorReportsQuit = "qemu-user prints a line of its own when SIGQUIT ends the program";
+
+}  // namespace newsjuggle::testing
