@@ -98,10 +98,13 @@ host::Condition MemoryHost::seek(int handle, std::int64_t offset) {
   return host::Condition::None;
 }
 
-host::Condition MemoryHost::truncateToEmpty(int handle) {
+host::Condition MemoryHost::truncate(int handle, std::int64_t length) {
   Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == host::HostAccess::ReadOnly) return host::Condition::Other;
-  if (!open->path.empty()) files_[open->path].bytes.clear();
+  if (open == nullptr || open->access == host::HostAccess::ReadOnly || length < 0) return host::Condition::Other;
+  if (!open->path.empty()) {
+    std::string& bytes = files_[open->path].bytes;
+    bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
+  }
   return host::Condition::None;
 }
 

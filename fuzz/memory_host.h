@@ -33,7 +33,7 @@ class MemoryHost : public host::PosixHost {
   host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   host::Condition seek(int handle, std::int64_t offset) override;
-  host::Condition truncateToEmpty(int handle) override;
+  host::Condition truncate(int handle, std::int64_t length) override;
   host::Condition close(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
@@ -52,7 +52,9 @@ class MemoryHost : public host::PosixHost {
   }
 
   // One process, one run at a time, nothing to stop.
-  host::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds) override { return host::DirectoryLock::Taken; }
+  host::DirectoryLock lockCurrentDirectory(const std::string&, std::chrono::milliseconds) override {
+    return host::DirectoryLock::Taken;
+  }
   void unlockCurrentDirectory() override {}
   void holdStopSignals() override {}
   void releaseStopSignals() override {}

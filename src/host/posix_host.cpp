@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/select.h>
@@ -184,6 +185,16 @@ std::optional<std::vector<std::string>> askStartDirectory() {
   return names;
 }
 
+// Only a file system without locks lets a run go on unlocked.
+DirectoryLock lockFailureOf(int error) {
+  switch (error) {
+    case EWOULDBLOCK: return DirectoryLock::Busy;
+    case ENOLCK:
+    case EOPNOTSUPP: return DirectoryLock::Unavailable;
+    default: return DirectoryLock::Refused;
+  }
+}
+
 sigset_t stopSignalSet() {
   sigset_t stops;
   sigemptyset(&stops);
@@ -203,15 +214,24 @@ extern "C" void catchStopSignal(int signal) {
   errno = savedErrno;
 }
 
+// What a stop signal caught during a wait does once the wait is over.
+enum class AfterStop {
+  // Ends the process at once.
+  EndsAtOnce,
+  // Stays held, for the release of held stop signals to deliver.
+  StaysHeld,
+};
+
 // For the life of a wait that must tidy up before the run ends (a terminal
-// to put back, a program to wait for), the stop signals that are not
-// ignored are caught instead of ending the process at once. They are
-// blocked except while the wait itself lasts (waitingMask). At the end the
-// signals are put back as they were, and one that came ends the process by
-// its default action, as if it had not been caught.
+// to put back, a program to wait for, a copy to leave unwritten), the stop
+// signals that are not ignored are caught instead of ending the process at
+// once. They are blocked except while the wait itself lasts (waitingMask).
+// At the end the signals are put back as they were, and one that came ends
+// the process by its default action, as if it had not been caught: at once,
+// or when held stop signals are released.
 class StopSignalCatch {
  public:
-  StopSignalCatch() {
+  explicit StopSignalCatch(AfterStop afterStop = AfterStop::EndsAtOnce) : afterStop_(afterStop) {
     caughtStopSignal = 0;
     sigset_t stops = stopSignalSet();
     ::sigprocmask(SIG_BLOCK, &stops, &outside_);
@@ -230,8 +250,10 @@ class StopSignalCatch {
   ~StopSignalCatch() {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
     int caught = caughtStopSignal;
-    if (caught != 0) {
-      ::raise(caught);
+    // Raised while blocked, the signal waits: here, or until held stop
+    // signals are released.
+    if (caught != 0) ::raise(caught);
+    if (caught != 0 && afterStop_ == AfterStop::EndsAtOnce) {
       sigset_t ending;
       sigemptyset(&ending);
       sigaddset(&ending, caught);
@@ -250,10 +272,29 @@ class StopSignalCatch {
   bool caught() const { return caughtStopSignal != 0; }
 
  private:
+  AfterStop afterStop_;
   sigset_t outside_{};
   sigset_t waiting_{};
   std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
+
+// Reads once input has come; a stop signal that comes first ends the wait.
+HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size) {
+  StopSignalCatch catching(AfterStop::StaysHeld);
+  pollfd input{fd, POLLIN, 0};
+  for (;;) {
+    int ready = ::ppoll(&input, 1, nullptr, &catching.waitingMask());
+    if (catching.caught()) return {0, Condition::Stopped};
+    if (ready >= 0) break;
+    if (errno != EINTR) return {0, conditionOfErrno(errno)};
+  }
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return {0, conditionOfErrno(errno)};
+  return {static_cast<std::size_t>(got), Condition::None};
+}
 
 // Waits for one byte on standard input, or for a stop signal.
 void readOneKey(const StopSignalCatch& catching) {
@@ -296,6 +337,20 @@ PosixHost::PosixHost(char** environ) {
   }
 }
 
+bool PosixHost::mayWaitForInput(int handle) const {
+  return static_cast<std::size_t>(handle) < waitsForInput_.size() && waitsForInput_[static_cast<std::size_t>(handle)];
+}
+
+// Regular files and directories never keep a read waiting; anything else
+// may, until input comes.
+HostResult<OpenedFile> PosixHost::noteWhetherItWaits(HostResult<OpenedFile> opened) {
+  if (!opened.ok()) return opened;
+  auto handle = static_cast<std::size_t>(opened.value.handle);
+  if (waitsForInput_.size() <= handle) waitsForInput_.resize(handle + 1);
+  waitsForInput_[handle] = waitsOnlyWhenCleared(opened.value.identity.kind);
+  return opened;
+}
+
 HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
   // Without O_NONBLOCK a FIFO would hold the open until its other end is
   // opened, and some devices until they are ready.
@@ -316,16 +371,17 @@ HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess a
     ::close(fd);
     return {{}, error};
   }
-  return opened;
+  return noteWhetherItWaits(opened);
 }
 
 HostResult<OpenedFile> PosixHost::openStandardStream(StandardStream stream) {
   int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return {{}, conditionOfErrno(errno)};
-  return openedFileOf(fd);
+  return noteWhetherItWaits(openedFileOf(fd));
 }
 
 HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t size) {
+  if (holdingStopSignals_ && mayWaitForInput(handle)) return readUnlessStopped(handle, buffer, size);
   ssize_t got;
   do {
     got = ::read(handle, buffer, size);
@@ -350,15 +406,16 @@ Condition PosixHost::seek(int handle, std::int64_t offset) {
   return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixHost::truncateToEmpty(int handle) {
+Condition PosixHost::truncate(int handle, std::int64_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, 0);
+    result = ::ftruncate(handle, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
   return result < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
 Condition PosixHost::close(int handle) {
+  if (mayWaitForInput(handle)) waitsForInput_[static_cast<std::size_t>(handle)] = false;
   // The descriptor is released even when close reports a failure.
   return ::close(handle) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
 }
@@ -496,17 +553,23 @@ Condition PosixHost::runProgram(const std::string& path, const std::vector<std::
   return Condition::None;
 }
 
-DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
-  // The lock is on the directory itself, so no file is left behind;
-  // close-on-exec keeps it from the interpreter.
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return DirectoryLock::Unavailable;
+DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
+  // The lock is on the state file, which a run that can rewrite it can
+  // always open: a directory needs to be listed to be opened itself. A lock
+  // of flock's kind belongs to this one handle, so the run's own opens and
+  // closes of the file leave it be; close-on-exec keeps it from the
+  // interpreter.
+  int state;
+  do {
+    state = ::open(statePath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (state < 0 && errno == EINTR);
+  if (state < 0) return DirectoryLock::Refused;
   // The clock is read only once the lock is found taken: a run that gets it
   // at once, as nearly every run does, never needs it.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
-    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
-      directoryLock_ = directory;
+    if (::flock(state, LOCK_EX | LOCK_NB) == 0) {
+      directoryLock_ = state;
       return DirectoryLock::Taken;
     }
     int error = errno;
@@ -514,8 +577,8 @@ DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout)
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
     if (error != EWOULDBLOCK || now >= *deadline) {
-      ::close(directory);
-      return error == EWOULDBLOCK ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+      ::close(state);
+      return lockFailureOf(error);
     }
     std::this_thread::sleep_for(kLockRetryPause);
   }

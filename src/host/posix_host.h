@@ -21,7 +21,7 @@ class PosixHost : public Host {
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   Condition seek(int handle, std::int64_t offset) override;
-  Condition truncateToEmpty(int handle) override;
+  Condition truncate(int handle, std::int64_t length) override;
   Condition close(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
@@ -41,12 +41,14 @@ class PosixHost : public Host {
   const std::vector<std::string>& environment() override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;
 
  private:
+  bool mayWaitForInput(int handle) const;
+  HostResult<OpenedFile> noteWhetherItWaits(HostResult<OpenedFile> opened);
   // The directory the run started in, as the names of its directories,
   // asked of the system once; none when it cannot be had.
   const std::optional<std::vector<std::string>>& startDirectory();
@@ -55,6 +57,8 @@ class PosixHost : public Host {
   // Whether standard input and standard output are terminals, once asked.
   std::array<std::optional<bool>, 2> streamIsTerminal_;
   std::optional<std::optional<std::vector<std::string>>> startDirectory_;
+  // By handle: whether a read may wait for input, as from a terminal.
+  std::vector<bool> waitsForInput_;
   int directoryLock_ = -1;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;

@@ -58,6 +58,12 @@ void deferStops() {
   ++stopDeferrals;
 }
 
+// Whether a stop has come that a deferral keeps.
+bool stopIsKept() {
+  std::lock_guard<std::mutex> guard(stopLock);
+  return stopDeferrals > 0 && stopCame;
+}
+
 void endStopDeferral() {
   bool endNow = false;
   {
@@ -168,6 +174,9 @@ void writeAll(HANDLE handle, std::string_view bytes) {
   }
 }
 
+// What the interpreter changes in an operand even within double quotes.
+constexpr const wchar_t* kRewrittenInQuotes = L"\"%";
+
 // One argument quoted by the rules Windows programs split their command
 // line by: in double quotes, with the backslashes before a quote doubled.
 std::wstring quotedArgument(const std::wstring& argument) {
@@ -192,7 +201,9 @@ std::wstring quotedArgument(const std::wstring& argument) {
 // characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
 // the name and never start another command. A double quote in the operand
 // could end that protection; no file name holds one, so such a command is
-// not started.
+// not started. Nor is one whose operand holds a percent sign: cmd.exe puts
+// a variable's value in place of %NAME% even within double quotes, and
+// would show another file than the one named.
 std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
   std::wstring line = quotedArgument(toWide(path));
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
@@ -202,7 +213,7 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
   line += L" " + command.substr(0, blank);
   if (blank == std::wstring::npos) return line;
   std::wstring operand = command.substr(blank + 1);
-  if (operand.find(L'"') != std::wstring::npos) return std::nullopt;
+  if (operand.find_first_of(kRewrittenInQuotes) != std::wstring::npos) return std::nullopt;
   if (!operand.empty()) line += L" \"" + operand + L"\"";
   return line;
 }
@@ -301,7 +312,11 @@ HostResult<OpenedFile> WindowsHost::openStandardStream(StandardStream stream) {
 
 HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+  bool read = ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr) != 0;
+  // Ctrl-C ends a wait for a line from the console with nothing read: that
+  // is a stop, not the end of the input.
+  if (got == 0 && stopIsKept() && isConsole(handleOf(handle))) return {0, Condition::Stopped};
+  if (!read) {
     // A pipe whose writer has gone is at its end.
     if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
     return {0, lastCondition()};
@@ -328,13 +343,14 @@ Condition WindowsHost::seek(int handle, std::int64_t offset) {
   return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
-Condition WindowsHost::truncateToEmpty(int handle) {
-  // Cuts the file at its start and leaves the file position where it was.
+Condition WindowsHost::truncate(int handle, std::int64_t length) {
   HANDLE file = handleOf(handle);
   LARGE_INTEGER zero{};
+  LARGE_INTEGER end{};
+  end.QuadPart = length;
   LARGE_INTEGER position{};
   if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
-  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
   return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
@@ -498,13 +514,15 @@ Condition WindowsHost::runProgram(const std::string& path, const std::vector<std
   return Condition::None;
 }
 
-DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+// The lock is a mutex named after the directory, which every file system
+// has: a run that cannot have it does not go on.
+DirectoryLock WindowsHost::lockCurrentDirectory(const std::string&, std::chrono::milliseconds timeout) {
   if (directoryLock_ != nullptr) return DirectoryLock::Taken;
   std::optional<std::wstring> name = directoryLockName();
-  if (!name) return DirectoryLock::Unavailable;
+  if (!name) return DirectoryLock::Refused;
   // Not inheritable, so the interpreter never holds it.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name->c_str());
-  if (mutex == nullptr) return DirectoryLock::Unavailable;
+  if (mutex == nullptr) return DirectoryLock::Refused;
   // A run that ended without letting go leaves the mutex abandoned, which
   // hands it on.
   DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
@@ -513,7 +531,7 @@ DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeou
     return DirectoryLock::Taken;
   }
   CloseHandle(mutex);
-  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Refused;
 }
 
 void WindowsHost::unlockCurrentDirectory() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,7 +86,24 @@ class SharedHost : public ::testing::Test {
 
 // --- Runs in one directory take turns.
 
-TEST_F(SharedHost, ThirtyRunsStartedTogetherEachMoveTheRotationOnByOne) {
+struct TogetherCase {
+  const char* what;
+  std::optional<std::string> state;  // none: there is no state file
+  int runs;
+  // The board's user may search and write the directory but not list it;
+  // where the tests run as root, the runs run as an ordinary user, whom the
+  // directory's mode binds.
+  bool unlistable;
+  std::string entryAfter;
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedHostRunsTogether : public SharedHost, public ::testing::WithParamInterface<TogetherCase> {};
+
+// The rotation is E01 to E40.
+TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
+  const TogetherCase& c = GetParam();
   std::vector<std::string> entries;
   for (int i = 1; i <= 40; ++i) {
     char name[8];
@@ -95,18 +113,32 @@ TEST_F(SharedHost, ThirtyRunsStartedTogetherEachMoveTheRotationOnByOne) {
     scratch.write(entries.back() + ".ANS", smallNews(entries.back(), "ansi"));
   }
   writeConfig(entries);
-  scratch.write("CURRENT.SCN", "E05\r\n");
+  if (c.state) scratch.write("CURRENT.SCN", *c.state);
+  std::optional<testing::BoardUser> user;
+  if (c.unlistable) {
+    user = testing::userBoundByPermissions();
+    testing::makeBoardDirectory(scratch.path(), user, false);
+  }
   std::vector<std::unique_ptr<testing::StartedBinary>> runs;
-  for (int i = 0; i < 30; ++i) runs.push_back(start());
+  for (int i = 0; i < c.runs; ++i) {
+    runs.push_back(std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options(), std::nullopt, user));
+  }
   for (auto& run : runs) {
     testing::BinaryRun ended = run->finish();
     EXPECT_EQ(ended.exitStatus, 0);
     EXPECT_EQ(ended.output.find(" SORRY"), std::string::npos) << ended.output;
   }
-  EXPECT_EQ(scratch.read("CURRENT.SCN"), "E35\r\n");
-  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("E35", "mono"));
-  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("E35", "ansi"));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.entryAfter + "\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews(c.entryAfter, "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews(c.entryAfter, "ansi"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedHostRunsTogether,
+    ::testing::Values(TogetherCase{"thirty runs on from E05", "E05\r\n", 30, false, "E35"},
+                      TogetherCase{"forty-five runs from a fresh state, in a directory that cannot be listed",
+                                   std::nullopt, 45, true, "E05"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // A news entry of 64 MiB in all, so that its copies last a while.
 class SharedHostWithABigEntry : public SharedHost {
@@ -225,6 +257,26 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
 }
 
+// A limit of nothing refuses the state's rewrite its first byte: the state
+// keeps the entry it held, so the next night does not start over.
+TEST_F(SharedHost, AFileSizeLimitOfNothingKeepsTheStateAndBothTargets) {
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("CURRENT.SCN", "FIRST\r\n");
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), 0).finish();
+  EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
+  EXPECT_EQ(ended.output, kAppeal + kBanner + advice("SECOND") + monoHeading("BBSNEWS.ASC") +
+                              ansiHeading("BBSNEWS.ANS") + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "FIRST\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
 // --- The key wait of the fatal report, on a terminal.
 
 class SharedHostAtTheKeyWait : public SharedHost {
@@ -278,6 +330,78 @@ TEST_P(SharedHostAtTheKeyWaitStopped, EndsByTheSignalWithTheTerminalPutBack) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SharedHostAtTheKeyWaitStopped, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// --- A run that reads the console, on a terminal.
+
+struct ConsoleReadCase {
+  const char* name;
+  std::string entry;
+  bool monoFromTerminal;  // else only the ANSI copy reads the terminal
+  const char* typed;      // before the stop: a line, or nothing
+  const char* stopKey;    // none: the signal is sent
+  int signal;
+};
+
+void PrintTo(const ConsoleReadCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedHostReadingTheConsole : public SharedHost, public ::testing::WithParamInterface<ConsoleReadCase> {
+ protected:
+  // Polls until the state file holds the entry: the run has rewritten it
+  // and goes on to the copies, which read the terminal.
+  bool waitForState(const std::string& entry) const {
+    auto deadline = std::chrono::steady_clock::now() + kHang;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (scratch.read("CURRENT.SCN") == entry + "\r\n") return true;
+      std::this_thread::sleep_for(kLookAgain);
+    }
+    return false;
+  }
+};
+
+// Entry CON reads the console, and a news file linked to /dev/tty the
+// terminal itself. The stop ends the run at once; the target that the copy
+// under way had not written yet keeps its old content, as after any copy
+// that fails.
+TEST_P(SharedHostReadingTheConsole, EndsAtAStopWithTheTargetNotWrittenKeepingItsContent) {
+  const ConsoleReadCase& c = GetParam();
+  writeConfig({c.entry});
+  if (c.entry != "CON") {
+    if (c.monoFromTerminal) {
+      fs::create_symlink("/dev/tty", scratch.path() / (c.entry + ".ASC"));
+    } else {
+      scratch.write(c.entry + ".ASC", smallNews(c.entry, "mono"));
+    }
+    fs::create_symlink("/dev/tty", scratch.path() / (c.entry + ".ANS"));
+  }
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::TerminalSessionOptions options;
+  options.arguments = {"NEWS.CFG"};
+  options.environment = environment;
+  options.workingDirectory = scratch.path();
+  testing::TerminalSession session(testing::newsjuggleBinary(), options);
+  ASSERT_TRUE(waitForState(c.entry)) << session.shown();
+  session.type(c.typed);
+  if (c.stopKey != nullptr) {
+    session.type(c.stopKey);
+  } else {
+    session.sendSignal(c.signal);
+  }
+  session.finish(kHang);
+  EXPECT_EQ(session.exitSignal(), c.signal) << "the stop did not end the run";
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.entry + "\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), c.monoFromTerminal ? "OLD MONO\r\n" : smallNews(c.entry, "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, SharedHostReadingTheConsole,
+    ::testing::Values(ConsoleReadCase{"CtrlCAtTheConsole", "CON", true, "", "\x03", SIGINT},
+                      ConsoleReadCase{"CtrlBackslashAfterALine", "CON", true, "typed line\r", "\x1c", SIGQUIT},
+                      ConsoleReadCase{"TerminateAtTheConsole", "CON", true, "", nullptr, SIGTERM},
+                      ConsoleReadCase{"CtrlCAtANewsFileLinkedToTheTerminal", "LINKED", true, "", "\x03", SIGINT},
+                      ConsoleReadCase{"HangUpDuringTheAnsiCopy", "HALF", false, "typed line\r", nullptr, SIGHUP}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace newsjuggle

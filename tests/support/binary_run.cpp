@@ -1,6 +1,8 @@
 #include "support/binary_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -41,6 +43,8 @@ std::vector<std::string> commandLine(const std::filesystem::path& program, const
 namespace {
 
 constexpr int kCannotStart = 127;
+// The number that the user nobody has where no user database names it.
+constexpr uid_t kNobody = 65534;
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -50,7 +54,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-bool prepareChild(int outputEnd, const char* directory, const std::optional<std::uintmax_t>& fileSizeLimit) {
+bool prepareChild(int outputEnd, const char* directory, const std::optional<std::uintmax_t>& fileSizeLimit,
+                  const std::optional<BoardUser>& user) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -61,6 +66,7 @@ bool prepareChild(int outputEnd, const char* directory, const std::optional<std:
     rlimit size{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return false;
   }
+  if (user && !becomeUser(*user)) return false;
   int input = ::open("/dev/null", O_RDONLY);
   return ::setsid() >= 0 && input >= 0 && ::dup2(input, STDIN_FILENO) >= 0 &&
          ::dup2(outputEnd, STDOUT_FILENO) >= 0 && ::dup2(outputEnd, STDERR_FILENO) >= 0 &&
@@ -69,8 +75,27 @@ bool prepareChild(int outputEnd, const char* directory, const std::optional<std:
 
 }  // namespace
 
+std::optional<BoardUser> userBoundByPermissions() {
+  if (::geteuid() != 0) return std::nullopt;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return BoardUser{kNobody, kNobody};
+  return BoardUser{nobody->pw_uid, nobody->pw_gid};
+}
+
+bool becomeUser(const BoardUser& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+}
+
+void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable) {
+  using std::filesystem::perms;
+  if (user && ::chown(directory.c_str(), user->uid, user->gid) != 0) throw std::runtime_error("chown");
+  perms searched = perms::owner_exec | perms::group_exec | perms::others_exec;
+  perms listed = perms::owner_read | perms::group_read | perms::others_read;
+  std::filesystem::permissions(directory, perms::owner_write | searched | (listable ? listed : perms::none));
+}
+
 StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
-                             std::optional<std::uintmax_t> fileSizeLimit)
+                             std::optional<std::uintmax_t> fileSizeLimit, std::optional<BoardUser> user)
     : deadline_(std::chrono::steady_clock::now() + options.timeout) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -85,7 +110,7 @@ StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryR
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork");
   if (child_ == 0) {
-    if (prepareChild(pipeEnds[1], directory.c_str(), fileSizeLimit)) {
+    if (prepareChild(pipeEnds[1], directory.c_str(), fileSizeLimit, user)) {
       ::execve(argvPointers[0], argvPointers.data(), envpPointers.data());
     }
     ::_exit(kCannotStart);

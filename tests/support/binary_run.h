@@ -14,6 +14,26 @@ namespace newsjuggle::testing {
 // The path of the newsjuggle program under test.
 std::filesystem::path newsjuggleBinary();
 
+// A user that file permissions bind, as they bind a board's own user.
+struct BoardUser {
+  uid_t uid;
+  gid_t gid;
+};
+
+// Where the tests run as root, whom permission bits do not bind, an
+// ordinary user (nobody) to run as; none otherwise, as the tests' own user
+// is bound already.
+std::optional<BoardUser> userBoundByPermissions();
+
+// In a child process only: becomes the user, group first. False when the
+// system refuses.
+bool becomeUser(const BoardUser& user);
+
+// Makes the directory the user's own (the tests' own user's when none is
+// given), one that the user may search and write, and list only when
+// listable: of mode 0755 or 0311.
+void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable);
+
 // True when the tests and the program under test are built for another
 // processor and run here under an emulator.
 bool runsUnderEmulation();
@@ -43,11 +63,12 @@ struct BinaryRunOptions {
 // terminal), with standard input from /dev/null, standard output and error
 // captured through a pipe, the stop signals at their defaults and no core
 // dumps; and, when given, a limit on the size of the files it writes
-// (RLIMIT_FSIZE), in bytes.
+// (RLIMIT_FSIZE), in bytes, and a user it runs as, with that user's group.
 class StartedBinary {
  public:
   StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
-                std::optional<std::uintmax_t> fileSizeLimit = std::nullopt);
+                std::optional<std::uintmax_t> fileSizeLimit = std::nullopt,
+                std::optional<BoardUser> user = std::nullopt);
   // Kills a program not yet finished.
   ~StartedBinary();
   StartedBinary(const StartedBinary&) = delete;

@@ -159,6 +159,18 @@ TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
   EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
 }
 
+// cmd.exe would show NWINDOWS_NT.ANS for the name N%OS%.ANS, quoted or not:
+// the name is copied to, but not handed over.
+TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOver) {
+  const std::string ansi = "N%OS%.ANS";
+  writeRotation("MONO.TXT", ansi);
+  writeFile(scratch / "NWINDOWS_NT.ANS", "another file\r\n");
+  std::string console = run(L"newsjuggle news.cfg");
+  EXPECT_EQ(console.find("another file"), std::string::npos) << console;
+  EXPECT_NE(console.find(expected::advice("FIRST")), std::string::npos) << console;
+  EXPECT_EQ(readFile(scratch / ansi), "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n");
+}
+
 TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   EXPECT_EQ(run(L"newsjuggle --help"), usageText());
   EXPECT_EQ(run(L"newsjuggle /?"), usageText());
@@ -221,13 +233,14 @@ TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
   GetCurrentDirectoryW(MAX_PATH, previous);
   SetCurrentDirectoryW(scratch.c_str());
   host::WindowsHost holder;
-  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
+  ASSERT_EQ(holder.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
   SetCurrentDirectoryW(previous);
 
   HANDLE process = start(L"newsjuggle news.cfg");
   ASSERT_NE(process, nullptr);
-  // The banner comes just before the lock; a run that did not wait would
-  // have read the state by the time it is seen.
+  // The banner comes just before the configuration is read and the lock
+  // taken; a run that did not wait would have read the state by the time it
+  // is seen.
   EXPECT_TRUE(waitForText(consoleFile(), expected::kBanner));
   writeFile(scratch / "CURRENT.SCN", "FIRST\r\n");
   holder.unlockCurrentDirectory();

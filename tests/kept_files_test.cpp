@@ -1,0 +1,91 @@
+#include "kept_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/scratch_files_test.h"
+
+namespace newsjuggle {
+namespace {
+
+// The run keeps NEWS.CFG, CURRENT.SCN and entry WEEKLY's news files
+// WEEKLY.ASC (mono) and WEEKLY.ANS (ANSI); BBSNEWS.ASC is free to write.
+class KeptFiles : public testing::ScratchFilesTest {
+ protected:
+  void SetUp() override {
+    scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+    scratch.write("CURRENT.SCN", "WEEKLY\r\n");
+    scratch.write("WEEKLY.ASC", "mono\r\n");
+    scratch.write("WEEKLY.ANS", "ansi\r\n");
+    scratch.write("BBSNEWS.ASC", "old\r\n");
+    std::filesystem::create_hard_link(scratch.path() / "WEEKLY.ANS", scratch.path() / "HARD.LNK");
+    std::filesystem::create_symlink("NEWS.CFG", scratch.path() / "SOFT.LNK");
+    std::filesystem::create_symlink("WEEKLY.ASC", scratch.path() / "weekly.txt");
+    config.monoSuffix = ".ASC";
+    config.ansiSuffix = ".ANS";
+  }
+
+  RotationConfig config;
+};
+
+TEST(KeptFilesOf, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
+  RotationConfig config;
+  config.monoSuffix = ".ASC";
+  config.ansiSuffix = "\\ANSI.ANS";
+  std::vector<KeptFileName> kept = keptFilesOf("C:\\BBS\\NEWS.CFG", config, "NEWS\\WEEKLY");
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(kept[0].role, KeptFile::Configuration);
+  EXPECT_EQ(kept[0].name, "C:\\BBS\\NEWS.CFG");
+  EXPECT_EQ(kept[1].role, KeptFile::State);
+  EXPECT_EQ(kept[1].name, "CURRENT.SCN");
+  EXPECT_EQ(kept[2].role, KeptFile::MonoNews);
+  EXPECT_EQ(kept[2].name, "NEWS\\WEEKLY.ASC");
+  EXPECT_EQ(kept[3].role, KeptFile::AnsiNews);
+  EXPECT_EQ(kept[3].name, "NEWS\\WEEKLY\\ANSI.ANS");
+}
+
+struct TargetCase {
+  const char* what;
+  std::string target;
+  std::optional<KeptFile> kept;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* out) { *out << c.what; }
+
+class KeptFileTarget : public KeptFiles, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(KeptFileTarget, IsTheKeptFileItNames) {
+  const TargetCase& c = GetParam();
+  EXPECT_EQ(keptFileTargetIs(host, c.target, keptFilesOf("NEWS.CFG", config, "WEEKLY")), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFileTarget,
+    ::testing::Values(TargetCase{"the configuration", "NEWS.CFG", KeptFile::Configuration},
+                      TargetCase{"the configuration in other letter case", "news.cfg", KeptFile::Configuration},
+                      TargetCase{"the configuration through a symbolic link", "SOFT.LNK", KeptFile::Configuration},
+                      TargetCase{"the state file by its full name", "C:.\\CURRENT.SCN", KeptFile::State},
+                      TargetCase{"the entry's mono news file", "WEEKLY.ASC", KeptFile::MonoNews},
+                      TargetCase{"the mono news file by a name on disk in lower case", "WEEKLY.TXT",
+                                 KeptFile::MonoNews},
+                      TargetCase{"the entry's ANSI news file", "WEEKLY.ANS", KeptFile::AnsiNews},
+                      TargetCase{"the ANSI news file through a hard link", "HARD.LNK", KeptFile::AnsiNews},
+                      TargetCase{"a file of its own", "BBSNEWS.ASC", std::nullopt},
+                      TargetCase{"a missing file", "BBSNEWS.ANS", std::nullopt},
+                      TargetCase{"the null device", "NUL", std::nullopt},
+                      TargetCase{"the console", "CON", std::nullopt},
+                      TargetCase{"a name that does not resolve", "BBS+NEWS.ASC", std::nullopt},
+                      TargetCase{"an empty name", "", std::nullopt}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// A state file not made yet is still kept, by its name.
+TEST_F(KeptFiles, TheStateFileCountsBeforeItExists) {
+  std::filesystem::remove(scratch.path() / "CURRENT.SCN");
+  EXPECT_EQ(keptFileTargetIs(host, "current.scn", keptFilesOf("NEWS.CFG", config, "WEEKLY")), KeptFile::State);
+}
+
+}  // namespace
+}  // namespace newsjuggle
