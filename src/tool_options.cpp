@@ -74,7 +74,7 @@ std::string versionLine() {
 int answerRequest(ToolRequest request, std::FILE* out) {
   std::string answer = request == ToolRequest::Version ? versionLine() : usageText();
   bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
-  return std::fflush(out) == 0 && written ? 0 : 1;
+  return std::fflush(out) == 0 && written ? 0 : kAnswerNotWritten;
 }
 
 }  // namespace newsjuggle

@@ -26,7 +26,11 @@ std::string usageText();
 // "newsjuggle <version>", as --version prints it.
 std::string versionLine();
 
-// Writes the answer to --help or --version and returns the exit status: 0 once the whole answer reached the stream, 1 when it did not.
+// The exit status of an answer that did not wholly reach standard output.
+inline constexpr int kAnswerNotWritten = 1;
+
+// Writes the answer to --help or --version and returns the exit status: 0 once the whole answer reached the stream,
+// kAnswerNotWritten when it did not.
 int answerRequest(ToolRequest request, std::FILE* out);
 
 }  // namespace newsjuggle

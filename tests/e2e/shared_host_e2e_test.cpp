@@ -211,7 +211,9 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
   scratch.write("LONG.ASC", longMono);
   scratch.write("LONG.ANS", smallNews("LONG", "ansi"));
   scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
-  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), kLimit).finish();
+  testing::BinaryStart limited;
+  limited.fileSizeLimit = kLimit;
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), limited).finish();
   EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
   EXPECT_EQ(ended.exitStatus, 0);
   EXPECT_EQ(ended.output, kAppeal + kBanner + advice("LONG") + monoHeading("BBSNEWS.ASC") +

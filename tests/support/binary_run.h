@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace newsjuggle::testing {
@@ -30,15 +31,29 @@ struct BinaryRunOptions {
   std::chrono::milliseconds timeout{10000};
 };
 
+// How a program is started besides its options, for the few tests that
+// need more.
+struct BinaryStart {
+  // The user and group the program runs as (the test must be root to give
+  // them); none for the test's own.
+  std::optional<std::pair<uid_t, gid_t>> runAs;
+  // The working directory is removed once the program stands in it, so that
+  // it starts in a deleted directory.
+  bool removeWorkingDirectory = false;
+  // Standard output to this file instead of the pipe; none when empty.
+  std::filesystem::path outputFile;
+  // A limit on the size of the files it writes (RLIMIT_FSIZE), in bytes.
+  std::optional<std::uintmax_t> fileSizeLimit;
+};
+
 // A program started in a session of its own (so it has no controlling
-// terminal), with standard input from /dev/null, standard output and error
-// captured through a pipe, the stop signals at their defaults and no core
-// dumps; and, when given, a limit on the size of the files it writes
-// (RLIMIT_FSIZE), in bytes.
+// terminal), in a working directory of any length, with standard input from
+// /dev/null, standard output and error captured through a pipe, the stop
+// signals at their defaults and no core dumps, and what the start adds.
 class StartedBinary {
  public:
   StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
-                std::optional<std::uintmax_t> fileSizeLimit = std::nullopt);
+                const BinaryStart& start = {});
   // Kills a program not yet finished.
   ~StartedBinary();
   StartedBinary(const StartedBinary&) = delete;
@@ -58,6 +73,7 @@ class StartedBinary {
 };
 
 // Starts the program and waits for it to finish.
-BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options);
+BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
+                    const BinaryStart& start = {});
 
 }  // namespace newsjuggle::testing
