@@ -35,9 +35,9 @@ void advanceRotation(FileTable& files, const RotationConfig& config, std::string
 
   currentEntry = selectNextEntry(config, currentEntry);
 
-  files.open(kStateFileName, kStateFile, OpenMode::Output);
-  files.writeLine(kStateFile, currentEntry);
-  files.close(kStateFile);
+  // A rewrite that fails keeps the entry the file held, so that a full disk
+  // does not start the rotation over at the first entry the next night.
+  files.replaceWithLine(kStateFileName, kStateFile, currentEntry);
 }
 
 }  // namespace newsjuggle

@@ -22,7 +22,8 @@ void readRotationState(FileTable& files, std::string& currentEntry);
 
 // Reads the state file into currentEntry, moves it on to the next entry and
 // writes the state file back, each time as file number 1. currentEntry holds
-// what it held last if a step fails.
+// what it held last if a step fails; a failed rewrite leaves the state file
+// holding what it held.
 void advanceRotation(FileTable& files, const RotationConfig& config, std::string& currentEntry);
 
 }  // namespace newsjuggle

@@ -12,6 +12,7 @@
 #include "news_copy.h"
 #include "rotation_state.h"
 #include "run_error.h"
+#include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
 
 namespace newsjuggle {
@@ -35,10 +36,16 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 
 // Runs in one directory take turns, so that no run reads the state or
 // writes a target while another is between its state rewrite and its last
-// copy. Where the file system cannot lock, the run goes on without.
+// copy. The lock is taken once the configuration is read, as the host may
+// take it on the state file, which a run that gets so far makes anyway.
+// Only where the file system has no locks does the run go on without.
 void lockCurrentDirectory(host::Host& host) {
-  if (host.lockCurrentDirectory(kLockWaitLimit) == host::DirectoryLock::Busy) {
-    throw RunError(ErrorNumber::PermissionDenied);
+  std::string statePath = hostPathOf(host, resolveName(kStateFileName, host));
+  switch (host.lockCurrentDirectory(statePath, kLockWaitLimit)) {
+    case host::DirectoryLock::Taken:
+    case host::DirectoryLock::Unavailable: return;
+    case host::DirectoryLock::Busy:
+    case host::DirectoryLock::Refused: throw RunError(ErrorNumber::PermissionDenied);
   }
 }
 
@@ -67,8 +74,8 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
   }
   state.configPath = *parameter;
   printLine(host, texts::kBanner);
-  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
   runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
+  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
   {
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });

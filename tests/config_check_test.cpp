@@ -28,10 +28,6 @@ using testing::ScratchDirectory;
 
 const std::string kHeader = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\n";
 const std::string kAdvice = " SORRY THERE SEEMS TO BE AN ERROR!\r\n";
-// The user and group a row that needs another user runs as, when the test
-// is root (whom no mode keeps out).
-constexpr uid_t kOtherUser = 65534;
-constexpr gid_t kOtherGroup = 65534;
 const auto kHangLimit = std::chrono::milliseconds(10000);
 
 std::string config(const std::string& entries) { return kHeader + entries; }
@@ -69,7 +65,8 @@ struct CheckSetup {
   std::function<void(const ScratchDirectory&, Layout&)> arrange;
   std::string findings;
   int status;
-  // Rows whose modes must keep the programs out run as another user.
+  // Rows whose modes must keep the programs out run as a user whom
+  // permissions bind (not root).
   bool asOtherUser = false;
   // How many nights the run runs; the advice on any of them counts.
   int nights = 1;
@@ -99,6 +96,13 @@ void replaceWithSocket(const ScratchDirectory& s, const std::string& name) {
   int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(socket);
+}
+
+// Makes the file the programs' own, as those rows that need another user
+// run them.
+void giveToBoardUser(const ScratchDirectory& s, const std::string& name) {
+  std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
+  if (user) ::chown((s.path() / name).c_str(), user->uid, user->gid);
 }
 
 void setMode(const ScratchDirectory& s, const std::string& name, fs::perms mode) {
@@ -190,11 +194,11 @@ class CheckAndRun : public ::testing::TestWithParam<CheckSetup> {
   void TearDown() override { removeDeepDirectory(scratch.path()); }
 
   BinaryRun start(const Layout& layout, std::vector<std::string> arguments,
-                  const std::optional<std::pair<uid_t, gid_t>>& runAs) {
+                  const std::optional<testing::BoardUser>& runAs) {
     fs::path directory = startDirectory(layout);
     if (layout.startDirectoryRemoved) fs::create_directories(directory);
     testing::BinaryStart how;
-    how.runAs = runAs;
+    how.user = runAs;
     how.removeWorkingDirectory = layout.startDirectoryRemoved;
     return testing::runBinary(testing::newsjuggleBinary(),
                               {std::move(arguments), layout.environment, directory, kHangLimit}, how);
@@ -214,19 +218,17 @@ class CheckAndRun : public ::testing::TestWithParam<CheckSetup> {
 // closing note, and changes nothing.
 TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   const CheckSetup& c = GetParam();
-  std::optional<std::pair<uid_t, gid_t>> runAs;
+  std::optional<testing::BoardUser> runAs;
   uid_t maker = ::geteuid();
-  if (c.asOtherUser && maker == 0) {
-    runAs = {kOtherUser, kOtherGroup};
-    chownTree(scratch.path(), kOtherUser, kOtherGroup);
-  }
+  if (c.asOtherUser) runAs = testing::userBoundByPermissions();
+  if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
   Layout layout;
   c.arrange(scratch, layout);
   std::string findings = c.findings;
   findings = replaced(findings, "{START}", startDirectory(layout).string());
   findings = replaced(findings, "{DIR}", scratch.path().string());
   findings = replaced(findings, "{MAKER}", userName(maker));
-  findings = replaced(findings, "{USER}", userName(runAs ? runAs->first : maker));
+  findings = replaced(findings, "{USER}", userName(runAs ? runAs->uid : maker));
   layout.configName = replaced(layout.configName, "{DIR}", scratch.path().string());
   Snapshot before = snapshotOf(scratch);
 
@@ -472,8 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto&) {
                 fs::remove(s.path() / "BBSNEWS.ANS");
                 s.write("CURRENT.SCN", "");
-                ::chown((s.path() / "CURRENT.SCN").c_str(), ::geteuid() == 0 ? kOtherUser : ::geteuid(),
-                        ::geteuid() == 0 ? kOtherGroup : ::getegid());
+                giveToBoardUser(s, "CURRENT.SCN");
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
               },
@@ -570,8 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"CURRENT.SCN that cannot be read",
               [](const auto& s, auto&) {
                 s.write("CURRENT.SCN", "EVENTS\r\n");
-                ::chown((s.path() / "CURRENT.SCN").c_str(), ::geteuid() == 0 ? kOtherUser : ::geteuid(),
-                        ::geteuid() == 0 ? kOtherGroup : ::getegid());
+                giveToBoardUser(s, "CURRENT.SCN");
                 setMode(s, "CURRENT.SCN", fs::perms::none);
               },
               "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,

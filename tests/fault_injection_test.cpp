@@ -205,12 +205,11 @@ class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
     std::string newState = fixture_.newEntry + std::string(kLineEnd);
     std::string state = scratch_.read(kState);
     bool stateIsNew = state == newState;
+    // A failed rewrite keeps what the state file held.
     if (fixture_.stateFileExists) {
-      bool keptPart = call() == HostCall::Write && isPrefixOf(state, newState);
-      EXPECT_TRUE(state == fixture_.oldState || stateIsNew || keptPart) << "state file: " << state;
+      EXPECT_TRUE(state == fixture_.oldState || stateIsNew) << "state file: " << state;
     } else if (scratch_.exists(kState)) {
-      EXPECT_TRUE(state.empty() || stateIsNew || (call() == HostCall::Write && isPrefixOf(state, newState)))
-          << "state file: " << state;
+      EXPECT_TRUE(state.empty() || stateIsNew) << "state file: " << state;
     }
 
     std::string mono = scratch_.read(kMonoTarget);

@@ -13,6 +13,8 @@
 namespace newsjuggle {
 namespace {
 
+using testing::HostCall;
+
 RotationConfig configWith(const std::vector<std::string>& entries) {
   RotationConfig config;
   for (const std::string& entry : entries) config.entries[static_cast<std::size_t>(config.entryCount++)] = entry;
@@ -121,6 +123,45 @@ TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
   EXPECT_EQ(current, "B");
   EXPECT_EQ(scratch.read("CURRENT.SCN"), "A\r\n");
 }
+
+struct FailedRewriteCase {
+  const char* what;
+  std::optional<std::string> stateFile;  // none: there is no state file
+  testing::HostCall failing;
+  std::size_t partialBytes;  // of a failing write, that reach the file
+  std::string stateAfter;
+};
+
+void PrintTo(const FailedRewriteCase& c, std::ostream* out) { *out << c.what; }
+
+class AdvanceRotationFailedRewrite : public AdvanceRotation,
+                                     public ::testing::WithParamInterface<FailedRewriteCase> {};
+
+// The rotation is A, B, LONGER. A rewrite that fails leaves the state file
+// holding what it held.
+TEST_P(AdvanceRotationFailedRewrite, KeepsTheEntryTheFileHeld) {
+  const FailedRewriteCase& c = GetParam();
+  if (c.stateFile) scratch.write("CURRENT.SCN", *c.stateFile);
+  host.failCall(c.failing, 1, host::Condition::NoSpace, c.partialBytes);
+  std::string current;
+  EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B", "LONGER"}), current); }),
+            ErrorNumber::DiskFull);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.stateAfter);
+  EXPECT_FALSE(files.isOpen(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdvanceRotationFailedRewrite,
+    ::testing::Values(
+        FailedRewriteCase{"nothing written, as under a file-size limit of 0", "A\r\n", HostCall::Write, 0, "A\r\n"},
+        FailedRewriteCase{"a longer entry written in part", "B\r\n", HostCall::Write, 5, "B\r\n"},
+        FailedRewriteCase{"a longer entry over several lines written in part", "B\r\nA\r\n", HostCall::Write, 4,
+                          "B\r\nA\r\n"},
+        FailedRewriteCase{"a shorter entry written in part", "LONGER\r\n", HostCall::Write, 1, "LONGER\r\n"},
+        FailedRewriteCase{"a new state file", std::nullopt, HostCall::Write, 1, ""},
+        FailedRewriteCase{"the old rest not cut away after the new entry", "LONGER\r\nB\r\n",
+                          HostCall::Truncate, 0, "LONGER\r\nB\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace newsjuggle

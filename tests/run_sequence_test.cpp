@@ -112,8 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ""},
         FailedRunCase{"another run keeps the directory locked past the wait",
                       [](const auto&, auto& h) { h.setDirectoryLock(host::DirectoryLock::Busy); },
-                      advice("") + display("", ""),
-                      {"TYPE ", "TYPE "},
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a lock refused for another reason than a file system without locks",
+                      [](const auto&, auto& h) { h.setDirectoryLock(host::DirectoryLock::Refused); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
         FailedRunCase{"a short configuration keeps the targets read",
                       [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
@@ -204,8 +209,8 @@ void PrintTo(const SharingCase& c, std::ostream* out) { *out << c.what; }
 
 class RunNewsJuggleSharing : public RunNewsJuggle, public ::testing::WithParamInterface<SharingCase> {};
 
-// The lock covers the run from before the configuration is read to the end
-// of the display; stop signals are held from before the state is read and
+// The lock covers the run from after the configuration is read to the end
+// of the display, and is asked for on the state file; stop signals are held from before the state is read and
 // rewritten until the last copy has ended or failed, and never during the
 // display.
 TEST_P(RunNewsJuggleSharing, LocksTheDirectoryAndHoldsStopSignalsAroundTheRewrite) {
@@ -217,7 +222,9 @@ TEST_P(RunNewsJuggleSharing, LocksTheDirectoryAndHoldsStopSignalsAroundTheRewrit
   const int release = firstAt(events, HostCall::ReleaseStopSignals);
   ASSERT_GE(lock, 0);
   EXPECT_EQ(host.lockTimeout(), std::chrono::seconds(60));
-  EXPECT_LT(lock, firstAt(events, HostCall::OpenFile, "NEWS.CFG"));
+  EXPECT_GT(lock, firstAt(events, HostCall::Close)) << "taken once the configuration is closed";
+  EXPECT_LT(lock, firstAt(events, HostCall::OpenFile, "CURRENT.SCN"));
+  EXPECT_EQ(events[static_cast<std::size_t>(lock)].path, (scratch.path() / "CURRENT.SCN").string());
   ASSERT_GE(hold, 0);
   EXPECT_LT(hold, firstAt(events, HostCall::OpenFile, "CURRENT.SCN"));
   EXPECT_GT(hold, firstAt(events, HostCall::Close)) << "held only once the configuration is closed";
@@ -234,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
                                            SharingCase{"the ANSI copy failed", "WEEKLY.ANS"}),
                          [](const auto& info) { return std::to_string(info.index); });
 
-TEST_F(RunNewsJuggle, WhereTheDirectoryCannotBeLockedTheRunGoesOn) {
+TEST_F(RunNewsJuggle, WhereTheFileSystemHasNoLocksTheRunGoesOn) {
   host.setDirectoryLock(host::DirectoryLock::Unavailable);
   runNewsJuggle(host, "NEWS.CFG");
   EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));

@@ -48,8 +48,11 @@ enum class DirectoryLock {
   Taken,
   // Another holder kept it for the whole time-out.
   Busy,
-  // The file system cannot lock; the run goes on without.
+  // The file system has no locks; the run goes on without.
   Unavailable,
+  // The lock could not be taken for any other reason; the run must not go
+  // on without it.
+  Refused,
 };
 
 // What a name or an open handle turned out to be on the host.
@@ -104,7 +107,9 @@ class Host {
   // many bytes reached the file, and the error says why it stopped.
   virtual HostResult<std::size_t> write(int handle, const char* data, std::size_t size) = 0;
   virtual Condition seek(int handle, std::int64_t offset) = 0;
-  virtual Condition truncateToEmpty(int handle) = 0;
+  // Cuts the file to the length, which is no more than it holds, and leaves
+  // the file position where it was.
+  virtual Condition truncate(int handle, std::int64_t length) = 0;
   virtual Condition close(int handle) = 0;
   // Looks at the name without opening it, so the controlling terminal is
   // told apart only under its own name.
@@ -163,10 +168,16 @@ class Host {
   virtual Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
 
   // --- Sharing the host with other runs and with whoever stops a run.
-  // Takes an exclusive lock on the current directory, waiting up to the
-  // time-out while another run holds it. It leaves no file behind and is
-  // never passed on to a program the run starts.
-  virtual DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) = 0;
+  // Takes the exclusive lock that every run in the current directory takes,
+  // waiting up to the time-out while another run holds it. statePath is the
+  // host path of the directory's state file: a host may lock that file,
+  // making it empty when missing as the run itself would next; the run
+  // rewrites it in place, so such a lock holds across the rewrite. The lock
+  // needs nothing the run does not need to rewrite the state file (a
+  // directory that may be searched and written but not listed will do),
+  // leaves no other file behind and is never passed on to a program the run
+  // starts.
+  virtual DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) = 0;
   // Lets the next run in; nothing happens when the lock is not held.
   virtual void unlockCurrentDirectory() = 0;
   // From holding to releasing, a stop signal (terminate, interrupt, hang-up,

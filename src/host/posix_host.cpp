@@ -201,6 +201,16 @@ std::string userNameOf(uid_t user) {
   return std::to_string(user);
 }
 
+// Only a file system without locks lets a run go on unlocked.
+DirectoryLock lockFailureOf(int error) {
+  switch (error) {
+    case EWOULDBLOCK: return DirectoryLock::Busy;
+    case ENOLCK:
+    case EOPNOTSUPP: return DirectoryLock::Unavailable;
+    default: return DirectoryLock::Refused;
+  }
+}
+
 sigset_t stopSignalSet() {
   sigset_t stops;
   sigemptyset(&stops);
@@ -367,10 +377,10 @@ Condition PosixHost::seek(int handle, std::int64_t offset) {
   return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixHost::truncateToEmpty(int handle) {
+Condition PosixHost::truncate(int handle, std::int64_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, 0);
+    result = ::ftruncate(handle, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
   return result < 0 ? conditionOfErrno(errno) : Condition::None;
 }
@@ -547,17 +557,23 @@ Condition PosixHost::runProgram(const std::string& path, const std::vector<std::
   return Condition::None;
 }
 
-DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
-  // The lock is on the directory itself, so no file is left behind;
-  // close-on-exec keeps it from the interpreter.
-  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return DirectoryLock::Unavailable;
+DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
+  // The lock is on the state file, which a run that can rewrite it can
+  // always open: a directory needs to be listed to be opened itself. A lock
+  // of flock's kind belongs to this one handle, so the run's own opens and
+  // closes of the file leave it be; close-on-exec keeps it from the
+  // interpreter.
+  int state;
+  do {
+    state = ::open(statePath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (state < 0 && errno == EINTR);
+  if (state < 0) return DirectoryLock::Refused;
   // The clock is read only once the lock is found taken: a run that gets it
   // at once, as nearly every run does, never needs it.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
-    if (::flock(directory, LOCK_EX | LOCK_NB) == 0) {
-      directoryLock_ = directory;
+    if (::flock(state, LOCK_EX | LOCK_NB) == 0) {
+      directoryLock_ = state;
       return DirectoryLock::Taken;
     }
     int error = errno;
@@ -565,8 +581,8 @@ DirectoryLock PosixHost::lockCurrentDirectory(std::chrono::milliseconds timeout)
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
     if (error != EWOULDBLOCK || now >= *deadline) {
-      ::close(directory);
-      return error == EWOULDBLOCK ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+      ::close(state);
+      return lockFailureOf(error);
     }
     std::this_thread::sleep_for(kLockRetryPause);
   }

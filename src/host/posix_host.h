@@ -21,7 +21,7 @@ class PosixHost : public Host {
   HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   Condition seek(int handle, std::int64_t offset) override;
-  Condition truncateToEmpty(int handle) override;
+  Condition truncate(int handle, std::int64_t length) override;
   Condition close(int handle) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
@@ -44,7 +44,7 @@ class PosixHost : public Host {
   Condition startRefusal(const std::string& path) override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;

@@ -332,13 +332,14 @@ Condition WindowsHost::seek(int handle, std::int64_t offset) {
   return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
-Condition WindowsHost::truncateToEmpty(int handle) {
-  // Cuts the file at its start and leaves the file position where it was.
+Condition WindowsHost::truncate(int handle, std::int64_t length) {
   HANDLE file = handleOf(handle);
   LARGE_INTEGER zero{};
+  LARGE_INTEGER end{};
+  end.QuadPart = length;
   LARGE_INTEGER position{};
   if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
-  if (!SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
+  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
   return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
 }
 
@@ -527,13 +528,15 @@ Condition WindowsHost::runProgram(const std::string& path, const std::vector<std
   return Condition::None;
 }
 
-DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+// The lock is a mutex named after the directory, which every file system
+// has: a run that cannot have it does not go on.
+DirectoryLock WindowsHost::lockCurrentDirectory(const std::string&, std::chrono::milliseconds timeout) {
   if (directoryLock_ != nullptr) return DirectoryLock::Taken;
   std::optional<std::wstring> name = directoryLockName();
-  if (!name) return DirectoryLock::Unavailable;
+  if (!name) return DirectoryLock::Refused;
   // Not inheritable, so the interpreter never holds it.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name->c_str());
-  if (mutex == nullptr) return DirectoryLock::Unavailable;
+  if (mutex == nullptr) return DirectoryLock::Refused;
   // A run that ended without letting go leaves the mutex abandoned, which
   // hands it on.
   DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
@@ -542,7 +545,7 @@ DirectoryLock WindowsHost::lockCurrentDirectory(std::chrono::milliseconds timeou
     return DirectoryLock::Taken;
   }
   CloseHandle(mutex);
-  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Unavailable;
+  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Refused;
 }
 
 void WindowsHost::unlockCurrentDirectory() {

@@ -572,7 +572,7 @@ void FileTable::send(TextLineFile& file) { sendBytes(file, file.buffer.get(), fi
 // empty. On a failure the buffer holds what did not reach the file.
 void FileTable::sendBytes(TextLineFile& file, const char* bytes, std::size_t size) {
   if (file.truncatePending) {
-    host::Condition error = host_.truncateToEmpty(file.handle);
+    host::Condition error = host_.truncate(file.handle, 0);
     if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
     file.truncatePending = false;
   }
@@ -592,6 +592,61 @@ void FileTable::sendBytes(TextLineFile& file, const char* bytes, std::size_t siz
 }
 
 void FileTable::closeWithoutWriting(int fileNumber) { release(fileNumber); }
+
+void FileTable::replaceWithLine(std::string_view name, int fileNumber, std::string_view text) {
+  open(name, fileNumber, OpenMode::Append);
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.isDevice) {
+    writeToDevice(file, text);
+  } else {
+    std::string line(text);
+    line += kLineEnding;
+    try {
+      overwriteFromStart(file, line);
+    } catch (const RunError& failure) {
+      releaseAndRaise(fileNumber, failure.number());
+    }
+  }
+  close(fileNumber);
+}
+
+// Up to bytes.size() bytes from the file's start into bytes; fewer only at
+// the file's end.
+std::size_t FileTable::readFromStart(TextLineFile& file, std::string& bytes) {
+  host::Condition error = host_.seek(file.handle, 0);
+  std::size_t got = 0;
+  while (error == host::Condition::None && got < bytes.size()) {
+    host::HostResult<std::size_t> read = host_.read(file.handle, bytes.data() + got, bytes.size() - got);
+    error = read.error;
+    if (read.value == 0) break;
+    got += read.value;
+  }
+  if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
+  return got;
+}
+
+// Nothing is cut before the new bytes are all in place, so a file that the
+// disk or a size limit will not let grow keeps its old content whole.
+void FileTable::overwriteFromStart(TextLineFile& file, std::string_view bytes) {
+  std::string old(bytes.size(), '\0');
+  // The old length where the old content is shorter than the new bytes.
+  const std::size_t oldLength = readFromStart(file, old);
+  std::size_t written = 0;
+  host::Condition error = host_.seek(file.handle, 0);
+  if (error == host::Condition::None) {
+    host::HostResult<std::size_t> write = host_.write(file.handle, bytes.data(), bytes.size());
+    written = write.value;
+    error = write.error;
+  }
+  if (error == host::Condition::None) error = host_.truncate(file.handle, static_cast<std::int64_t>(bytes.size()));
+  if (error == host::Condition::None) return;
+  // Putting back the old bytes overwritten takes no room the file did not
+  // have; the cut takes away what the write added past the old end.
+  std::size_t covered = std::min(written, oldLength);
+  if (covered > 0 && host_.seek(file.handle, 0) == host::Condition::None) host_.write(file.handle, old.data(), covered);
+  if (written > oldLength) host_.truncate(file.handle, static_cast<std::int64_t>(oldLength));
+  raise(errorNumberFor(error, FileOperation::DiskTransfer));
+}
 
 void FileTable::release(int fileNumber) {
   if (!isOpen(fileNumber)) return;

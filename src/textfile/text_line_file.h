@@ -75,6 +75,14 @@ class FileTable {
   // no buffered bytes. A file opened for output and released so before any
   // send stays byte for byte as it was. Never fails.
   void closeWithoutWriting(int fileNumber);
+  // Makes the text, as one line, all that the named file holds: the file is
+  // opened as fileNumber as for Append (so created when missing) and closed
+  // again. A failure leaves the file holding what it held: the line is
+  // written over the old bytes from the start and only then is the rest cut
+  // away, and a write that fails part way has the old bytes it covered put
+  // back and the file cut to its old length. A device is sent the line as
+  // writeLine sends it.
+  void replaceWithLine(std::string_view name, int fileNumber, std::string_view text);
 
   bool isOpen(int fileNumber) const { return slotOf(fileNumber) != nullptr; }
 
@@ -95,6 +103,8 @@ class FileTable {
   void send(TextLineFile& file);
   void sendBytes(TextLineFile& file, const char* bytes, std::size_t size);
   void writeToDevice(TextLineFile& file, std::string_view text);
+  void overwriteFromStart(TextLineFile& file, std::string_view bytes);
+  std::size_t readFromStart(TextLineFile& file, std::string& bytes);
   void release(int fileNumber);
   [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,7 +85,24 @@ class SharedHost : public ::testing::Test {
 
 // --- Runs in one directory take turns.
 
-TEST_F(SharedHost, ThirtyRunsStartedTogetherEachMoveTheRotationOnByOne) {
+struct TogetherCase {
+  const char* what;
+  std::optional<std::string> state;  // none: there is no state file
+  int runs;
+  // The board's user may search and write the directory but not list it;
+  // where the tests run as root, the runs run as an ordinary user, whom the
+  // directory's mode binds.
+  bool unlistable;
+  std::string entryAfter;
+};
+
+void PrintTo(const TogetherCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedHostRunsTogether : public SharedHost, public ::testing::WithParamInterface<TogetherCase> {};
+
+// The rotation is E01 to E40.
+TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
+  const TogetherCase& c = GetParam();
   std::vector<std::string> entries;
   for (int i = 1; i <= 40; ++i) {
     char name[8];
@@ -94,18 +112,34 @@ TEST_F(SharedHost, ThirtyRunsStartedTogetherEachMoveTheRotationOnByOne) {
     scratch.write(entries.back() + ".ANS", smallNews(entries.back(), "ansi"));
   }
   writeConfig(entries);
-  scratch.write("CURRENT.SCN", "E05\r\n");
+  if (c.state) scratch.write("CURRENT.SCN", *c.state);
+  std::optional<testing::BoardUser> user;
+  if (c.unlistable) {
+    user = testing::userBoundByPermissions();
+    testing::makeBoardDirectory(scratch.path(), user, false);
+  }
   std::vector<std::unique_ptr<testing::StartedBinary>> runs;
-  for (int i = 0; i < 30; ++i) runs.push_back(start());
+  for (int i = 0; i < c.runs; ++i) {
+    testing::BinaryStart asUser;
+    asUser.user = user;
+    runs.push_back(std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options(), asUser));
+  }
   for (auto& run : runs) {
     testing::BinaryRun ended = run->finish();
     EXPECT_EQ(ended.exitStatus, 0);
     EXPECT_EQ(ended.output.find(" SORRY"), std::string::npos) << ended.output;
   }
-  EXPECT_EQ(scratch.read("CURRENT.SCN"), "E35\r\n");
-  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("E35", "mono"));
-  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("E35", "ansi"));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.entryAfter + "\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews(c.entryAfter, "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews(c.entryAfter, "ansi"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedHostRunsTogether,
+    ::testing::Values(TogetherCase{"thirty runs on from E05", "E05\r\n", 30, false, "E35"},
+                      TogetherCase{"forty-five runs from a fresh state, in a directory that cannot be listed",
+                                   std::nullopt, 45, true, "E05"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 // A news entry of 64 MiB in all, so that its copies last a while.
 class SharedHostWithABigEntry : public SharedHost {
@@ -222,6 +256,28 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
   EXPECT_GT(kept.size(), 0u);
   EXPECT_LE(kept.size(), kLimit);
   EXPECT_TRUE(longMono.compare(0, kept.size(), kept) == 0) << "the target holds the start of the source";
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+// A limit of nothing refuses the state's rewrite its first byte: the state
+// keeps the entry it held, so the next night does not start over.
+TEST_F(SharedHost, AFileSizeLimitOfNothingKeepsTheStateAndBothTargets) {
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("CURRENT.SCN", "FIRST\r\n");
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::BinaryStart noRoom;
+  noRoom.fileSizeLimit = 0;
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), noRoom).finish();
+  EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
+  EXPECT_EQ(ended.output, kAppeal + kBanner + advice("SECOND") + monoHeading("BBSNEWS.ASC") +
+                              ansiHeading("BBSNEWS.ANS") + kRule);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "FIRST\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
 }
 

@@ -3,18 +3,22 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/posix_conditions.h"
+#include "support/binary_run.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle::host {
@@ -187,6 +191,76 @@ TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(host.directoryEntries((scratch.path() / "MISSING").string()).empty());
   EXPECT_TRUE(host.directoryEntries((scratch.path() / ".ASC").string()).empty());
+}
+
+// --- The lock that runs in one directory take turns by.
+
+// What another run, as the given user, gets for the lock of the directory
+// within the time-out: it runs in a child process of its own.
+DirectoryLock lockFromAnotherRun(const std::filesystem::path& directory,
+                                 const std::optional<testing::BoardUser>& user, std::chrono::milliseconds timeout) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if ((user && !testing::becomeUser(*user)) || ::chdir(directory.c_str()) != 0) ::_exit(255);
+    PosixHost other(nullptr);
+    ::_exit(static_cast<int>(other.lockCurrentDirectory("CURRENT.SCN", timeout)));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 255) << "the other run could not start";
+  return static_cast<DirectoryLock>(WEXITSTATUS(status));
+}
+
+struct LockDirectoryCase {
+  const char* what;
+  bool unlistable;  // searched and written, but not listed, by the board's user
+  bool stateFileExists;
+};
+
+void PrintTo(const LockDirectoryCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostLock : public ::testing::TestWithParam<LockDirectoryCase> {
+ protected:
+  testing::ScratchDirectory scratch;
+  PosixHost host{nullptr};
+};
+
+// The board's user is an ordinary one where the tests run as root, so that
+// the directory's mode binds it.
+TEST_P(PosixHostLock, IsHeldByOneRunAtATimeAndLeavesNoFileButTheState) {
+  const LockDirectoryCase& c = GetParam();
+  std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
+  if (c.stateFileExists) {
+    scratch.write("CURRENT.SCN", "WEEKLY\r\n");
+    if (user) {
+      ASSERT_EQ(::chown((scratch.path() / "CURRENT.SCN").c_str(), user->uid, user->gid), 0);
+    }
+  }
+  testing::makeBoardDirectory(scratch.path(), user, !c.unlistable);
+  ASSERT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(50)), DirectoryLock::Busy);
+  host.unlockCurrentDirectory();
+  EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"CURRENT.SCN"});
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.stateFileExists ? "WEEKLY\r\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PosixHostLock,
+                         ::testing::Values(LockDirectoryCase{"a directory that may be listed", false, true},
+                                           LockDirectoryCase{"a directory that may not be listed", true, true},
+                                           LockDirectoryCase{"no state file yet, in a directory that may not be listed",
+                                                             true, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// Only a file system without locks lets a run go on; a state file that
+// cannot be opened, here a directory of that name, refuses the lock.
+TEST_F(PosixHostLock, IsRefusedWhereTheStateFileCannotBeOpened) {
+  std::filesystem::create_directory(scratch.path() / "CURRENT.SCN");
+  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Refused);
 }
 
 }  // namespace

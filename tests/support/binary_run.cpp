@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +19,8 @@ std::filesystem::path newsjuggleBinary() { return NEWSJUGGLE_BINARY; }
 namespace {
 
 constexpr int kCannotStart = 127;
+// The number that the user nobody has where no user database names it.
+constexpr uid_t kNobody = 65534;
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -66,11 +69,31 @@ bool prepareChild(int outputEnd, int errorEnd, const std::vector<std::string>& s
       ::dup2(errorEnd, STDERR_FILENO) < 0 || !changeDirectory(steps, removed)) {
     return false;
   }
-  if (!start.runAs) return true;
-  return ::setgroups(0, nullptr) == 0 && ::setgid(start.runAs->second) == 0 && ::setuid(start.runAs->first) == 0;
+  // The user is taken on last, once the root may still enter and remove the
+  // working directory.
+  return !start.user || becomeUser(*start.user);
 }
 
 }  // namespace
+
+std::optional<BoardUser> userBoundByPermissions() {
+  if (::geteuid() != 0) return std::nullopt;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return BoardUser{kNobody, kNobody};
+  return BoardUser{nobody->pw_uid, nobody->pw_gid};
+}
+
+bool becomeUser(const BoardUser& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+}
+
+void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable) {
+  using std::filesystem::perms;
+  if (user && ::chown(directory.c_str(), user->uid, user->gid) != 0) throw std::runtime_error("chown");
+  perms searched = perms::owner_exec | perms::group_exec | perms::others_exec;
+  perms listed = perms::owner_read | perms::group_read | perms::others_read;
+  std::filesystem::permissions(directory, perms::owner_write | searched | (listable ? listed : perms::none));
+}
 
 StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
                              const BinaryStart& start)

@@ -7,13 +7,32 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace newsjuggle::testing {
 
 // The path of the newsjuggle program under test.
 std::filesystem::path newsjuggleBinary();
+
+// A user that file permissions bind, as they bind a board's own user.
+struct BoardUser {
+  uid_t uid;
+  gid_t gid;
+};
+
+// Where the tests run as root, whom permission bits do not bind, an
+// ordinary user (nobody) to run as; none otherwise, as the tests' own user
+// is bound already.
+std::optional<BoardUser> userBoundByPermissions();
+
+// In a child process only: becomes the user, group first. False when the
+// system refuses.
+bool becomeUser(const BoardUser& user);
+
+// Makes the directory the user's own (the tests' own user's when none is
+// given), one that the user may search and write, and list only when
+// listable: of mode 0755 or 0311.
+void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable);
 
 struct BinaryRun {
   std::string output;  // standard output and standard error, as written
@@ -34,9 +53,9 @@ struct BinaryRunOptions {
 // How a program is started besides its options, for the few tests that
 // need more.
 struct BinaryStart {
-  // The user and group the program runs as (the test must be root to give
-  // them); none for the test's own.
-  std::optional<std::pair<uid_t, gid_t>> runAs;
+  // The user the program runs as, with that user's group (the test must be
+  // root to give one); none for the test's own.
+  std::optional<BoardUser> user;
   // The working directory is removed once the program stands in it, so that
   // it starts in a deleted directory.
   bool removeWorkingDirectory = false;

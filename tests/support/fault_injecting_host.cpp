@@ -72,9 +72,9 @@ host::Condition FaultInjectingHost::seek(int handle, std::int64_t offset) {
   return real_.seek(handle, offset);
 }
 
-host::Condition FaultInjectingHost::truncateToEmpty(int handle) {
+host::Condition FaultInjectingHost::truncate(int handle, std::int64_t length) {
   if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->condition;
-  return real_.truncateToEmpty(handle);
+  return real_.truncate(handle, length);
 }
 
 host::Condition FaultInjectingHost::close(int handle) {
@@ -147,9 +147,10 @@ host::Condition FaultInjectingHost::runProgram(const std::string& path, const st
   return programStartError_;
 }
 
-host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(std::chrono::milliseconds timeout) {
+host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(const std::string& statePath,
+                                                             std::chrono::milliseconds timeout) {
   ++counts_[HostCall::LockDirectory];
-  record(HostCall::LockDirectory);
+  record(HostCall::LockDirectory, statePath);
   lockTimeout_ = timeout;
   return directoryLock_;
 }

@@ -95,7 +95,7 @@ class FaultInjectingHost : public host::Host {
   host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
   host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
   host::Condition seek(int handle, std::int64_t offset) override;
-  host::Condition truncateToEmpty(int handle) override;
+  host::Condition truncate(int handle, std::int64_t length) override;
   host::Condition close(int handle) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
@@ -118,7 +118,7 @@ class FaultInjectingHost : public host::Host {
   host::Condition startRefusal(const std::string& path) override;
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
-  host::DirectoryLock lockCurrentDirectory(std::chrono::milliseconds timeout) override;
+  host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;
   void holdStopSignals() override;
   void releaseStopSignals() override;

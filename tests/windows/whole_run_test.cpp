@@ -197,13 +197,14 @@ TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
   GetCurrentDirectoryW(MAX_PATH, previous);
   SetCurrentDirectoryW(scratch.c_str());
   host::WindowsHost holder;
-  ASSERT_EQ(holder.lockCurrentDirectory(std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
+  ASSERT_EQ(holder.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
   SetCurrentDirectoryW(previous);
 
   HANDLE process = start(L"newsjuggle news.cfg");
   ASSERT_NE(process, nullptr);
-  // The banner comes just before the lock; a run that did not wait would
-  // have read the state by the time it is seen.
+  // The banner comes just before the configuration is read and the lock
+  // taken; a run that did not wait would have read the state by the time it
+  // is seen.
   EXPECT_TRUE(waitForText(consoleFile(), expected::kBanner));
   writeFile(scratch / "CURRENT.SCN", "FIRST\r\n");
   holder.unlockCurrentDirectory();

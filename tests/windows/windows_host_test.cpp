@@ -200,14 +200,14 @@ DirectoryLock lockFromAnotherRun(std::chrono::milliseconds timeout) {
   DirectoryLock answer = DirectoryLock::Unavailable;
   std::thread([&] {
     WindowsHost other;
-    answer = other.lockCurrentDirectory(timeout);
+    answer = other.lockCurrentDirectory("CURRENT.SCN", timeout);
     other.unlockCurrentDirectory();
   }).join();
   return answer;
 }
 
 TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
-  ASSERT_EQ(host.lockCurrentDirectory(std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(50)), DirectoryLock::Busy);
   // Another directory has a lock of its own.
   fs::create_directory(scratch / "SUB");
