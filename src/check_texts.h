@@ -156,5 +156,7 @@ inline constexpr std::string_view kEndsInAdvice = "the next run ends in the advi
 inline constexpr std::string_view kLookedUpIn = "; names without a directory are looked up in ";
 inline constexpr std::string_view kStartDirectoryGone =
     "; names without a directory cannot be looked up: the current directory is gone";
+inline constexpr std::string_view kStartDirectoryTooLong =
+    "; names without a directory cannot be looked up: the current directory's path is longer than the system gives";
 
 }  // namespace newsjuggle::check_texts

@@ -214,7 +214,8 @@ class ConfigurationCheck {
 
   // Why the run's open or read of a file raised this number.
   std::string failureText(ErrorNumber number, std::string_view name) {
-    if (isTooLongForHost(name, host_)) return std::string(t::kPathTooLong);
+    // The host takes no path this long: the run reads that as a path not found.
+    if (number == ErrorNumber::PathNotFound && isTooLongForHost(name, host_)) return std::string(t::kPathTooLong);
     switch (number) {
       case ErrorNumber::FileNotFound: return std::string(isDirectory(name) ? t::kIsDirectory : t::kDoesNotExist);
       case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing) + directoryShapingHint(name);
@@ -747,7 +748,11 @@ class ConfigurationCheck {
   // Where the names without a directory are looked up: the current directory.
   std::string lookupDirectoryText() {
     std::optional<ResolvedName> stateName = resolved(kStateFileName);
-    if (!stateName) return std::string(t::kStartDirectoryGone);
+    if (!stateName) {
+      return std::string(nameRefusalOf(kStateFileName, host_) == NameRule::CurrentDirectoryTooLong
+                             ? t::kStartDirectoryTooLong
+                             : t::kStartDirectoryGone);
+    }
     return std::string(t::kLookedUpIn) + hostParentOf(host_, *stateName);
   }
 

@@ -660,6 +660,21 @@ TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
   EXPECT_TRUE(host.programRuns().empty());
 }
 
+// Where the system cannot give the current directory for its length, every
+// name that needs it is said to be so.
+TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
+  ScratchDirectory scratch;
+  host::PosixHost real{nullptr};
+  testing::FaultInjectingHost host{real};
+  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
+  EXPECT_EQ(host.console(),
+            "NEWS.CFG: error: the configuration needs the current directory, whose path is longer than the system "
+            "gives\n"
+            "NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a directory "
+            "cannot be looked up: the current directory's path is longer than the system gives\n");
+}
+
 // Findings that cannot be written end the check as --help ends there.
 TEST(CheckConfigurationAlone, OutputThatCannotBeWrittenEndsAsTheHelpDoes) {
   ScratchDirectory scratch;
