@@ -28,6 +28,9 @@ enum class Condition {
   NotReady,     // a drive without its medium, a device that is not ready
   IoError,
   NameTooLong,  // a path longer than the system takes
+  // A stop signal came while the call waited for input with stop signals
+  // held; the signal ends the process once they are released.
+  Stopped,
   Other,
 };
 
@@ -102,6 +105,8 @@ class Host {
   virtual HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
   // A new handle on standard input or standard output (the CON device).
   virtual HostResult<OpenedFile> openStandardStream(StandardStream stream) = 0;
+  // While stop signals are held, a read that waits for input (from the
+  // console, a terminal, any device) still ends at a stop signal: Stopped.
   virtual HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) = 0;
   // Writes all bytes, or stops at the first refusal: the value is then how
   // many bytes reached the file, and the error says why it stopped.

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -230,15 +231,24 @@ extern "C" void catchStopSignal(int signal) {
   errno = savedErrno;
 }
 
+// What a stop signal caught during a wait does once the wait is over.
+enum class AfterStop {
+  // Ends the process at once.
+  EndsAtOnce,
+  // Stays held, for the release of held stop signals to deliver.
+  StaysHeld,
+};
+
 // For the life of a wait that must tidy up before the run ends (a terminal
-// to put back, a program to wait for), the stop signals that are not
-// ignored are caught instead of ending the process at once. They are
-// blocked except while the wait itself lasts (waitingMask). At the end the
-// signals are put back as they were, and one that came ends the process by
-// its default action, as if it had not been caught.
+// to put back, a program to wait for, a copy to leave unwritten), the stop
+// signals that are not ignored are caught instead of ending the process at
+// once. They are blocked except while the wait itself lasts (waitingMask).
+// At the end the signals are put back as they were, and one that came ends
+// the process by its default action, as if it had not been caught: at once,
+// or when held stop signals are released.
 class StopSignalCatch {
  public:
-  StopSignalCatch() {
+  explicit StopSignalCatch(AfterStop afterStop = AfterStop::EndsAtOnce) : afterStop_(afterStop) {
     caughtStopSignal = 0;
     sigset_t stops = stopSignalSet();
     ::sigprocmask(SIG_BLOCK, &stops, &outside_);
@@ -257,8 +267,10 @@ class StopSignalCatch {
   ~StopSignalCatch() {
     for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
     int caught = caughtStopSignal;
-    if (caught != 0) {
-      ::raise(caught);
+    // Raised while blocked, the signal waits: here, or until held stop
+    // signals are released.
+    if (caught != 0) ::raise(caught);
+    if (caught != 0 && afterStop_ == AfterStop::EndsAtOnce) {
       sigset_t ending;
       sigemptyset(&ending);
       sigaddset(&ending, caught);
@@ -277,10 +289,29 @@ class StopSignalCatch {
   bool caught() const { return caughtStopSignal != 0; }
 
  private:
+  AfterStop afterStop_;
   sigset_t outside_{};
   sigset_t waiting_{};
   std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
+
+// Reads once input has come; a stop signal that comes first ends the wait.
+HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size) {
+  StopSignalCatch catching(AfterStop::StaysHeld);
+  pollfd input{fd, POLLIN, 0};
+  for (;;) {
+    int ready = ::ppoll(&input, 1, nullptr, &catching.waitingMask());
+    if (catching.caught()) return {0, Condition::Stopped};
+    if (ready >= 0) break;
+    if (errno != EINTR) return {0, conditionOfErrno(errno)};
+  }
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return {0, conditionOfErrno(errno)};
+  return {static_cast<std::size_t>(got), Condition::None};
+}
 
 // Waits for one byte on standard input, or for a stop signal.
 void readOneKey(const StopSignalCatch& catching) {
@@ -323,6 +354,20 @@ PosixHost::PosixHost(char** environ) {
   }
 }
 
+bool PosixHost::mayWaitForInput(int handle) const {
+  return static_cast<std::size_t>(handle) < waitsForInput_.size() && waitsForInput_[static_cast<std::size_t>(handle)];
+}
+
+// Regular files and directories never keep a read waiting; anything else
+// may, until input comes.
+HostResult<OpenedFile> PosixHost::noteWhetherItWaits(HostResult<OpenedFile> opened) {
+  if (!opened.ok()) return opened;
+  auto handle = static_cast<std::size_t>(opened.value.handle);
+  if (waitsForInput_.size() <= handle) waitsForInput_.resize(handle + 1);
+  waitsForInput_[handle] = waitsOnlyWhenCleared(opened.value.identity.kind);
+  return opened;
+}
+
 HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
   // Without O_NONBLOCK a FIFO would hold the open until its other end is
   // opened, and some devices until they are ready.
@@ -343,16 +388,17 @@ HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess a
     ::close(fd);
     return {{}, error};
   }
-  return opened;
+  return noteWhetherItWaits(opened);
 }
 
 HostResult<OpenedFile> PosixHost::openStandardStream(StandardStream stream) {
   int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return {{}, conditionOfErrno(errno)};
-  return openedFileOf(fd);
+  return noteWhetherItWaits(openedFileOf(fd));
 }
 
 HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t size) {
+  if (holdingStopSignals_ && mayWaitForInput(handle)) return readUnlessStopped(handle, buffer, size);
   ssize_t got;
   do {
     got = ::read(handle, buffer, size);
@@ -386,6 +432,7 @@ Condition PosixHost::truncate(int handle, std::int64_t length) {
 }
 
 Condition PosixHost::close(int handle) {
+  if (mayWaitForInput(handle)) waitsForInput_[static_cast<std::size_t>(handle)] = false;
   // The descriptor is released even when close reports a failure.
   return ::close(handle) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
 }

@@ -50,6 +50,8 @@ class PosixHost : public Host {
   void releaseStopSignals() override;
 
  private:
+  bool mayWaitForInput(int handle) const;
+  HostResult<OpenedFile> noteWhetherItWaits(HostResult<OpenedFile> opened);
   // The directory the run started in, as the names of its directories,
   // asked of the system once, or why it cannot be had.
   const HostResult<std::vector<std::string>>& startDirectory();
@@ -58,6 +60,8 @@ class PosixHost : public Host {
   // Whether standard input and standard output are terminals, once asked.
   std::array<std::optional<bool>, 2> streamIsTerminal_;
   std::optional<HostResult<std::vector<std::string>>> startDirectory_;
+  // By handle: whether a read may wait for input, as from a terminal.
+  std::vector<bool> waitsForInput_;
   int directoryLock_ = -1;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;

@@ -58,6 +58,12 @@ void deferStops() {
   ++stopDeferrals;
 }
 
+// Whether a stop has come that a deferral keeps.
+bool stopIsKept() {
+  std::lock_guard<std::mutex> guard(stopLock);
+  return stopDeferrals > 0 && stopCame;
+}
+
 void endStopDeferral() {
   bool endNow = false;
   {
@@ -172,6 +178,9 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
+// What the interpreter changes in an operand even within double quotes.
+constexpr const wchar_t* kRewrittenInQuotes = L"\"%";
+
 // One argument quoted by the rules Windows programs split their command
 // line by: in double quotes, with the backslashes before a quote doubled.
 std::wstring quotedArgument(const std::wstring& argument) {
@@ -196,7 +205,9 @@ std::wstring quotedArgument(const std::wstring& argument) {
 // characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
 // the name and never start another command. A double quote in the operand
 // could end that protection; no file name holds one, so such a command is
-// not started.
+// not started. Nor is one whose operand holds a percent sign: cmd.exe puts
+// a variable's value in place of %NAME% even within double quotes, and
+// would show another file than the one named.
 std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
   std::wstring line = quotedArgument(toWide(path));
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
@@ -206,7 +217,7 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
   line += L" " + command.substr(0, blank);
   if (blank == std::wstring::npos) return line;
   std::wstring operand = command.substr(blank + 1);
-  if (operand.find(L'"') != std::wstring::npos) return std::nullopt;
+  if (operand.find_first_of(kRewrittenInQuotes) != std::wstring::npos) return std::nullopt;
   if (!operand.empty()) line += L" \"" + operand + L"\"";
   return line;
 }
@@ -305,7 +316,11 @@ HostResult<OpenedFile> WindowsHost::openStandardStream(StandardStream stream) {
 
 HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
   DWORD got = 0;
-  if (!ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+  bool read = ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr) != 0;
+  // Ctrl-C ends a wait for a line from the console with nothing read: that
+  // is a stop, not the end of the input.
+  if (got == 0 && stopIsKept() && isConsole(handleOf(handle))) return {0, Condition::Stopped};
+  if (!read) {
     // A pipe whose writer has gone is at its end.
     if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
     return {0, lastCondition()};

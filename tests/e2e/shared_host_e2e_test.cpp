@@ -334,5 +334,77 @@ TEST_P(SharedHostAtTheKeyWaitStopped, EndsByTheSignalWithTheTerminalPutBack) {
 INSTANTIATE_TEST_SUITE_P(Signals, SharedHostAtTheKeyWaitStopped, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// --- A run that reads the console, on a terminal.
+
+struct ConsoleReadCase {
+  const char* name;
+  std::string entry;
+  bool monoFromTerminal;  // else only the ANSI copy reads the terminal
+  const char* typed;      // before the stop: a line, or nothing
+  const char* stopKey;    // none: the signal is sent
+  int signal;
+};
+
+void PrintTo(const ConsoleReadCase& c, std::ostream* out) { *out << c.name; }
+
+class SharedHostReadingTheConsole : public SharedHost, public ::testing::WithParamInterface<ConsoleReadCase> {
+ protected:
+  // Polls until the state file holds the entry: the run has rewritten it
+  // and goes on to the copies, which read the terminal.
+  bool waitForState(const std::string& entry) const {
+    auto deadline = std::chrono::steady_clock::now() + kHang;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (scratch.read("CURRENT.SCN") == entry + "\r\n") return true;
+      std::this_thread::sleep_for(kLookAgain);
+    }
+    return false;
+  }
+};
+
+// Entry CON reads the console, and a news file linked to /dev/tty the
+// terminal itself. The stop ends the run at once; the target that the copy
+// under way had not written yet keeps its old content, as after any copy
+// that fails.
+TEST_P(SharedHostReadingTheConsole, EndsAtAStopWithTheTargetNotWrittenKeepingItsContent) {
+  const ConsoleReadCase& c = GetParam();
+  writeConfig({c.entry});
+  if (c.entry != "CON") {
+    if (c.monoFromTerminal) {
+      fs::create_symlink("/dev/tty", scratch.path() / (c.entry + ".ASC"));
+    } else {
+      scratch.write(c.entry + ".ASC", smallNews(c.entry, "mono"));
+    }
+    fs::create_symlink("/dev/tty", scratch.path() / (c.entry + ".ANS"));
+  }
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  testing::TerminalSessionOptions options;
+  options.arguments = {"NEWS.CFG"};
+  options.environment = environment;
+  options.workingDirectory = scratch.path();
+  testing::TerminalSession session(testing::newsjuggleBinary(), options);
+  ASSERT_TRUE(waitForState(c.entry)) << session.shown();
+  session.type(c.typed);
+  if (c.stopKey != nullptr) {
+    session.type(c.stopKey);
+  } else {
+    session.sendSignal(c.signal);
+  }
+  session.finish(kHang);
+  EXPECT_EQ(session.exitSignal(), c.signal) << "the stop did not end the run";
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.entry + "\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), c.monoFromTerminal ? "OLD MONO\r\n" : smallNews(c.entry, "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, SharedHostReadingTheConsole,
+    ::testing::Values(ConsoleReadCase{"CtrlCAtTheConsole", "CON", true, "", "\x03", SIGINT},
+                      ConsoleReadCase{"CtrlBackslashAfterALine", "CON", true, "typed line\r", "\x1c", SIGQUIT},
+                      ConsoleReadCase{"TerminateAtTheConsole", "CON", true, "", nullptr, SIGTERM},
+                      ConsoleReadCase{"CtrlCAtANewsFileLinkedToTheTerminal", "LINKED", true, "", "\x03", SIGINT},
+                      ConsoleReadCase{"HangUpDuringTheAnsiCopy", "HALF", false, "typed line\r", nullptr, SIGHUP}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace newsjuggle

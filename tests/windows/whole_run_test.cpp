@@ -159,6 +159,18 @@ TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
   EXPECT_NE(console.find("Failed to open '" + ansi + "'\r\n"), std::string::npos) << console;
 }
 
+// cmd.exe would show NWINDOWS_NT.ANS for the name N%OS%.ANS, quoted or not:
+// the name is copied to, but not handed over.
+TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOver) {
+  const std::string ansi = "N%OS%.ANS";
+  writeRotation("MONO.TXT", ansi);
+  writeFile(scratch / "NWINDOWS_NT.ANS", "another file\r\n");
+  std::string console = run(L"newsjuggle news.cfg");
+  EXPECT_EQ(console.find("another file"), std::string::npos) << console;
+  EXPECT_NE(console.find(expected::advice("FIRST")), std::string::npos) << console;
+  EXPECT_EQ(readFile(scratch / ansi), "\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n");
+}
+
 TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   EXPECT_EQ(run(L"newsjuggle --help"), usageText());
   EXPECT_EQ(run(L"newsjuggle --version"), versionLine());
