@@ -16,6 +16,17 @@ inline constexpr std::string_view kNote = "note: ";
 inline constexpr std::string_view kPlaceEnd = ": ";
 inline constexpr std::string_view kLineSeparator = ":";
 inline constexpr std::string_view kListSeparator = ", ";
+// Each finding is one line, ended as the host's other tools end theirs.
+#if defined(_WIN32)
+inline constexpr std::string_view kFindingEnd = "\r\n";
+#else
+inline constexpr std::string_view kFindingEnd = "\n";
+#endif
+// A control character in a name is shown as \n, \r, \t or \xHH.
+inline constexpr std::string_view kEscapedLineFeed = "\\n";
+inline constexpr std::string_view kEscapedCarriageReturn = "\\r";
+inline constexpr std::string_view kEscapedTab = "\\t";
+inline constexpr std::string_view kEscapedByte = "\\x";
 
 // Why a file cannot be opened or read.
 inline constexpr std::string_view kDoesNotExist = "does not exist";
@@ -24,6 +35,21 @@ inline constexpr std::string_view kDirectoryMissing = "its directory does not ex
 inline constexpr std::string_view kDirectoryNotWritable = "its directory is not writable";
 inline constexpr std::string_view kCannotBeRead = "cannot be read (no read permission, or a FIFO)";
 inline constexpr std::string_view kIsDevice = "is a device, not a file";
+inline constexpr std::string_view kNotAFile = "is a FIFO or a socket, not a file";
+inline constexpr std::string_view kReachesTerminal =
+    "reaches the terminal through a link: a run there waits for the keyboard, and a run without one (cron, a "
+    "service) ends in the advice";
+inline constexpr std::string_view kLinkLeadsNowhere =
+    "is a link that leads to no place a file can be (a loop, or a directory that does not exist)";
+inline constexpr std::string_view kPathTooLong = "its path is longer than the system takes";
+// Put after the reason a file cannot be rewritten, with its owner.
+inline constexpr std::string_view kOwnedBy = " (owned by ";
+inline constexpr std::string_view kCheckRunsAs = "; this check runs as ";
+// Why a directory part of a name is not found.
+inline constexpr std::string_view kDirectoryPartBefore = " (the directory part ";
+inline constexpr std::string_view kDirectoryPartAfter =
+    ", its DOS form, which is why it is not found: give the directory a link with a short name, or start the run "
+    "there)";
 inline constexpr std::string_view kEmptyName = "the name is empty";
 // The limits these texts name are the run's own constants, put in by the
 // checker, so each number is spelled once.
@@ -46,6 +72,8 @@ inline constexpr std::string_view kTooLongBefore = "is longer than ";
 inline constexpr std::string_view kTooLongAfter = " characters once resolved";
 inline constexpr std::string_view kOtherDrive = "names a drive this system does not have";
 inline constexpr std::string_view kNoCurrentDirectory = "needs the current directory, which is gone";
+inline constexpr std::string_view kCurrentDirectoryTooLong =
+    "needs the current directory, whose path is longer than the system gives";
 inline constexpr std::string_view kReservedDevice = "names a device the run cannot open";
 
 // The configuration file.
@@ -56,6 +84,13 @@ inline constexpr std::string_view kTooFewLines =
 inline constexpr std::string_view kEntryBefore = "entry ";
 inline constexpr std::string_view kTooManyEntriesMiddle = " is one too many; a run takes at most ";
 inline constexpr std::string_view kTooManyEntriesAfter = " entries";
+inline constexpr std::string_view kSurplusEntryBlank = " (it is blank: delete the empty line at the end)";
+inline constexpr std::string_view kByteOrderMark =
+    "begins with a UTF-8 byte-order mark, which becomes part of the ANSI target's name: save the file without it "
+    "(as ANSI, or UTF-8 without BOM)";
+inline constexpr std::string_view kConvertedTwiceBefore =
+    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each: dos2unix ";
+inline constexpr std::string_view kConvertedTwiceAfter = " turns them back into CR LF";
 inline constexpr std::string_view kBlanksAtEnds = "blanks at the start or end of the line are part of the name";
 inline constexpr std::string_view kBlankEntry = "blank entry line: the entry before it wraps to the first entry";
 inline constexpr std::string_view kRepeatedEntryAfter = " repeats line ";
@@ -79,6 +114,15 @@ inline constexpr std::string_view kCharacters = " characters";
 inline constexpr std::string_view kIsSourceBefore = " is ";
 inline constexpr std::string_view kIsSourceAfter = " under another name or a link; the copy refuses to overwrite its source";
 inline constexpr std::string_view kCannotBeWritten = "cannot be written";
+inline constexpr std::string_view kOnLine = " on line ";
+inline constexpr std::string_view kTheConfiguration = "the configuration ";
+inline constexpr std::string_view kTheStateFile = "the state file ";
+inline constexpr std::string_view kIsKeptAfter = "; the run refuses to overwrite a file it keeps";
+inline constexpr std::string_view kOfLine = " of line ";
+inline constexpr std::string_view kTargetsAreOneFile =
+    ", one file: the ANSI copy would overwrite the mono one, so the run refuses both";
+inline constexpr std::string_view kLineFeedsAlone =
+    ": its lines end in a line feed alone, so it is copied as one line; convert it once: unix2dos ";
 
 // The state file.
 inline constexpr std::string_view kStateCannotBeCreated = "cannot be created: ";
@@ -88,6 +132,19 @@ inline constexpr std::string_view kStateNoEntry = ", which is no entry; the rota
 inline constexpr std::string_view kStateOtherCaseBefore = ", which line ";
 inline constexpr std::string_view kStateOtherCaseMiddle = " spells ";
 inline constexpr std::string_view kStateOtherCaseAfter = "; letter case counts, so the rotation stays on it";
+inline constexpr std::string_view kStateLineFeedBefore =
+    "its line ends in a line feed alone, so every run reads the name as ";
+inline constexpr std::string_view kStateLineFeedMiddle = ", fails and writes it back so: printf '";
+inline constexpr std::string_view kStateLineFeedAfter = "\\r\\n' > CURRENT.SCN sets it right, or empty the file";
+
+// The command interpreter of the display.
+inline constexpr std::string_view kComspecPlace = "COMSPEC";
+inline constexpr std::string_view kComspecEmpty =
+    "is set but empty, so the display has no program to start: unset it, or name the program";
+inline constexpr std::string_view kInterpreterBefore = "the display's command interpreter ";
+inline constexpr std::string_view kInterpreterMiddle = " cannot be started (";
+inline constexpr std::string_view kInterpreterAfter = "); the run ends in the advice after the copies";
+inline constexpr std::string_view kNotExecutable = "is not a program this system can start";
 
 // The summary.
 inline constexpr std::string_view kSelects = "the next run selects ";
@@ -95,5 +152,11 @@ inline constexpr std::string_view kCopies = " and copies ";
 inline constexpr std::string_view kOver = " over ";
 inline constexpr std::string_view kAnd = " and ";
 inline constexpr std::string_view kNoSelection = "the next run ends in the advice before it selects an entry";
+inline constexpr std::string_view kEndsInAdvice = "the next run ends in the advice";
+inline constexpr std::string_view kLookedUpIn = "; names without a directory are looked up in ";
+inline constexpr std::string_view kStartDirectoryGone =
+    "; names without a directory cannot be looked up: the current directory is gone";
+inline constexpr std::string_view kStartDirectoryTooLong =
+    "; names without a directory cannot be looked up: the current directory's path is longer than the system gives";
 
 }  // namespace newsjuggle::check_texts

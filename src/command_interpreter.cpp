@@ -133,7 +133,7 @@ void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
   }
   std::optional<host::OpenedFile> opened = openShowable(host, name);
   if (!opened) {
-    printLine(host, messageFor(ErrorNumber::FileNotFound));
+    printLine(host, isTooLongForHost(name, host) ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
   typeFile(host, *opened, typeChunk);
@@ -142,9 +142,12 @@ void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(comspecOf(host.environment())) {
-  if (!program_) program_ = defaultInterpreterOf(host);
+std::optional<std::string> interpreterProgram(host::Host& host) {
+  std::optional<std::string> program = comspecOf(host.environment());
+  return program ? program : defaultInterpreterOf(host);
 }
+
+CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(interpreterProgram(host)) {}
 
 void CommandInterpreter::run(std::string_view command) {
   if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);

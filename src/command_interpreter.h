@@ -19,6 +19,11 @@ struct TypeChunk {
   std::size_t size = 0;
 };
 
+// The program the display runs its commands through: the one COMSPEC names
+// (the first COMSPEC= of the environment, even when empty), else
+// \COMMAND.COM on the current drive; none for the built-in stand-in.
+std::optional<std::string> interpreterProgram(host::Host& host);
+
 // The command interpreter, chosen once when made: the program COMSPEC names,
 // else \COMMAND.COM on the current drive, else the built-in stand-in (which
 // knows only TYPE).

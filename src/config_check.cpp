@@ -9,6 +9,7 @@
 #include "command_interpreter.h"
 #include "command_tail.h"
 #include "host_errors.h"
+#include "kept_files.h"
 #include "console_texts.h"
 #include "dos_string.h"
 #include "news_copy.h"
@@ -17,6 +18,7 @@
 #include "run_error.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
+#include "tool_options.h"
 
 namespace newsjuggle {
 namespace {
@@ -29,6 +31,11 @@ constexpr int kMonoTargetLine = 2;
 constexpr int kAnsiSuffixLine = 3;
 constexpr int kMonoSuffixLine = 4;
 constexpr int kHeaderLines = 4;
+// How much of the configuration is looked at for the marks of a file saved
+// in a form the run cannot read: a byte-order mark, or its first line end.
+constexpr std::size_t kConfigStartBytes = 512;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
 
 enum class Severity { Error, Warning, Note };
 
@@ -56,8 +63,36 @@ const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &Rotation
 // A limit as operators read it: 32767 as "32,767".
 std::string withThousands(std::size_t number) {
   std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
+    grouped += digits[at];
+  }
+  return grouped;
+}
+
+// The text with each control character escaped, so that a finding stays
+// one line whatever a name holds.
+std::string escaped(std::string_view text) {
+  static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += t::kEscapedLineFeed;
+    } else if (c == '\r') {
+      shown += t::kEscapedCarriageReturn;
+    } else if (c == '\t') {
+      shown += t::kEscapedTab;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      shown += t::kEscapedByte;
+      shown += kHexDigits[byte >> 4];
+      shown += kHexDigits[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 std::string longLineText() {
@@ -74,6 +109,7 @@ std::string ruleText(NameRule rule) {
       return std::string(t::kTooLongBefore) + std::to_string(kMaxResolvedNameLength) + std::string(t::kTooLongAfter);
     case NameRule::OtherDrive: return std::string(t::kOtherDrive);
     case NameRule::NoCurrentDirectory: return std::string(t::kNoCurrentDirectory);
+    case NameRule::CurrentDirectoryTooLong: return std::string(t::kCurrentDirectoryTooLong);
     case NameRule::ReservedDevice: return std::string(t::kReservedDevice);
   }
   return std::string(t::kReservedDevice);
@@ -95,6 +131,19 @@ std::optional<std::string> reshapedLastPart(std::string_view name, const Resolve
   return resolved.components.back();
 }
 
+// Why a directory a name spells out is not found, when the shaping changed
+// one of its directory parts.
+std::string directoryShapingHint(std::string_view name) {
+  std::vector<ReshapedPart> parts = reshapedParts(name);
+  std::string_view last = lastPartAsWritten(name);
+  for (const ReshapedPart& part : parts) {
+    if (part.written == last) continue;
+    return std::string(t::kDirectoryPartBefore) + part.written + std::string(t::kReadAs) + part.shaped +
+           std::string(t::kDirectoryPartAfter);
+  }
+  return "";
+}
+
 struct Rotation {
   std::vector<std::string> selections;
   // The selection from which the rotation repeats itself.
@@ -107,33 +156,49 @@ class ConfigurationCheck {
       : host_(host), files_(host), configName_(configName), configPath_(std::move(configPath)) {}
 
   int run() {
-    if (!loadConfiguration()) {
-      report(Severity::Note, configPlace(), std::string(t::kNoSelection));
-      return kCheckFoundErrors;
+    reportShaping(configPlace(), configPath_);
+    if (!loadConfiguration()) return endWithoutSelection();
+    if (configurationConvertedTwice()) {
+      // Every other line is empty, the mono target's among them, so each
+      // later finding would only echo the cause.
+      report(Severity::Note, configPlace(), std::string(t::kEndsInAdvice) + lookupDirectoryText());
+      return status();
     }
+    checkByteOrderMark();
     checkConfigurationLines();
     std::optional<std::string> state = readState();
-    if (!state) {
-      report(Severity::Note, configPlace(), std::string(t::kNoSelection));
-      return kCheckFoundErrors;
-    }
-    checkStateNamesAnEntry(*state);
+    if (!state) return endWithoutSelection();
+    if (!stateEndsInLineFeed_) checkStateNamesAnEntry(*state);
     Rotation rotation = rotationFrom(*state);
     checkLeftOutEntries(rotation);
     const std::vector<std::string>& selections = rotation.selections;
     for (const std::string& entry : selections) {
+      // The state's line feed has been told of; the names it makes are refused.
+      if (stateEndsInLineFeed_ && entry == *state) continue;
       checkNewsFile(entry, kMono);
       checkNewsFile(entry, kAnsi);
     }
     checkTarget(kMono, selections);
     checkTarget(kAnsi, selections);
+    checkTargetsAreTwoFiles();
+    checkInterpreter();
     reportSummary(selections.front());
-    return foundErrors_ ? kCheckFoundErrors : kCheckPassed;
+    return status();
   }
 
  private:
   Place configPlace(std::optional<int> line = std::nullopt) const { return {configName_, line}; }
   Place statePlace() const { return {std::string(kStateFileName), std::nullopt}; }
+
+  int status() const {
+    if (outputLost_) return kAnswerNotWritten;
+    return foundErrors_ ? kCheckFoundErrors : kCheckPassed;
+  }
+
+  int endWithoutSelection() {
+    report(Severity::Note, configPlace(), std::string(t::kNoSelection) + lookupDirectoryText());
+    return status();
+  }
 
   void report(Severity severity, const Place& place, const std::string& text) {
     std::string line = place.file;
@@ -141,16 +206,19 @@ class ConfigurationCheck {
     line += t::kPlaceEnd;
     line += severity == Severity::Error ? t::kError : severity == Severity::Warning ? t::kWarning : t::kNote;
     line += text;
-    line += '\n';
-    host_.writeConsole(line);
+    line = escaped(line);
+    line += t::kFindingEnd;
+    if (!host_.writeConsole(line)) outputLost_ = true;
     if (severity == Severity::Error) foundErrors_ = true;
   }
 
   // Why the run's open or read of a file raised this number.
   std::string failureText(ErrorNumber number, std::string_view name) {
+    // The host takes no path this long: the run reads that as a path not found.
+    if (number == ErrorNumber::PathNotFound && isTooLongForHost(name, host_)) return std::string(t::kPathTooLong);
     switch (number) {
       case ErrorNumber::FileNotFound: return std::string(isDirectory(name) ? t::kIsDirectory : t::kDoesNotExist);
-      case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing);
+      case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing) + directoryShapingHint(name);
       case ErrorNumber::PathFileAccessError: return std::string(t::kCannotBeRead);
       case ErrorNumber::BadFileNameOrNumber: return std::string(t::kEmptyName);
       case ErrorNumber::IllegalFunctionCall: return longLineText();
@@ -185,6 +253,42 @@ class ConfigurationCheck {
     return identity && identity->kind == host::FileKind::Directory;
   }
 
+  // What a disk name reaches that a run must not read as a file (the
+  // terminal, another device), told before anything is opened; empty for a
+  // name that may be read.
+  std::string_view deviceBehind(const ResolvedName& name) {
+    std::optional<host::FileIdentity> identity = identityOf(name);
+    if (!identity) return {};
+    if (identity->kind == host::FileKind::Terminal) return t::kReachesTerminal;
+    if (identity->kind == host::FileKind::OtherDevice) return t::kIsDevice;
+    return {};
+  }
+
+  // The first bytes of the file under the name, when it is a disk file.
+  std::string leadingBytes(std::string_view name) {
+    std::optional<ResolvedName> resolvedName = resolved(name);
+    if (!resolvedName) return "";
+    std::optional<host::FileIdentity> identity = identityOf(*resolvedName);
+    if (!identity || identity->kind != host::FileKind::RegularFile) return "";
+    host::HostResult<host::OpenedFile> opened =
+        host_.openFile(hostPathOf(host_, *resolvedName), host::HostAccess::ReadOnly, false);
+    if (!opened.ok()) return "";
+    std::string bytes(kConfigStartBytes, '\0');
+    host::HostResult<std::size_t> read = host_.read(opened.value.handle, bytes.data(), bytes.size());
+    host_.close(opened.value.handle);
+    bytes.resize(read.ok() ? read.value : 0);
+    return bytes;
+  }
+
+  // The name as the shaping reads it, for each part it changes.
+  void reportShaping(const Place& place, std::string_view name) {
+    std::optional<ResolvedName> resolvedName = resolved(name);
+    if (!resolvedName) return;
+    if (std::optional<std::string> shaped = reshapedLastPart(name, *resolvedName)) {
+      report(Severity::Warning, place, std::string(lastPartAsWritten(name)) + std::string(t::kReadAs) + *shaped);
+    }
+  }
+
   bool loadConfiguration() {
     try {
       loadRotationConfig(files_, configPath_, config_);
@@ -204,12 +308,15 @@ class ConfigurationCheck {
         report(Severity::Error, configPlace(), text);
         return;
       }
-      case ErrorNumber::SubscriptOutOfRange:
-        report(Severity::Error, configPlace(kHeaderLines + kEntrySlots + 1),
-               std::string(t::kEntryBefore) + std::to_string(kEntrySlots + 1) +
-                   std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
-                   std::string(t::kTooManyEntriesAfter));
+      case ErrorNumber::SubscriptOutOfRange: {
+        constexpr int kSurplusLine = kHeaderLines + kEntrySlots + 1;
+        std::string text = std::string(t::kEntryBefore) + std::to_string(kEntrySlots + 1) +
+                           std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
+                           std::string(t::kTooManyEntriesAfter);
+        if (configLineIsBlank(kSurplusLine)) text += t::kSurplusEntryBlank;
+        report(Severity::Error, configPlace(kSurplusLine), text);
         return;
+      }
       case ErrorNumber::IllegalFunctionCall:
         report(Severity::Error, configPlace(), std::string(t::kConfigCannotOpen) + longLineText());
         return;
@@ -217,6 +324,43 @@ class ConfigurationCheck {
         report(Severity::Error, configPlace(),
                std::string(t::kConfigCannotOpen) + failureText(number, configPath_));
     }
+  }
+
+  // Whether the configuration's line is empty, read as the loader reads it.
+  bool configLineIsBlank(int wanted) {
+    std::string line;
+    try {
+      files_.open(configPath_, kNewsFile, OpenMode::Input);
+      for (int number = 1; number <= wanted; ++number) files_.readLine(kNewsFile, line);
+      files_.closeAll();
+    } catch (const RunError&) {
+      files_.closeAll();
+      return false;
+    }
+    return line.empty();
+  }
+
+  // A configuration whose lines end in CR CR LF, told once as the cause.
+  bool configurationConvertedTwice() {
+    std::string start = leadingBytes(configPath_);
+    std::size_t end = start.find_first_of("\r\n");
+    if (end == std::string::npos || start.compare(end, kConvertedTwiceEnd.size(), kConvertedTwiceEnd) != 0) {
+      return false;
+    }
+    report(Severity::Error, configPlace(kAnsiTargetLine),
+           std::string(t::kConvertedTwiceBefore) + configName_ + std::string(t::kConvertedTwiceAfter));
+    return true;
+  }
+
+  // A byte-order mark is read as the start of the ANSI target's name. It is
+  // told once, in place of what the naming rules then say of that name.
+  void checkByteOrderMark() {
+    if (!config_.currentAnsiFile.starts_with(kByteOrderMark) || !leadingBytes(configPath_).starts_with(kByteOrderMark)) {
+      return;
+    }
+    bool refused = nameRefusalOf(config_.currentAnsiFile, host_).has_value();
+    report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine), std::string(t::kByteOrderMark));
+    byteOrderMarkTold_ = true;
   }
 
   std::string_view lineText(int line) const {
@@ -238,19 +382,72 @@ class ConfigurationCheck {
     }
   }
 
+  // Why a missing file could not be created under the host path; empty
+  // when it could.
+  std::string creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
+    host::Condition refusal = host_.creationRefusal(path);
+    if (refusal == host::Condition::None) return "";
+    if (refusal == host::Condition::NoSuchDirectory || refusal == host::Condition::NoSuchFile) {
+      return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
+                                     : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
+    }
+    if (refusal == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
+    return std::string(t::kDirectoryNotWritable);
+  }
+
+  bool parentIsDirectory(const ResolvedName& name) {
+    host::HostResult<host::FileIdentity> parent = host_.identifyPath(hostParentOf(host_, name));
+    return parent.ok() && parent.value.kind == host::FileKind::Directory;
+  }
+
+  // Why the host cannot look at the name at all (not for a missing file).
+  std::string lookupProblem(host::Condition condition, const ResolvedName& name, std::string_view written) {
+    if (condition == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
+    if (condition == host::Condition::NoSuchDirectory) {
+      return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
+                                     : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
+    }
+    return std::string(messageFor(errorNumberFor(condition, FileOperation::OpenOutput)));
+  }
+
+  // Who owns a file the run must rewrite, and as whom the check asks.
+  std::string ownershipText(const std::string& path) {
+    std::optional<host::Ownership> ownership = host_.ownershipOf(path);
+    if (!ownership) return "";
+    return std::string(t::kOwnedBy) + ownership->owner + std::string(t::kCheckRunsAs) + ownership->asker +
+           std::string(t::kHintAfter);
+  }
+
+  void reportStateProblem(std::string_view before, const std::string& problem) {
+    report(Severity::Error, statePlace(), std::string(before) + problem);
+  }
+
   // The state a run reads, or none when CURRENT.SCN cannot be read or
   // rewritten. A missing state file is read as empty.
   std::optional<std::string> readState() {
-    ResolvedName stateName = resolveName(kStateFileName, host_);
-    std::string path = hostPathOf(host_, stateName);
-    host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
-    if (!identity.ok() && identity.error == host::Condition::NoSuchFile) {
-      if (host_.writeRefusal(hostParentOf(host_, stateName)) == host::Condition::None) return std::string();
-      report(Severity::Error, statePlace(), std::string(t::kStateCannotBeCreated) + std::string(t::kDirectoryNotWritable));
+    std::optional<ResolvedName> stateName = resolved(kStateFileName);
+    if (!stateName) {
+      reportStateProblem(t::kCannotBeReadBecause, failureText(ErrorNumber::DeviceUnavailable, kStateFileName));
       return std::nullopt;
     }
-    if (identity.ok() && identity.value.kind == host::FileKind::Directory) {
-      report(Severity::Error, statePlace(), std::string(t::kCannotBeReadBecause) + std::string(t::kIsDirectory));
+    std::string path = hostPathOf(host_, *stateName);
+    host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
+    if (identity.error == host::Condition::NoSuchFile) {
+      std::string problem = creationProblem(path, *stateName, kStateFileName);
+      if (problem.empty()) return std::string();
+      reportStateProblem(t::kStateCannotBeCreated, problem);
+      return std::nullopt;
+    }
+    if (!identity.ok()) {
+      reportStateProblem(t::kCannotBeReadBecause, lookupProblem(identity.error, *stateName, kStateFileName));
+      return std::nullopt;
+    }
+    if (identity.value.kind == host::FileKind::Directory) {
+      reportStateProblem(t::kCannotBeReadBecause, std::string(t::kIsDirectory));
+      return std::nullopt;
+    }
+    if (std::string_view device = deviceBehind(*stateName); !device.empty()) {
+      reportStateProblem(t::kCannotBeReadBecause, std::string(device));
       return std::nullopt;
     }
     std::string state;
@@ -258,17 +455,28 @@ class ConfigurationCheck {
       readRotationState(files_, state);
     } catch (const RunError& failure) {
       files_.closeAll();
-      report(Severity::Error, statePlace(),
-             std::string(t::kCannotBeReadBecause) + failureText(failure.number(), kStateFileName));
+      reportStateProblem(t::kCannotBeReadBecause, failureText(failure.number(), kStateFileName));
       return std::nullopt;
     }
     if (host::Condition refusal = host_.writeRefusal(path); refusal != host::Condition::None) {
-      report(Severity::Error, statePlace(),
-             std::string(t::kStateCannotBeRewritten) +
-                 std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))));
+      reportStateProblem(t::kStateCannotBeRewritten,
+                         std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))) +
+                             ownershipText(path));
       return std::nullopt;
     }
+    checkStateLineEnd(state);
     return state;
+  }
+
+  // A state line ended by a line feed alone holds the line feed, and no
+  // name can: every run fails on it and writes it back unchanged.
+  void checkStateLineEnd(const std::string& state) {
+    std::size_t lineFeed = state.find('\n');
+    if (lineFeed == std::string::npos) return;
+    stateEndsInLineFeed_ = true;
+    report(Severity::Error, statePlace(),
+           std::string(t::kStateLineFeedBefore) + state + std::string(t::kStateLineFeedMiddle) +
+               state.substr(0, lineFeed) + std::string(t::kStateLineFeedAfter));
   }
 
   // The first slot that holds the entry, as the selection matches it.
@@ -377,18 +585,30 @@ class ConfigurationCheck {
         report(Severity::Warning, place, label + std::string(t::kNamesConsoleOrNull));
         return;
       }
-      if (std::optional<std::string> shaped = reshapedLastPart(name, *resolvedName)) {
-        report(Severity::Warning, place, std::string(lastPartAsWritten(name)) + std::string(t::kReadAs) + *shaped);
+      reportShaping(place, name);
+      // A device reached through a path is never read: the terminal would
+      // wait for the keyboard.
+      if (std::string_view device = deviceBehind(*resolvedName); !device.empty()) {
+        report(Severity::Error, place, label + std::string(t::kSpace) + std::string(device));
+        return;
       }
     }
     std::string line;
+    bool lineFeedsAlone = false;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
-      while (!files_.atEnd(kNewsFile)) files_.readLine(kNewsFile, line);
+      while (!files_.atEnd(kNewsFile)) {
+        files_.readLine(kNewsFile, line);
+        if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
+      }
       files_.closeAll();
     } catch (const RunError& failure) {
       files_.closeAll();
       reportNewsFileFailure(place, label, failure.number(), name, entry, line);
+      return;
+    }
+    if (lineFeedsAlone) {
+      report(Severity::Warning, place, label + std::string(t::kLineFeedsAlone) + hostPathOf(host_, *resolvedName));
     }
   }
 
@@ -433,59 +653,107 @@ class ConfigurationCheck {
       return;
     }
     if (std::optional<NameRule> rule = nameRefusalOf(target, host_)) {
+      if (&variant == &kAnsi && byteOrderMarkTold_) return;
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(*rule)));
       return;
     }
     ResolvedName targetName = resolveName(target, host_);
     if (targetName.device != DeviceName::None) return;
-    if (std::optional<std::string> shaped = reshapedLastPart(target, targetName)) {
-      report(Severity::Warning, place, std::string(lastPartAsWritten(target)) + std::string(t::kReadAs) + *shaped);
+    reportShaping(place, target);
+    checkTargetIsNotKept(variant, selections);
+    if (std::string problem = targetFileProblem(targetName, target); !problem.empty()) {
+      report(Severity::Error, place, label + std::string(t::kSpace) + problem);
     }
-    std::optional<host::FileIdentity> targetIdentity = identityOf(targetName);
-    for (const std::string& entry : selections) checkTargetIsNotSource(variant, entry, targetName, targetIdentity);
-    checkTargetWritable(place, label, targetName, targetIdentity);
   }
 
-  // The copy opens the source first, so a target that is the same file
-  // (by name, by another spelling or through a link) is refused.
-  void checkTargetIsNotSource(const Variant& variant, const std::string& entry, const ResolvedName& targetName,
-                              const std::optional<host::FileIdentity>& targetIdentity) {
-    std::string source;
-    try {
-      source = join(entry, config_.*variant.suffix);
-    } catch (const RunError&) {
+  // A target may not be a file the run keeps (decided as the run decides
+  // it): the configuration, CURRENT.SCN, or a news file of an entry the
+  // rotation reaches.
+  void checkTargetIsNotKept(const Variant& variant, const std::vector<std::string>& selections) {
+    const std::string& target = config_.*variant.target;
+    Place place = configPlace(variant.targetLine);
+    std::string label = std::string(variant.targetRole) + target + std::string(t::kIsSourceBefore);
+    for (const std::string& entry : selections) {
+      std::vector<KeptFileName> kept = keptFilesOf(configPath_, config_, entry);
+      std::optional<KeptFile> role = keptFileTargetIs(host_, target, kept);
+      if (!role) continue;
+      switch (*role) {
+        case KeptFile::Configuration:
+          report(Severity::Error, place, label + std::string(t::kTheConfiguration) + configName_ +
+                                             std::string(t::kIsKeptAfter));
+          return;
+        case KeptFile::State:
+          report(Severity::Error, place, label + std::string(t::kTheStateFile) + std::string(kStateFileName) +
+                                             std::string(t::kIsKeptAfter));
+          return;
+        case KeptFile::MonoNews:
+        case KeptFile::AnsiNews: {
+          const Variant& news = *role == KeptFile::MonoNews ? kMono : kAnsi;
+          auto source = std::find_if(kept.begin(), kept.end(), [&](const KeptFileName& file) { return file.role == *role; });
+          std::string text = label + newsFileLabel(news, entry, source->name);
+          if (std::optional<int> line = entryPlace(entry).line) text += std::string(t::kOnLine) + std::to_string(*line);
+          text += &news == &variant ? t::kIsSourceAfter : t::kIsKeptAfter;
+          report(Severity::Error, place, text);
+        }
+      }
+    }
+  }
+
+  void checkTargetsAreTwoFiles() {
+    if (!targetsAreOneFile(host_, config_)) return;
+    report(Severity::Error, configPlace(kMonoTargetLine),
+           std::string(t::kMonoTarget) + config_.currentMonoFile + std::string(t::kIsSourceBefore) +
+               std::string(t::kAnsiTarget) + config_.currentAnsiFile + std::string(t::kOfLine) +
+               std::to_string(kAnsiTargetLine) + std::string(t::kTargetsAreOneFile));
+  }
+
+  // Why the copy could not write the target, as its open for output would
+  // find; empty when it could.
+  std::string targetFileProblem(const ResolvedName& targetName, std::string_view written) {
+    std::string path = hostPathOf(host_, targetName);
+    host::HostResult<host::FileIdentity> found = host_.identifyPath(path);
+    if (found.error == host::Condition::NoSuchFile) return creationProblem(path, targetName, written);
+    if (!found.ok()) return lookupProblem(found.error, targetName, written);
+    switch (found.value.kind) {
+      case host::FileKind::Directory: return std::string(t::kIsDirectory);
+      case host::FileKind::NotAFile: return std::string(t::kNotAFile);
+      case host::FileKind::OtherDevice: return std::string(t::kIsDevice);
+      case host::FileKind::Terminal: return std::string(t::kReachesTerminal);
+      case host::FileKind::RegularFile:
+      case host::FileKind::NullDevice: break;
+    }
+    if (host_.writeRefusal(path) == host::Condition::None) return "";
+    return std::string(t::kCannotBeWritten) + ownershipText(path);
+  }
+
+  // The display runs each TYPE through the interpreter the run chooses; one
+  // that cannot be started fails the display after the copies.
+  void checkInterpreter() {
+    std::optional<std::string> program = interpreterProgram(host_);
+    if (!program) return;
+    if (program->empty()) {
+      report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt}, std::string(t::kComspecEmpty));
       return;
     }
-    std::optional<ResolvedName> sourceName = resolved(source);
-    if (!sourceName || sourceName->device != DeviceName::None) return;
-    std::optional<host::FileIdentity> sourceIdentity = identityOf(*sourceName);
-    bool sameName = sourceName->dosName == targetName.dosName;
-    bool sameFile = sourceIdentity && targetIdentity && sourceIdentity->kind == host::FileKind::RegularFile &&
-                    sourceIdentity->device == targetIdentity->device && sourceIdentity->inode == targetIdentity->inode;
-    if (!sameName && !sameFile) return;
-    report(Severity::Error, configPlace(variant.targetLine),
-           std::string(variant.targetRole) + (config_.*variant.target) + std::string(t::kIsSourceBefore) +
-               newsFileLabel(variant, entry, source) + std::string(t::kIsSourceAfter));
+    host::Condition refusal = host_.startRefusal(*program);
+    if (refusal == host::Condition::None) return;
+    std::string reason = refusal == host::Condition::NoSuchFile || refusal == host::Condition::NoSuchDirectory
+                             ? std::string(t::kDoesNotExist)
+                             : std::string(t::kNotExecutable);
+    report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt},
+           std::string(t::kInterpreterBefore) + *program + std::string(t::kInterpreterMiddle) + reason +
+               std::string(t::kInterpreterAfter));
   }
 
-  void checkTargetWritable(const Place& place, const std::string& label, const ResolvedName& targetName,
-                           const std::optional<host::FileIdentity>& targetIdentity) {
-    std::string_view problem;
-    if (targetIdentity) {
-      if (targetIdentity->kind == host::FileKind::Directory) {
-        problem = t::kIsDirectory;
-      } else if (host_.writeRefusal(hostPathOf(host_, targetName)) != host::Condition::None) {
-        problem = t::kCannotBeWritten;
-      }
-    } else {
-      host::HostResult<host::FileIdentity> directory = host_.identifyPath(hostParentOf(host_, targetName));
-      if (!directory.ok() || directory.value.kind != host::FileKind::Directory) {
-        problem = t::kDirectoryMissing;
-      } else if (host_.writeRefusal(hostParentOf(host_, targetName)) != host::Condition::None) {
-        problem = t::kDirectoryNotWritable;
-      }
+  // Where the names without a directory are looked up: the current directory.
+  std::string lookupDirectoryText() {
+    std::optional<ResolvedName> stateName = resolved(kStateFileName);
+    if (!stateName) {
+      return std::string(nameRefusalOf(kStateFileName, host_) == NameRule::CurrentDirectoryTooLong
+                             ? t::kStartDirectoryTooLong
+                             : t::kStartDirectoryGone);
     }
-    if (!problem.empty()) report(Severity::Error, place, label + std::string(t::kSpace) + std::string(problem));
+    return std::string(t::kLookedUpIn) + hostParentOf(host_, *stateName);
   }
 
   void reportSummary(const std::string& entry) {
@@ -494,7 +762,7 @@ class ConfigurationCheck {
     report(Severity::Note, configPlace(),
            std::string(t::kSelects) + entry + std::string(t::kCopies) + mono + std::string(t::kOver) +
                config_.currentMonoFile + std::string(t::kAnd) + ansi + std::string(t::kOver) +
-               config_.currentAnsiFile);
+               config_.currentAnsiFile + lookupDirectoryText());
   }
 
   host::Host& host_;
@@ -503,6 +771,9 @@ class ConfigurationCheck {
   std::string configPath_;
   RotationConfig config_;
   bool foundErrors_ = false;
+  bool outputLost_ = false;
+  bool stateEndsInLineFeed_ = false;
+  bool byteOrderMarkTold_ = false;
 };
 
 }  // namespace
@@ -510,7 +781,7 @@ class ConfigurationCheck {
 int refuseCheckUsage(host::Host& host) {
   std::string line(check_texts::kUsagePrefix);
   line += check_texts::kCheckSynopsis;
-  line += '\n';
+  line += check_texts::kFindingEnd;
   host.writeConsole(line);
   return kCheckUsageError;
 }

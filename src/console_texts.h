@@ -28,5 +28,7 @@ inline constexpr std::string_view kHitAnyKey = "Hit any key to return to system"
 // The built-in command interpreter's own complaints.
 inline constexpr std::string_view kBadCommand = "Bad command or file name";
 inline constexpr std::string_view kRequiredParameterMissing = "Required parameter missing";
+// For a name whose path, or the current directory's, the system finds too long.
+inline constexpr std::string_view kNameTooLong = "File name too long";
 
 }  // namespace newsjuggle::texts

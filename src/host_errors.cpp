@@ -19,7 +19,7 @@ struct Row {
 // Columns: OpenInput, OpenOutput, OpenAppend, DiskTransfer, DeviceTransfer, Close,
 // StartProgram. A program that cannot be started for any reason but memory is
 // an illegal function call.
-constexpr std::array<Row, 14> kTable{{
+constexpr std::array<Row, 15> kTable{{
     {Condition::NoSuchFile, {FileNotFound, PathNotFound, PathNotFound, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::NoSuchDirectory, {PathNotFound, PathNotFound, PathNotFound, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::AccessRefused, {PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, PathFileAccessError, IllegalFunctionCall}},
@@ -37,6 +37,9 @@ constexpr std::array<Row, 14> kTable{{
     {Condition::UnknownUnit, {DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, DeviceUnavailable, IllegalFunctionCall}},
     // A drive that is not ready, or a character device that is not.
     {Condition::NotReady, {DiskNotReady, DiskNotReady, DiskNotReady, DiskNotReady, DeviceTimeout, DiskNotReady, IllegalFunctionCall}},
+    // A path longer than the system takes: DOS says so of a path it cannot
+    // follow.
+    {Condition::NameTooLong, {PathNotFound, PathNotFound, PathNotFound, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::IoError, {DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
     {Condition::Other, {FileNotFound, TooManyFiles, PathFileAccessError, DeviceIoError, DeviceIoError, DeviceIoError, IllegalFunctionCall}},
 }};

@@ -49,12 +49,19 @@ std::optional<KeptFile> keptFileTargetIs(host::Host& host, std::string_view targ
   return std::nullopt;
 }
 
+bool targetsAreOneFile(host::Host& host, const RotationConfig& config) {
+  std::optional<SightedFile> mono = sightFile(host, config.currentMonoFile);
+  std::optional<SightedFile> ansi = sightFile(host, config.currentAnsiFile);
+  return mono && ansi && isSameFile(*mono, *ansi);
+}
+
 void refuseKeptTargets(host::Host& host, std::string_view configPath, const RotationConfig& config,
                        std::string_view entry) {
   std::vector<KeptFileName> kept = keptFilesOf(configPath, config, entry);
   for (const std::string* target : {&config.currentMonoFile, &config.currentAnsiFile}) {
     if (keptFileTargetIs(host, *target, kept)) throw RunError(ErrorNumber::FileAlreadyOpen);
   }
+  if (targetsAreOneFile(host, config)) throw RunError(ErrorNumber::FileAlreadyOpen);
 }
 
 }  // namespace newsjuggle

@@ -46,9 +46,13 @@ bool isSameFile(const SightedFile& a, const SightedFile& b);
 std::optional<KeptFile> keptFileTargetIs(host::Host& host, std::string_view target,
                                          const std::vector<KeptFileName>& kept);
 
+// True when the mono and the ANSI target are one file (by name, by another
+// spelling or through a link): the ANSI copy would overwrite the mono one.
+bool targetsAreOneFile(host::Host& host, const RotationConfig& config);
+
 // Refuses, before either target is written, a run whose mono or ANSI target
-// is one of the files it keeps, as the copy refuses a target that is its own
-// source: RunError FileAlreadyOpen.
+// is one of the files it keeps, or whose two targets are one file, as the
+// copy refuses a target that is its own source: RunError FileAlreadyOpen.
 void refuseKeptTargets(host::Host& host, std::string_view configPath, const RotationConfig& config,
                        std::string_view entry);
 

@@ -92,7 +92,7 @@ int answerRequest(ToolRequest request, std::FILE* out) {
   bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
   written = std::fflush(out) == 0 && written;
   if (request == ToolRequest::OptionAfterName) return kCheckUsageError;
-  return written ? 0 : 1;
+  return written ? 0 : kAnswerNotWritten;
 }
 
 }  // namespace newsjuggle

@@ -33,11 +33,14 @@ std::string usageText();
 // "newsjuggle <version>", as --version prints it.
 std::string versionLine();
 
+// The exit status of an answer that did not wholly reach standard output.
+inline constexpr int kAnswerNotWritten = 1;
+
 // Writes the answer to --help or --version (the usage text, the version
 // line) or to an option after a name (the synopsis) and returns the exit
 // status: for --help and --version 0 once the whole answer reached the
-// stream, 1 when it did not; for an option after a name always 2, the
-// status of a usage error.
+// stream, kAnswerNotWritten when it did not; for an option after a name
+// always 2, the status of a usage error.
 int answerRequest(ToolRequest request, std::FILE* out);
 
 }  // namespace newsjuggle

@@ -164,5 +164,11 @@ TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
   EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
 }
 
+TEST_F(RunCommandStandIn, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
+  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  CommandInterpreter{host}.run("TYPE NEWS.TXT");
+  EXPECT_EQ(host.console(), "File name too long\r\n");
+}
+
 }  // namespace
 }  // namespace newsjuggle

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"file too large", host::Condition::NoSpace, WriteToDisk, 61},
         Refusal{"partial write to a device", host::Condition::NoSpace, WriteToDevice, 57},
         Refusal{"disk full when the system closes", host::Condition::NoSpace, Close, 61},
+        // A path longer than the system takes is one it cannot follow.
+        Refusal{"path too long", host::Condition::NameTooLong, OpenInput, 76},
+        Refusal{"path too long", host::Condition::NameTooLong, OpenOutput, 76},
         // Hardware.
         Refusal{"unit the system does not know", host::Condition::UnknownUnit, OpenInput, 68},
         Refusal{"unit the system does not know", host::Condition::UnknownUnit, ReadFromDevice, 68, kStaysOpen},

@@ -27,6 +27,7 @@ enum class Condition {
   UnknownUnit,  // a device or drive the system does not know
   NotReady,     // a drive without its medium, a device that is not ready
   IoError,
+  NameTooLong,  // a path longer than the system takes
   // A stop signal came while the call waited for input with stop signals
   // held; the signal ends the process once they are released.
   Stopped,
@@ -76,6 +77,13 @@ struct FileIdentity {
   std::int64_t size = 0;
 };
 
+// Who owns a file, and as whom this process asks: each as the system names
+// the user (a number where it has no name for it).
+struct Ownership {
+  std::string owner;
+  std::string asker;
+};
+
 // What an open gives: the handle, and what the host found under the name.
 struct OpenedFile {
   int handle = -1;
@@ -117,6 +125,13 @@ class Host {
   // Whether the file or directory may be written, asked without writing:
   // None when it may, else the condition that writing would meet.
   virtual Condition writeRefusal(const std::string& path) = 0;
+  // Whether a missing file could be created under the name, asked without
+  // creating it: where the name is a link, at the place the link leads to.
+  // None when it could, NoSuchDirectory when that place's directory is
+  // missing or the links go round, else the condition creating would meet.
+  virtual Condition creationRefusal(const std::string& path) = 0;
+  // Who owns the file; none when the host keeps no owners it can name.
+  virtual std::optional<Ownership> ownershipOf(const std::string& path) = 0;
 
   // --- How the host spells and finds names. A host without real drives has
   // the one drive C:, whose root is the root of its file system.
@@ -131,12 +146,14 @@ class Host {
   // such drive.
   virtual std::optional<std::string> driveRoot(char drive) = 0;
   // The drive's own current directory, as the names of its directories from
-  // the root down; none when the host cannot give it (the directory was
-  // deleted, or its path is longer than the host returns).
-  virtual std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) = 0;
+  // the root down, or why the host cannot give it: NameTooLong for a path
+  // longer than it returns, another condition when the directory was
+  // deleted or the drive is gone.
+  virtual HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) = 0;
 
   // --- Console.
-  virtual void writeConsole(std::string_view bytes) = 0;
+  // False when not every byte reached standard output.
+  virtual bool writeConsole(std::string_view bytes) = 0;
   virtual bool isTerminal(StandardStream stream) = 0;
   // True when standard output is a terminal that expects UTF-8 (its locale's
   // character set), so text in other code pages must be translated for it.
@@ -147,6 +164,9 @@ class Host {
 
   // --- Programs and environment.
   virtual const std::vector<std::string>& environment() = 0;
+  // Whether the program could be started, asked without starting it: None
+  // when it could, else the condition starting would meet.
+  virtual Condition startRefusal(const std::string& path) = 0;
   // Starts the program with the arguments and a copy of the environment,
   // sharing the console, and waits for it to end. Returns None once it has
   // run, or the condition that kept it from starting.

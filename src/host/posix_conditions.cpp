@@ -12,7 +12,7 @@ struct ErrnoCondition {
 };
 
 // Several codes share a condition.
-constexpr std::array<ErrnoCondition, 22> kConditions{{
+constexpr std::array<ErrnoCondition, 23> kConditions{{
     {0, Condition::None},
     {ENOENT, Condition::NoSuchFile},
     {ENOTDIR, Condition::NoSuchDirectory},
@@ -35,6 +35,7 @@ constexpr std::array<ErrnoCondition, 22> kConditions{{
     {ENODEV, Condition::UnknownUnit},
     {ENOMEDIUM, Condition::NotReady},
     {EIO, Condition::IoError},
+    {ENAMETOOLONG, Condition::NameTooLong},
 }};
 
 }  // namespace

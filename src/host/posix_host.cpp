@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/select.h>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -46,6 +48,8 @@ constexpr std::size_t kDirectoryRecordBytes = 4096;
 constexpr const char* kNullDevicePath = "/dev/null";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
 constexpr char kPathSeparator = '/';
+// As many links as the system itself follows in one name.
+constexpr int kMostLinksFollowed = 40;
 // The one drive of a host without real drives.
 constexpr char kOnlyDrive = 'C';
 
@@ -154,27 +158,29 @@ bool namesUtf8CodeSet(std::string_view locale) {
   return false;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+// False when the descriptor took not every byte.
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
 // The directory the process runs in, as the names of its directories from
-// the root down; none when the system cannot give it.
-std::optional<std::vector<std::string>> askStartDirectory() {
+// the root down, or why the system cannot give it.
+HostResult<std::vector<std::string>> askStartDirectory() {
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return std::nullopt;
+    if (errno != ERANGE) return {{}, conditionOfErrno(errno)};
     path.resize(path.size() * 2);
   }
   path.resize(std::char_traits<char>::length(path.c_str()));
   // Some systems answer with a path that is not absolute (such as
   // "(unreachable)/...") for a directory outside the process's root.
-  if (!path.starts_with(kPathSeparator)) return std::nullopt;
+  if (!path.starts_with(kPathSeparator)) return {{}, Condition::NoSuchDirectory};
   std::vector<std::string> names;
   std::string_view rest = path;
   while (!rest.empty()) {
@@ -182,7 +188,18 @@ std::optional<std::vector<std::string>> askStartDirectory() {
     if (end > 0) names.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  return names;
+  return {std::move(names), Condition::None};
+}
+
+// The user's name, or its number where the system has no name for it.
+std::string userNameOf(uid_t user) {
+  std::array<char, 4096> records{};
+  struct passwd entry{};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(user, &entry, records.data(), records.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return std::to_string(user);
 }
 
 // Only a file system without locks lets a run go on unlocked.
@@ -448,13 +465,39 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-const std::optional<std::vector<std::string>>& PosixHost::startDirectory() {
+const HostResult<std::vector<std::string>>& PosixHost::startDirectory() {
   if (!startDirectory_) startDirectory_ = askStartDirectory();
   return *startDirectory_;
 }
 
 Condition PosixHost::writeRefusal(const std::string& path) {
   return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
+}
+
+Condition PosixHost::creationRefusal(const std::string& path) {
+  std::string place = path;
+  for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlink(place.c_str(), target.data(), target.size());
+    // Not a link: a file that exists already.
+    if (length < 0 && errno == EINVAL) return writeRefusal(place);
+    std::string directory = place.substr(0, std::max<std::size_t>(place.rfind(kPathSeparator), 1));
+    if (length < 0 && errno == ENOENT) {
+      // Nothing stands there: the file is created in its directory.
+      if (::access(directory.c_str(), W_OK) == 0) return Condition::None;
+      return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
+    }
+    if (length < 0) return conditionOfErrno(errno);
+    target.resize(static_cast<std::size_t>(length));
+    place = target.starts_with(kPathSeparator) ? target : childPath(directory, target);
+  }
+  return Condition::NoSuchDirectory;
+}
+
+std::optional<Ownership> PosixHost::ownershipOf(const std::string& path) {
+  struct stat status{};
+  if (::stat(path.c_str(), &status) < 0) return std::nullopt;
+  return Ownership{userNameOf(status.st_uid), userNameOf(::geteuid())};
 }
 
 std::string PosixHost::nullDevicePath() { return kNullDevicePath; }
@@ -470,12 +513,12 @@ std::optional<std::string> PosixHost::driveRoot(char drive) {
   return std::string(1, kPathSeparator);
 }
 
-std::optional<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
-  if (drive != kOnlyDrive) return std::nullopt;
+HostResult<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
+  if (drive != kOnlyDrive) return {{}, Condition::UnknownUnit};
   return startDirectory();
 }
 
-void PosixHost::writeConsole(std::string_view bytes) { writeAll(STDOUT_FILENO, bytes); }
+bool PosixHost::writeConsole(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {
   // Asked once a stream: the run never puts another file in their place.
@@ -521,6 +564,14 @@ void PosixHost::waitForKeyPress() {
 }
 
 const std::vector<std::string>& PosixHost::environment() { return environment_; }
+
+Condition PosixHost::startRefusal(const std::string& path) {
+  struct stat status{};
+  if (::stat(path.c_str(), &status) < 0) return conditionOfErrno(errno);
+  // Only a file can be started; the system refuses anything else as access.
+  if (!S_ISREG(status.st_mode)) return Condition::AccessRefused;
+  return ::access(path.c_str(), X_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
+}
 
 Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;

@@ -26,19 +26,22 @@ class PosixHost : public Host {
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   Condition writeRefusal(const std::string& path) override;
+  Condition creationRefusal(const std::string& path) override;
+  std::optional<Ownership> ownershipOf(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
-  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
 
-  void writeConsole(std::string_view bytes) override;
+  bool writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;
   bool consoleTakesUtf8() override;
   void clearScreen() override;
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override;
+  Condition startRefusal(const std::string& path) override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
@@ -50,13 +53,13 @@ class PosixHost : public Host {
   bool mayWaitForInput(int handle) const;
   HostResult<OpenedFile> noteWhetherItWaits(HostResult<OpenedFile> opened);
   // The directory the run started in, as the names of its directories,
-  // asked of the system once; none when it cannot be had.
-  const std::optional<std::vector<std::string>>& startDirectory();
+  // asked of the system once, or why it cannot be had.
+  const HostResult<std::vector<std::string>>& startDirectory();
 
   std::vector<std::string> environment_;
   // Whether standard input and standard output are terminals, once asked.
   std::array<std::optional<bool>, 2> streamIsTerminal_;
-  std::optional<std::optional<std::vector<std::string>>> startDirectory_;
+  std::optional<HostResult<std::vector<std::string>>> startDirectory_;
   // By handle: whether a read may wait for input, as from a terminal.
   std::vector<bool> waitsForInput_;
   int directoryLock_ = -1;

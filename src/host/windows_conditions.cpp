@@ -13,7 +13,7 @@ struct SystemErrorCondition {
 };
 
 // Several codes share a condition.
-constexpr std::array<SystemErrorCondition, 28> kConditions{{
+constexpr std::array<SystemErrorCondition, 29> kConditions{{
     {ERROR_SUCCESS, Condition::None},
     {ERROR_FILE_NOT_FOUND, Condition::NoSuchFile},
     {ERROR_INVALID_NAME, Condition::NoSuchFile},
@@ -42,6 +42,7 @@ constexpr std::array<SystemErrorCondition, 28> kConditions{{
     {ERROR_GEN_FAILURE, Condition::IoError},
     {ERROR_IO_DEVICE, Condition::IoError},
     {ERROR_NOT_DOS_DISK, Condition::IoError},
+    {ERROR_FILENAME_EXCED_RANGE, Condition::NameTooLong},
 }};
 
 }  // namespace

@@ -166,12 +166,16 @@ bool isDirectoryPath(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void writeAll(HANDLE handle, std::string_view bytes) {
+// False when the handle took not every byte.
+bool writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
+      return false;
+    }
     bytes.remove_prefix(written);
   }
+  return true;
 }
 
 // What the interpreter changes in an operand even within double quotes.
@@ -413,6 +417,23 @@ Condition WindowsHost::writeRefusal(const std::string& path) {
   return Condition::None;
 }
 
+// Links are rare on Windows and the check does not follow them: a missing
+// file is created in the directory its name gives.
+Condition WindowsHost::creationRefusal(const std::string& path) {
+  std::size_t separator = path.find_last_of(kPathSeparators);
+  if (separator == std::string::npos) return Condition::NoSuchDirectory;
+  std::string directory = path.substr(0, separator + 1);
+  DWORD attributes = GetFileAttributesW(toWide(directory).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return Condition::NoSuchDirectory;
+  }
+  return writeRefusal(directory);
+}
+
+// A file's owner on Windows is an account the check cannot tell apart from
+// the rights that refuse it; the read-only attribute is the common cause.
+std::optional<Ownership> WindowsHost::ownershipOf(const std::string& /*path*/) { return std::nullopt; }
+
 std::string WindowsHost::nullDevicePath() { return kNullDevicePath; }
 
 std::string WindowsHost::childPath(const std::string& directory, const std::string& name) {
@@ -430,17 +451,17 @@ std::optional<std::string> WindowsHost::driveRoot(char drive) {
   return std::string{drive, kDriveSeparator, kPathSeparator};
 }
 
-std::optional<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char drive) {
-  if (!driveRoot(drive)) return std::nullopt;
+HostResult<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char drive) {
+  if (!driveRoot(drive)) return {{}, Condition::UnknownUnit};
   // The full path of a bare "D:" is D:'s own current directory.
   std::wstring bare = toWide(std::string{drive, kDriveSeparator});
   DWORD length = GetFullPathNameW(bare.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return std::nullopt;
+  if (length == 0) return {{}, lastCondition()};
   std::wstring wide(length, L'\0');
   length = GetFullPathNameW(bare.c_str(), length, wide.data(), nullptr);
   wide.resize(length);
   std::string directory = oemFromWide(wide);
-  if (!isDrivePath(directory)) return std::nullopt;
+  if (!isDrivePath(directory)) return {{}, Condition::NoSuchDirectory};
   std::vector<std::string> names;
   std::string_view rest = std::string_view(directory).substr(2);
   while (!rest.empty()) {
@@ -448,10 +469,12 @@ std::optional<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(cha
     if (end > 0) names.emplace_back(rest.substr(0, end));
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
-  return names;
+  return {std::move(names), Condition::None};
 }
 
-void WindowsHost::writeConsole(std::string_view bytes) { writeAll(standardHandle(StandardStream::Output), bytes); }
+bool WindowsHost::writeConsole(std::string_view bytes) {
+  return writeAll(standardHandle(StandardStream::Output), bytes);
+}
 
 bool WindowsHost::isTerminal(StandardStream stream) { return isConsole(standardHandle(stream)); }
 
@@ -489,6 +512,12 @@ void WindowsHost::waitForKeyPress() {
 }
 
 const std::vector<std::string>& WindowsHost::environment() { return environment_; }
+
+Condition WindowsHost::startRefusal(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastCondition();
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Condition::AccessRefused : Condition::None;
+}
 
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);

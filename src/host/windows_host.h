@@ -31,19 +31,22 @@ class WindowsHost : public Host {
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   Condition writeRefusal(const std::string& path) override;
+  Condition creationRefusal(const std::string& path) override;
+  std::optional<Ownership> ownershipOf(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
-  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
 
-  void writeConsole(std::string_view bytes) override;
+  bool writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;
   bool consoleTakesUtf8() override;
   void clearScreen() override;
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override;
+  Condition startRefusal(const std::string& path) override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;

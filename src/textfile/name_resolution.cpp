@@ -214,14 +214,16 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 }
 
 // Resolves the name after its drive letter on the drive, whose own current
-// directory (none when it cannot be had) a relative name starts from.
+// directory (none when it cannot be had, for the rule given) a relative name
+// starts from.
 ResolvedName resolveOnDrive(char drive, std::string_view name,
-                            const std::optional<std::vector<std::string>>& driveCurrentDirectory) {
+                            const std::optional<std::vector<std::string>>& driveCurrentDirectory,
+                            NameRule whyNone = NameRule::NoCurrentDirectory) {
   ResolvedName resolved;
   resolved.drive = drive;
   if (isRelative(name)) {
     // A relative name is never resolved against any other directory.
-    if (!driveCurrentDirectory) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
+    if (!driveCurrentDirectory) throw NameRefused(whyNone, ErrorNumber::DeviceUnavailable);
     resolved.hostBase = *driveCurrentDirectory;
   }
   resolveComponents(name, resolved);
@@ -260,7 +262,12 @@ ResolvedName resolveName(std::string_view name, host::Host& host) {
   }
   if (!drive) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
   if (!host.driveRoot(*drive)) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
-  return resolveOnDrive(*drive, name, host.currentDirectoryOfDrive(*drive));
+  host::HostResult<std::vector<std::string>> current = host.currentDirectoryOfDrive(*drive);
+  std::optional<std::vector<std::string>> currentDirectory;
+  if (current.ok()) currentDirectory = std::move(current.value);
+  NameRule whyNone =
+      current.error == host::Condition::NameTooLong ? NameRule::CurrentDirectoryTooLong : NameRule::NoCurrentDirectory;
+  return resolveOnDrive(*drive, name, currentDirectory, whyNone);
 }
 
 std::optional<NameRule> nameRefusalOf(std::string_view name,
@@ -293,6 +300,37 @@ std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
                              ? spellingAmongEntries(host, directory, component)
                              : hostSpelling(host, directory, component);
   return host.childPath(directory, spelling);
+}
+
+bool isTooLongForHost(std::string_view name, host::Host& host) {
+  if (nameRefusalOf(name, host) == NameRule::CurrentDirectoryTooLong) return true;
+  try {
+    ResolvedName resolved = resolveName(name, host);
+    return resolved.device == DeviceName::None &&
+           host.identifyPath(spelledHostPathOf(host, resolved)).error == host::Condition::NameTooLong;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+std::vector<ReshapedPart> reshapedParts(std::string_view name) {
+  if (hasDriveLetter(name)) name.remove_prefix(2);
+  std::vector<ReshapedPart> parts;
+  while (!name.empty()) {
+    std::size_t end = 0;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    std::string written(name.substr(0, end));
+    name.remove_prefix(std::min(end + 1, name.size()));
+    if (written.empty() || written == "." || written == "..") continue;
+    try {
+      checkCharacters(written);
+      std::string shaped = shapedComponent(written);
+      if (shaped != written) parts.push_back({written, shaped});
+    } catch (const NameRefused&) {
+      // Told as the name's refusal.
+    }
+  }
+  return parts;
 }
 
 std::string hostParentOf(host::Host& host, const ResolvedName& name) {

@@ -56,6 +56,7 @@ enum class NameRule {
   TooLong,           // the resolved name grows past kMaxResolvedNameLength
   OtherDrive,        // a drive other than C:; with real drives, one the host does not have
   NoCurrentDirectory,  // a relative name while the host cannot give the current directory
+  CurrentDirectoryTooLong,  // the same, for a current directory whose path is longer than the host returns
   ReservedDevice,    // a reserved device name, or a device this host does not have
 };
 
@@ -85,6 +86,20 @@ std::string spelledHostPathOf(host::Host& host, const ResolvedName& name);
 // The host path of a name the host found nothing under as spelled: as
 // hostPathOf gives it, without asking again for the spelling that failed.
 std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name);
+
+// True when the host cannot follow the name for its length: the current
+// directory it starts from, or its own host path, is longer than the host
+// takes.
+bool isTooLongForHost(std::string_view name, host::Host& host);
+
+// Each part of the name, as written, that the eight-plus-three shaping
+// changes, with what it becomes ("textfiles" and "textfile.s"); parts the
+// naming rules refuse are left out.
+struct ReshapedPart {
+  std::string written;
+  std::string shaped;
+};
+std::vector<ReshapedPart> reshapedParts(std::string_view name);
 
 // The host path of the directory that holds the named file.
 std::string hostParentOf(host::Host& host, const ResolvedName& name);

@@ -256,6 +256,19 @@ TEST_F(NewsJuggleOnATerminal, RedirectedOutputGetsNoScreenClear) {
                                              monoHeading("BBSNEWS.ASC") + kFatalLine);
 }
 
+// A check from a terminal reports a news file or CURRENT.SCN that reaches
+// the terminal through a link, and never waits for the keyboard.
+TEST_F(NewsJuggleOnATerminal, TheCheckNeverReadsTheTerminalThroughALink) {
+  for (const char* name : {"WEEKLY.ANS", "CURRENT.SCN"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(scratch.path() / name);
+    std::filesystem::create_symlink("/dev/tty", scratch.path() / name);
+    testing::TerminalSession session(testing::newsjuggleBinary(), options({"--check", "NEWS.CFG"}));
+    EXPECT_EQ(session.finish(10s), 1) << "the check waited for the keyboard: " << session.shown();
+    EXPECT_NE(session.shown().find("reaches the terminal through a link"), std::string::npos) << session.shown();
+  }
+}
+
 // --- Names that are not plain files, and a start directory that is gone.
 // Each run must end on its own; the time-out only marks a hang.
 

@@ -121,7 +121,9 @@ TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
   }
   std::vector<std::unique_ptr<testing::StartedBinary>> runs;
   for (int i = 0; i < c.runs; ++i) {
-    runs.push_back(std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options(), std::nullopt, user));
+    testing::BinaryStart asUser;
+    asUser.user = user;
+    runs.push_back(std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options(), asUser));
   }
   for (auto& run : runs) {
     testing::BinaryRun ended = run->finish();
@@ -245,7 +247,9 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
   scratch.write("LONG.ASC", longMono);
   scratch.write("LONG.ANS", smallNews("LONG", "ansi"));
   scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
-  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), kLimit).finish();
+  testing::BinaryStart limited;
+  limited.fileSizeLimit = kLimit;
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), limited).finish();
   EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
   EXPECT_EQ(ended.exitStatus, 0);
   EXPECT_EQ(ended.output, kAppeal + kBanner + advice("LONG") + monoHeading("BBSNEWS.ASC") +
@@ -268,7 +272,9 @@ TEST_F(SharedHost, AFileSizeLimitOfNothingKeepsTheStateAndBothTargets) {
   scratch.write("CURRENT.SCN", "FIRST\r\n");
   scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
   scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
-  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), 0).finish();
+  testing::BinaryStart noRoom;
+  noRoom.fileSizeLimit = 0;
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), noRoom).finish();
   EXPECT_EQ(ended.exitSignal, 0) << "ended by a signal";
   EXPECT_EQ(ended.output, kAppeal + kBanner + advice("SECOND") + monoHeading("BBSNEWS.ASC") +
                               ansiHeading("BBSNEWS.ANS") + kRule);

@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{ENODEV, Condition::UnknownUnit},
                       ErrnoCase{ENOMEDIUM, Condition::NotReady},
                       ErrnoCase{EIO, Condition::IoError},
+                      ErrnoCase{ENAMETOOLONG, Condition::NameTooLong},
                       ErrnoCase{EINVAL, Condition::Other},
                       ErrnoCase{ENOEXEC, Condition::Other},
                       ErrnoCase{EBADF, Condition::Other}),

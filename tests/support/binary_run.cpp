@@ -53,9 +53,31 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// The directories to change into one after another, from the root down, so
+// that a path longer than the system takes in one call is still reached.
+std::vector<std::string> stepsTo(const std::filesystem::path& directory) {
+  std::vector<std::string> steps;
+  if (directory.is_absolute()) steps.push_back("/");
+  for (const std::filesystem::path& part : directory.relative_path()) {
+    if (!part.empty()) steps.push_back(part.string());
+  }
+  return steps;
+}
+
+// The working directory as seen from its parent, for removing it.
+std::string fromParent(const std::vector<std::string>& steps) { return steps.empty() ? "" : "../" + steps.back(); }
+
+bool changeDirectory(const std::vector<std::string>& steps, const std::string& removed) {
+  for (const std::string& step : steps) {
+    if (::chdir(step.c_str()) != 0) return false;
+  }
+  return removed.empty() || ::rmdir(removed.c_str()) == 0;
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
-bool prepareChild(int outputEnd, const char* directory, const std::optional<std::uintmax_t>& fileSizeLimit,
-                  const std::optional<BoardUser>& user) {
+bool prepareChild(int outputEnd, int errorEnd, const std::vector<std::string>& steps, const std::string& removed,
+                  const BinaryStart& start) {
+  const std::optional<std::uintmax_t>& fileSizeLimit = start.fileSizeLimit;
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -66,11 +88,14 @@ bool prepareChild(int outputEnd, const char* directory, const std::optional<std:
     rlimit size{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return false;
   }
-  if (user && !becomeUser(*user)) return false;
   int input = ::open("/dev/null", O_RDONLY);
-  return ::setsid() >= 0 && input >= 0 && ::dup2(input, STDIN_FILENO) >= 0 &&
-         ::dup2(outputEnd, STDOUT_FILENO) >= 0 && ::dup2(outputEnd, STDERR_FILENO) >= 0 &&
-         (*directory == '\0' || ::chdir(directory) == 0);
+  if (::setsid() < 0 || input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(outputEnd, STDOUT_FILENO) < 0 ||
+      ::dup2(errorEnd, STDERR_FILENO) < 0 || !changeDirectory(steps, removed)) {
+    return false;
+  }
+  // The user is taken on last, once the root may still enter and remove the
+  // working directory.
+  return !start.user || becomeUser(*start.user);
 }
 
 }  // namespace
@@ -95,7 +120,7 @@ void makeBoardDirectory(const std::filesystem::path& directory, const std::optio
 }
 
 StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
-                             std::optional<std::uintmax_t> fileSizeLimit, std::optional<BoardUser> user)
+                             const BinaryStart& start)
     : deadline_(std::chrono::steady_clock::now() + options.timeout) {
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -105,17 +130,24 @@ StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryR
   std::vector<std::string> envp = options.environment;
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(envp);
-  std::string directory = options.workingDirectory.string();
+  std::vector<std::string> steps = stepsTo(options.workingDirectory);
+  std::string removed = start.removeWorkingDirectory ? fromParent(steps) : "";
+  int outputEnd = pipeEnds[1];
+  if (!start.outputFile.empty()) {
+    outputEnd = ::open(start.outputFile.c_str(), O_WRONLY | O_CLOEXEC);
+    if (outputEnd < 0) throw std::runtime_error("cannot open " + start.outputFile.string());
+  }
 
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork");
   if (child_ == 0) {
-    if (prepareChild(pipeEnds[1], directory.c_str(), fileSizeLimit, user)) {
+    if (prepareChild(outputEnd, pipeEnds[1], steps, removed, start)) {
       ::execve(argvPointers[0], argvPointers.data(), envpPointers.data());
     }
     ::_exit(kCannotStart);
   }
   ::close(pipeEnds[1]);
+  if (outputEnd != pipeEnds[1]) ::close(outputEnd);
   output_ = pipeEnds[0];
 }
 
@@ -157,8 +189,8 @@ BinaryRun StartedBinary::finish() {
   return run;
 }
 
-BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options) {
-  return StartedBinary(program, options).finish();
+BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options, const BinaryStart& start) {
+  return StartedBinary(program, options, start).finish();
 }
 
 }  // namespace newsjuggle::testing

@@ -59,16 +59,29 @@ struct BinaryRunOptions {
   std::chrono::milliseconds timeout{10000};
 };
 
+// How a program is started besides its options, for the few tests that
+// need more.
+struct BinaryStart {
+  // The user the program runs as, with that user's group (the test must be
+  // root to give one); none for the test's own.
+  std::optional<BoardUser> user;
+  // The working directory is removed once the program stands in it, so that
+  // it starts in a deleted directory.
+  bool removeWorkingDirectory = false;
+  // Standard output to this file instead of the pipe; none when empty.
+  std::filesystem::path outputFile;
+  // A limit on the size of the files it writes (RLIMIT_FSIZE), in bytes.
+  std::optional<std::uintmax_t> fileSizeLimit;
+};
+
 // A program started in a session of its own (so it has no controlling
-// terminal), with standard input from /dev/null, standard output and error
-// captured through a pipe, the stop signals at their defaults and no core
-// dumps; and, when given, a limit on the size of the files it writes
-// (RLIMIT_FSIZE), in bytes, and a user it runs as, with that user's group.
+// terminal), in a working directory of any length, with standard input from
+// /dev/null, standard output and error captured through a pipe, the stop
+// signals at their defaults and no core dumps, and what the start adds.
 class StartedBinary {
  public:
   StartedBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
-                std::optional<std::uintmax_t> fileSizeLimit = std::nullopt,
-                std::optional<BoardUser> user = std::nullopt);
+                const BinaryStart& start = {});
   // Kills a program not yet finished.
   ~StartedBinary();
   StartedBinary(const StartedBinary&) = delete;
@@ -88,6 +101,7 @@ class StartedBinary {
 };
 
 // Starts the program and waits for it to finish.
-BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options);
+BinaryRun runBinary(const std::filesystem::path& program, const BinaryRunOptions& options,
+                    const BinaryStart& start = {});
 
 }  // namespace newsjuggle::testing

@@ -98,6 +98,15 @@ host::Condition FaultInjectingHost::writeRefusal(const std::string& path) {
   return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
 }
 
+host::Condition FaultInjectingHost::creationRefusal(const std::string& path) {
+  auto refused = writeRefusals_.find(path);
+  return refused == writeRefusals_.end() ? real_.creationRefusal(path) : refused->second;
+}
+
+std::optional<host::Ownership> FaultInjectingHost::ownershipOf(const std::string& path) {
+  return real_.ownershipOf(path);
+}
+
 std::string FaultInjectingHost::nullDevicePath() { return real_.nullDevicePath(); }
 
 std::string FaultInjectingHost::childPath(const std::string& directory, const std::string& name) {
@@ -108,12 +117,15 @@ std::optional<char> FaultInjectingHost::currentDrive() { return real_.currentDri
 
 std::optional<std::string> FaultInjectingHost::driveRoot(char drive) { return real_.driveRoot(drive); }
 
-std::optional<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
-  if (nextFault(HostCall::CurrentDirectory) != nullptr) return std::nullopt;
+host::HostResult<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
+  if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) return {{}, fault->condition};
   return real_.currentDirectoryOfDrive(drive);
 }
 
-void FaultInjectingHost::writeConsole(std::string_view bytes) { console_.append(bytes); }
+bool FaultInjectingHost::writeConsole(std::string_view bytes) {
+  console_.append(bytes);
+  return true;
+}
 
 bool FaultInjectingHost::isTerminal(host::StandardStream stream) {
   return stream == host::StandardStream::Input ? inputIsTerminal_ : outputIsTerminal_;
@@ -125,6 +137,8 @@ void FaultInjectingHost::waitForKeyPress() {
   ++keyWaits_;
   record(HostCall::WaitForKey);
 }
+
+host::Condition FaultInjectingHost::startRefusal(const std::string& path) { return real_.startRefusal(path); }
 
 host::Condition FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});

@@ -48,8 +48,8 @@ class FaultInjectingHost : public host::Host {
 
   // The nth call (counting from 1) of this kind fails for the condition.
   // For Write, the first partialBytes bytes of that call reach the file; a
-  // failing CurrentDirectory answers that there is none, whatever the condition
-  // (the directory was deleted).
+  // failing CurrentDirectory answers that there is none, for the condition
+  // (NameTooLong for a path too long, any other for a deleted directory).
   void failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
   // Every call of this kind from the nth on fails (a disk that stays full);
   // for Write, each lets its first partialBytes bytes through.
@@ -100,19 +100,22 @@ class FaultInjectingHost : public host::Host {
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   host::Condition writeRefusal(const std::string& path) override;
+  host::Condition creationRefusal(const std::string& path) override;
+  std::optional<host::Ownership> ownershipOf(const std::string& path) override;
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
-  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
 
-  void writeConsole(std::string_view bytes) override;
+  bool writeConsole(std::string_view bytes) override;
   bool isTerminal(host::StandardStream stream) override;
   bool consoleTakesUtf8() override { return consoleTakesUtf8_; }
   void clearScreen() override;
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override { return environment_; }
+  host::Condition startRefusal(const std::string& path) override;
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;

@@ -8,8 +8,8 @@
 
 namespace newsjuggle::testing {
 
-ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "newsjuggle-test-XXXXXX").string();
+ScratchDirectory::ScratchDirectory(std::string_view prefix) : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
   path_ = std::filesystem::canonical(pattern);
   std::filesystem::current_path(path_);

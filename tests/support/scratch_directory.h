@@ -7,10 +7,11 @@
 namespace newsjuggle::testing {
 
 // A fresh directory that the test runs in: it becomes the working directory
-// for the test's lifetime and is removed afterwards.
+// for the test's lifetime and is removed afterwards. Its name is the prefix
+// followed by six random characters, in the system's temporary directory.
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  explicit ScratchDirectory(std::string_view prefix = "newsjuggle-test-");
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;

@@ -181,6 +181,12 @@ TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   std::string findings = run(L"newsjuggle --check news.cfg");
   EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
   EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  // Each finding ends in CR LF, as the other tools of Windows end a line.
+  ASSERT_TRUE(findings.ends_with("\r\n")) << findings;
+  for (std::size_t lineFeed = findings.find('\n'); lineFeed != std::string::npos;
+       lineFeed = findings.find('\n', lineFeed + 1)) {
+    EXPECT_EQ(findings[lineFeed - 1], '\r') << findings;
+  }
   EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
   HANDLE process = start(L"newsjuggle --check missing.cfg");
   ASSERT_NE(process, nullptr);

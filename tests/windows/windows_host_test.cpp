@@ -243,6 +243,7 @@ TEST(WindowsErrorCodes, SystemRefusalsBecomeTheRunsErrorNumbers) {
       {ERROR_FILE_NOT_FOUND, Op::StartProgram, IllegalFunctionCall},
       {ERROR_CRC, Op::DiskTransfer, DeviceIoError},
       {ERROR_INVALID_FUNCTION, Op::OpenOutput, TooManyFiles},
+      {ERROR_FILENAME_EXCED_RANGE, Op::OpenInput, PathNotFound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.systemError);
