@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
+#include "posix_host.h"
 
 namespace newsjuggle::fuzzing {
 

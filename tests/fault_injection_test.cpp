@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console_texts.h"
-#include "host/posix_host.h"
+#include "posix_host.h"
 #include "run_sequence.h"
 #include "support/console_endings.h"
 #include "support/fault_injecting_host.h"

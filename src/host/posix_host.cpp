@@ -1,4 +1,4 @@
-#include "host/posix_host.h"
+#include "posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@
 #include <string_view>
 #include <thread>
 
-#include "host/posix_conditions.h"
+#include "posix_conditions.h"
 
 namespace newsjuggle::host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/windows_host.h"
+#include "windows_host.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "host/windows_conditions.h"
+#include "windows_conditions.h"
 
 namespace newsjuggle::host {
 namespace {

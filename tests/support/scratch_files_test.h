@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/posix_host.h"
+#include "posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
-#include "textfile/text_line_file.h"
+#include "text_line_file.h"
 
 namespace newsjuggle::testing {
 

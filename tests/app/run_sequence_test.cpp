@@ -1,0 +1,353 @@
+#include "run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "posix_host.h"
+#include "support/fault_injecting_host.h"
+#include "support/expected_console.h"
+#include "support/scratch_directory.h"
+#include "support/scratch_files_test.h"
+
+namespace newsjuggle {
+namespace {
+
+using testing::HostCall;
+using namespace testing::expected;
+
+// The display as the console shows it when the interpreter's own output goes
+// elsewhere (programs are only recorded here).
+std::string display(const std::string& mono, const std::string& ansi) {
+  return monoHeading(mono) + ansiHeading(ansi) + kRule;
+}
+
+const std::string kComspec = "/opt/dos/COMMAND";
+const std::string kConfig = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
+
+class RunNewsJuggle : public testing::ScratchFilesTest {
+ protected:
+
+  void SetUp() override {
+    host.setEnvironment({"COMSPEC=" + kComspec});
+    scratch.write("NEWS.CFG", kConfig);
+    scratch.write("WEEKLY.ASC", "WEEKLY MONO\r\n");
+    scratch.write("WEEKLY.ANS", "\x1b[1mWEEKLY ANSI\r\n");
+    scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+    scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  }
+
+  std::vector<std::string> commandsRun() const {
+    std::vector<std::string> commands;
+    for (const auto& run : host.programRuns()) {
+      EXPECT_EQ(run.path, kComspec);
+      commands.push_back(run.arguments.size() == 2 && run.arguments[0] == "/C" ? run.arguments[1] : "?");
+    }
+    return commands;
+  }
+};
+
+TEST_F(RunNewsJuggle, PutsTheNextEntryInPlaceAndShowsBothTargets) {
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.screenClears(), 1);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"}));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "WEEKLY MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+  EXPECT_EQ(scratch.read("NEWS.CFG"), kConfig);
+  EXPECT_EQ(host.keyWaits(), 0);
+}
+
+TEST_F(RunNewsJuggle, WithoutAParameterOnlyAsksForIt) {
+  for (const char* tail : {"", "    "}) {
+    testing::FaultInjectingHost fresh{real};
+    EXPECT_EQ(runNewsJuggle(fresh, tail), 0);
+    EXPECT_EQ(fresh.screenClears(), 1);
+    EXPECT_EQ(fresh.console(), kAppeal + "SORRY, PARAMETER REQUIRED IS NAME OF CONFIG FILE.\r\n");
+    EXPECT_EQ(fresh.callCount(HostCall::OpenFile), 0);
+    EXPECT_TRUE(fresh.programRuns().empty());
+  }
+  EXPECT_FALSE(scratch.exists("CURRENT.SCN"));
+}
+
+struct FailedRunCase {
+  const char* what;
+  std::function<void(const testing::ScratchDirectory&, testing::FaultInjectingHost&)> arrange;
+  std::string consoleAfterBanner;
+  std::vector<std::string> commands;
+  std::string state;  // CURRENT.SCN afterwards; empty when it is not made
+};
+
+void PrintTo(const FailedRunCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleFailure : public RunNewsJuggle, public ::testing::WithParamInterface<FailedRunCase> {};
+
+// Every failure gets the advice, then the display of whatever the targets
+// hold; the targets keep their old content when no copy reached them.
+TEST_P(RunNewsJuggleFailure, ReportsAndShowsTheTargets) {
+  const FailedRunCase& c = GetParam();
+  c.arrange(scratch, host);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + c.consoleAfterBanner);
+  EXPECT_EQ(commandsRun(), c.commands);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), c.state);
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+  if (scratch.exists("WEEKLY.ASC")) {
+    EXPECT_EQ(scratch.read("WEEKLY.ASC"), "WEEKLY MONO\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleFailure,
+    ::testing::Values(
+        FailedRunCase{"a missing configuration",
+                      [](const auto& s, auto&) { std::filesystem::remove(s.path() / "NEWS.CFG"); },
+                      advice("") + display("", ""),
+                      {"TYPE ", "TYPE "},
+                      ""},
+        FailedRunCase{"another run keeps the directory locked past the wait",
+                      [](const auto&, auto& h) { h.setDirectoryLock(host::DirectoryLock::Busy); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a lock refused for another reason than a file system without locks",
+                      [](const auto&, auto& h) { h.setDirectoryLock(host::DirectoryLock::Refused); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a short configuration keeps the targets read",
+                      [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a state file that cannot be made, on a read-only disk",
+                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::ReadOnly); },
+                      advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      ""},
+        FailedRunCase{"a missing mono source names the entry",
+                      [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); },
+                      advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"},
+        FailedRunCase{"a state naming the last entry wraps, then its source is missing",
+                      [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\r\n"); std::filesystem::remove(s.path() / "WEEKLY.ASC"); },
+                      advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
+                      {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"},
+        FailedRunCase{"a mono target that is the entry's own source",
+                      [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nweekly.asc\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+                      advice("WEEKLY") + display("weekly.asc", "BBSNEWS.ANS"),
+                      {"TYPE weekly.asc", "TYPE BBSNEWS.ANS"},
+                      "WEEKLY\r\n"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct KeptTargetCase {
+  const char* what;
+  std::string monoTarget;
+  std::string ansiTarget;
+};
+
+void PrintTo(const KeptTargetCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleKeptTarget : public RunNewsJuggle, public ::testing::WithParamInterface<KeptTargetCase> {};
+
+// A target that is a file the run keeps is refused before either target is
+// written, as a target that is its own source is; the state was rewritten.
+TEST_P(RunNewsJuggleKeptTarget, IsRefusedBeforeAnythingIsCopied) {
+  const KeptTargetCase& c = GetParam();
+  const std::string config = c.ansiTarget + "\r\n" + c.monoTarget + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n";
+  scratch.write("NEWS.CFG", config);
+  std::filesystem::create_hard_link(scratch.path() / "NEWS.CFG", scratch.path() / "CFG.LNK");
+  runNewsJuggle(host, "NEWS.CFG");
+  EXPECT_EQ(host.console(), kAppeal + kBanner + advice("WEEKLY") + display(c.monoTarget, c.ansiTarget));
+  EXPECT_EQ(scratch.read("NEWS.CFG"), config);
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("WEEKLY.ASC"), "WEEKLY MONO\r\n");
+  EXPECT_EQ(scratch.read("WEEKLY.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "OLD MONO\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleKeptTarget,
+    ::testing::Values(KeptTargetCase{"a mono target that is the configuration", "NEWS.CFG", "BBSNEWS.ANS"},
+                      KeptTargetCase{"an ANSI target that is the state file", "BBSNEWS.ASC", "current.scn"},
+                      KeptTargetCase{"a mono target that is the entry's ANSI news file", "WEEKLY.ANS", "BBSNEWS.ANS"},
+                      KeptTargetCase{"an ANSI target linked to the configuration", "BBSNEWS.ASC", "CFG.LNK"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// Where in the run's calls the first (or last) call of a kind, or the first
+// open of a file, came; -1 when it did not come.
+int firstAt(const std::vector<testing::HostEvent>& events, HostCall call, const std::string& file = "") {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (events[i].call == call && (file.empty() || std::filesystem::path(events[i].path).filename() == file)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int lastAt(const std::vector<testing::HostEvent>& events, HostCall call) {
+  for (std::size_t i = events.size(); i > 0; --i) {
+    if (events[i - 1].call == call) return static_cast<int>(i - 1);
+  }
+  return -1;
+}
+
+struct SharingCase {
+  const char* what;
+  const char* missingSource;  // none when empty
+};
+
+void PrintTo(const SharingCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleSharing : public RunNewsJuggle, public ::testing::WithParamInterface<SharingCase> {};
+
+// The lock covers the run from after the configuration is read to the end
+// of the display, and is asked for on the state file; stop signals are held from before the state is read and
+// rewritten until the last copy has ended or failed, and never during the
+// display.
+TEST_P(RunNewsJuggleSharing, LocksTheDirectoryAndHoldsStopSignalsAroundTheRewrite) {
+  if (*GetParam().missingSource != '\0') std::filesystem::remove(scratch.path() / GetParam().missingSource);
+  runNewsJuggle(host, "NEWS.CFG");
+  const auto& events = host.events();
+  const int lock = firstAt(events, HostCall::LockDirectory);
+  const int hold = firstAt(events, HostCall::HoldStopSignals);
+  const int release = firstAt(events, HostCall::ReleaseStopSignals);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(host.lockTimeout(), std::chrono::seconds(60));
+  EXPECT_GT(lock, firstAt(events, HostCall::Close)) << "taken once the configuration is closed";
+  EXPECT_LT(lock, firstAt(events, HostCall::OpenFile, "CURRENT.SCN"));
+  EXPECT_EQ(events[static_cast<std::size_t>(lock)].path, (scratch.path() / "CURRENT.SCN").string());
+  ASSERT_GE(hold, 0);
+  EXPECT_LT(hold, firstAt(events, HostCall::OpenFile, "CURRENT.SCN"));
+  EXPECT_GT(hold, firstAt(events, HostCall::Close)) << "held only once the configuration is closed";
+  EXPECT_GT(release, lastAt(events, HostCall::Close)) << "released once the last copy has closed its files";
+  EXPECT_LT(release, firstAt(events, HostCall::RunProgram)) << "released before the display";
+  EXPECT_EQ(host.callCount(HostCall::HoldStopSignals), 1);
+  EXPECT_EQ(host.callCount(HostCall::ReleaseStopSignals), 1);
+  EXPECT_GT(firstAt(events, HostCall::UnlockDirectory), lastAt(events, HostCall::RunProgram));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
+                         ::testing::Values(SharingCase{"both copies done", ""},
+                                           SharingCase{"the mono copy failed", "WEEKLY.ASC"},
+                                           SharingCase{"the ANSI copy failed", "WEEKLY.ANS"}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RunNewsJuggle, WhereTheFileSystemHasNoLocksTheRunGoesOn) {
+  host.setDirectoryLock(host::DirectoryLock::Unavailable);
+  runNewsJuggle(host, "NEWS.CFG");
+  EXPECT_EQ(host.console(), kAppeal + kBanner + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "\x1b[1mWEEKLY ANSI\r\n");
+}
+
+struct StartFailureCase {
+  host::Condition condition;
+  std::string fatalLine;
+};
+
+void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.fatalLine; }
+
+class RunNewsJuggleInterpreterStart : public RunNewsJuggle,
+                                      public ::testing::WithParamInterface<StartFailureCase> {};
+
+// The normal display fails, the report's display fails the same way, and
+// the run ends through the fatal report, which names the failure. Which
+// number each reason raises is in the host error tests.
+TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
+  host.setProgramStartError(GetParam().condition);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                monoHeading("BBSNEWS.ASC") + "\r\n" + GetParam().fatalLine + "\r\n");
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ASC"}));
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "WEEKLY MONO\r\n") << "the copies were done";
+  EXPECT_EQ(host.keyWaits(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
+                         ::testing::Values(StartFailureCase{host::Condition::OutOfMemory, "Out of memory in displayCurrentFiles"},
+                                           StartFailureCase{host::Condition::NoSuchFile, "Illegal function call in displayCurrentFiles"}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
+  host.failCall(HostCall::RunProgram, 2, host::Condition::NoSuchFile);
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
+                                advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS", "TYPE BBSNEWS.ASC",
+                                                     "TYPE BBSNEWS.ANS"}));
+}
+
+struct EndCase {
+  const char* what;
+  const char* tail;
+  std::function<void(const testing::ScratchDirectory&, testing::FaultInjectingHost&)> arrange;
+  int status;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
+
+class RunNewsJuggleEnd : public RunNewsJuggle, public ::testing::WithParamInterface<EndCase> {};
+
+// Asked for a failed run's own status, as the shipped service asks, a run
+// that ends in the advice or the fatal report says so in its exit status.
+TEST_P(RunNewsJuggleEnd, AFailedRunAskedForItsOwnStatusExitsWithOne) {
+  host.setEnvironment({"COMSPEC=" + kComspec, "NEWSJUGGLE_FAILURE_STATUS=1"});
+  GetParam().arrange(scratch, host);
+  EXPECT_EQ(runNewsJuggle(host, GetParam().tail), GetParam().status) << host.console();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunNewsJuggleEnd,
+    ::testing::Values(EndCase{"a whole run", "NEWS.CFG", [](const auto&, auto&) {}, 0},
+                      EndCase{"no parameter", "", [](const auto&, auto&) {}, 0},
+                      EndCase{"the advice", "NEWS.CFG",
+                              [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); }, 1},
+                      EndCase{"the fatal report", "NEWS.CFG",
+                              [](const auto&, auto& h) { h.setProgramStartError(host::Condition::NoSuchFile); }, 1}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+struct KeyWaitCase {
+  bool inputIsTerminal;
+  bool outputIsTerminal;
+  bool waits;
+};
+
+void PrintTo(const KeyWaitCase& c, std::ostream* out) {
+  *out << "input " << (c.inputIsTerminal ? "terminal" : "redirected") << ", output "
+       << (c.outputIsTerminal ? "terminal" : "redirected");
+}
+
+class RunNewsJuggleKeyWait : public RunNewsJuggle, public ::testing::WithParamInterface<KeyWaitCase> {};
+
+TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
+  const KeyWaitCase& c = GetParam();
+  host.setTerminal(c.inputIsTerminal, c.outputIsTerminal);
+  host.setProgramStartError(host::Condition::NoSuchFile);
+  runNewsJuggle(host, "NEWS.CFG");
+  const std::string fatal = "\r\nIllegal function call in displayCurrentFiles\r\n";
+  const std::string prompt = c.waits ? "\r\nHit any key to return to system\r\n" : "";
+  ASSERT_GE(host.console().size(), fatal.size() + prompt.size());
+  EXPECT_EQ(host.console().substr(host.console().size() - fatal.size() - prompt.size()), fatal + prompt);
+  EXPECT_EQ(host.keyWaits(), c.waits ? 1 : 0);
+  if (c.waits) {
+    EXPECT_LT(firstAt(host.events(), HostCall::UnlockDirectory), firstAt(host.events(), HostCall::WaitForKey))
+        << "the next run is let in before the key wait";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,
+                         ::testing::Values(KeyWaitCase{true, true, true}, KeyWaitCase{true, false, false},
+                                           KeyWaitCase{false, true, false}, KeyWaitCase{false, false, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace
+}  // namespace newsjuggle
