@@ -100,11 +100,13 @@ void typeFile(Host& host, const host::OpenedFile& file, TypeChunk& chunk) {
 // a path, a directory, a FIFO or a socket are not, whatever a disk holds
 // under that name.
 std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) {
+  std::optional<ResolvedName> resolved = resolutionOf(name, host).name;
+  if (!resolved || resolved->device == DeviceName::Unavailable || resolved->device == DeviceName::Console) {
+    return std::nullopt;
+  }
   host::OpenedFile opened;
   try {
-    ResolvedName resolved = resolveName(name, host);
-    if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return std::nullopt;
-    opened = openOnHost(host, resolved, OpenMode::Input);
+    opened = openOnHost(host, *resolved, OpenMode::Input);
   } catch (const RunError&) {
     return std::nullopt;
   }

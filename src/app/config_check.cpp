@@ -231,13 +231,7 @@ class ConfigurationCheck {
     }
   }
 
-  std::optional<ResolvedName> resolved(std::string_view name) {
-    try {
-      return resolveName(name, host_);
-    } catch (const RunError&) {
-      return std::nullopt;
-    }
-  }
+  std::optional<ResolvedName> resolved(std::string_view name) { return resolutionOf(name, host_).name; }
 
   std::optional<host::FileIdentity> identityOf(const ResolvedName& name) {
     if (name.device != DeviceName::None) return std::nullopt;
@@ -657,7 +651,7 @@ class ConfigurationCheck {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(*rule)));
       return;
     }
-    ResolvedName targetName = resolveName(target, host_);
+    ResolvedName targetName = *resolutionOf(target, host_).name;
     if (targetName.device != DeviceName::None) return;
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);

@@ -19,12 +19,10 @@ std::vector<KeptFileName> keptFilesOf(std::string_view configPath, const Rotatio
 
 std::optional<SightedFile> sightFile(host::Host& host, std::string_view name) {
   if (name.empty()) return std::nullopt;
+  std::optional<ResolvedName> resolved = resolutionOf(name, host).name;
+  if (!resolved) return std::nullopt;
   SightedFile sighted;
-  try {
-    sighted.name = resolveName(name, host);
-  } catch (const RunError&) {
-    return std::nullopt;
-  }
+  sighted.name = std::move(*resolved);
   if (sighted.name.device != DeviceName::None) return std::nullopt;
   host::HostResult<host::FileIdentity> identity = host.identifyPath(hostPathOf(host, sighted.name));
   if (identity.ok()) sighted.identity = identity.value;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ascii.h"
 #include "run_error.h"
 
 namespace newsjuggle {
@@ -19,8 +20,7 @@ std::string join(std::string_view first, std::string_view second) {
 
 std::string upperCased(std::string_view text) {
   std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(upper.begin(), upper.end(), upper.begin(), asciiUpper);
   return upper;
 }
 

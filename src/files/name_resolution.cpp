@@ -4,8 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "host.h"
+#include "ascii.h"
 #include "dos_string.h"
+#include "host.h"
 #include "run_error.h"
 
 namespace newsjuggle {
@@ -28,24 +29,7 @@ constexpr std::array<std::string_view, 9> kAbsentDevices{
 // Characters no name may hold, besides the control characters.
 constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|*?";
 
-char toUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// The run sees a refused name as RunError BadFileName (DeviceUnavailable for
-// a drive it cannot have); the rule that refused it travels along for
-// nameRefusalOf.
-class NameRefused : public RunError {
- public:
-  explicit NameRefused(NameRule rule, ErrorNumber number = ErrorNumber::BadFileName)
-      : RunError(number), rule_(rule) {}
-  NameRule rule() const { return rule_; }
-
- private:
-  NameRule rule_;
-};
-
-[[noreturn]] void refuseName(NameRule rule) { throw NameRefused(rule); }
 
 bool isReservedDeviceName(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return false;
@@ -54,27 +38,24 @@ bool isReservedDeviceName(std::string_view name) {
          kReservedDevicePrefixes.end();
 }
 
-void checkCharacters(std::string_view component) {
-  for (char c : component) {
-    if (static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos) {
-      refuseName(NameRule::RefusedCharacter);
-    }
-  }
+bool hasRefusedCharacter(std::string_view component) {
+  return std::ranges::any_of(component, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos;
+  });
 }
 
 // Shapes one component into the eight-plus-three form: a ninth character
 // without a dot starts the extension, an extension keeps three characters,
 // and a second dot is refused. A trailing dot (an empty extension) is not
-// part of the name.
-std::string shapedComponent(std::string_view component) {
-  if (component.front() == '.') refuseName(NameRule::LeadingDot);
-  std::string shaped;
+// part of the name. Gives the rule that refuses the component, if one does.
+std::optional<NameRule> shapeComponent(std::string_view component, std::string& shaped) {
+  if (component.front() == '.') return NameRule::LeadingDot;
   bool inExtension = false;
   std::size_t baseLength = 0;
   std::size_t extensionLength = 0;
   for (char c : component) {
     if (c == '.') {
-      if (inExtension) refuseName(NameRule::SecondDot);
+      if (inExtension) return NameRule::SecondDot;
       inExtension = true;
       shaped += '.';
       continue;
@@ -92,7 +73,7 @@ std::string shapedComponent(std::string_view component) {
     }
   }
   if (shaped.back() == '.') shaped.pop_back();
-  return shaped;
+  return std::nullopt;
 }
 
 // The length that counts against the limit: the drive prefix and the name's
@@ -178,15 +159,16 @@ bool hasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] 
 bool isRelative(std::string_view nameAfterDrive) { return nameAfterDrive.empty() || !isSeparator(nameAfterDrive.front()); }
 
 // Resolves the name after its drive letter, on a drive whose current
-// directory (for a relative name) is already in resolved.hostBase.
-void resolveComponents(std::string_view name, ResolvedName& resolved) {
+// directory (for a relative name) is already in resolved.hostBase. Gives
+// the first rule the name breaks, if it breaks one.
+std::optional<NameRule> resolveComponents(std::string_view name, ResolvedName& resolved) {
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = start;
     while (end < name.size() && !isSeparator(name[end])) ++end;
     std::string_view component = name.substr(start, end - start);
     start = end + 1;
-    checkCharacters(component);
+    if (hasRefusedCharacter(component)) return NameRule::RefusedCharacter;
     if (component.empty() || component == ".") continue;
     if (component == "..") {
       if (!resolved.components.empty()) {
@@ -194,15 +176,18 @@ void resolveComponents(std::string_view name, ResolvedName& resolved) {
       } else if (!resolved.hostBase.empty()) {
         resolved.hostBase.pop_back();
       } else {
-        refuseName(NameRule::AboveRoot);
+        return NameRule::AboveRoot;
       }
       continue;
     }
-    resolved.components.push_back(shapedComponent(component));
-    if (countedLength(resolved.components) > kMaxResolvedNameLength) refuseName(NameRule::TooLong);
+    std::string shaped;
+    if (std::optional<NameRule> refusal = shapeComponent(component, shaped)) return refusal;
+    resolved.components.push_back(std::move(shaped));
+    if (countedLength(resolved.components) > kMaxResolvedNameLength) return NameRule::TooLong;
   }
   resolved.device = deviceNamed(resolved.components);
   resolved.dosName = dosNameOf(resolved);
+  return std::nullopt;
 }
 
 std::optional<ResolvedName> reservedDevice(std::string_view name) {
@@ -216,52 +201,47 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 // Resolves the name after its drive letter on the drive, whose own current
 // directory (none when it cannot be had, for the rule given) a relative name
 // starts from.
-ResolvedName resolveOnDrive(char drive, std::string_view name,
-                            const std::optional<std::vector<std::string>>& driveCurrentDirectory,
-                            NameRule whyNone = NameRule::NoCurrentDirectory) {
+NameResolution resolveOnDrive(char drive, std::string_view name,
+                              const std::optional<std::vector<std::string>>& driveCurrentDirectory,
+                              NameRule whyNone = NameRule::NoCurrentDirectory) {
   ResolvedName resolved;
   resolved.drive = drive;
   if (isRelative(name)) {
     // A relative name is never resolved against any other directory.
-    if (!driveCurrentDirectory) throw NameRefused(whyNone, ErrorNumber::DeviceUnavailable);
+    if (!driveCurrentDirectory) return NameResolution{std::nullopt, whyNone};
     resolved.hostBase = *driveCurrentDirectory;
   }
-  resolveComponents(name, resolved);
-  return resolved;
+  if (std::optional<NameRule> refusal = resolveComponents(name, resolved)) return NameResolution{std::nullopt, *refusal};
+  return NameResolution{std::move(resolved)};
 }
 
-template <class Resolve>
-std::optional<NameRule> refusalOf(Resolve resolve) {
-  try {
-    if (resolve().device == DeviceName::Unavailable) return NameRule::ReservedDevice;
-  } catch (const NameRefused& refused) {
-    return refused.rule();
-  }
-  return std::nullopt;
+ResolvedName resolvedOrRaised(NameResolution resolution) {
+  if (!resolution.name) throw RunError(errorNumberOf(resolution.refusal));
+  return std::move(*resolution.name);
 }
 
 }  // namespace
 
-ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
-  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+NameResolution resolutionOf(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return NameResolution{std::move(device)};
   if (hasDriveLetter(name)) {
-    if (toUpper(name[0]) != kCurrentDrive) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+    if (asciiUpper(name[0]) != kCurrentDrive) return NameResolution{std::nullopt, NameRule::OtherDrive};
     name.remove_prefix(2);
   }
   return resolveOnDrive(kCurrentDrive, name, currentDirectory);
 }
 
-ResolvedName resolveName(std::string_view name, host::Host& host) {
-  if (std::optional<ResolvedName> device = reservedDevice(name)) return *device;
+NameResolution resolutionOf(std::string_view name, host::Host& host) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return NameResolution{std::move(device)};
   std::optional<char> drive;
   if (hasDriveLetter(name)) {
-    drive = toUpper(name[0]);
+    drive = asciiUpper(name[0]);
     name.remove_prefix(2);
   } else {
     drive = host.currentDrive();
   }
-  if (!drive) throw NameRefused(NameRule::NoCurrentDirectory, ErrorNumber::DeviceUnavailable);
-  if (!host.driveRoot(*drive)) throw NameRefused(NameRule::OtherDrive, ErrorNumber::DeviceUnavailable);
+  if (!drive) return NameResolution{std::nullopt, NameRule::NoCurrentDirectory};
+  if (!host.driveRoot(*drive)) return NameResolution{std::nullopt, NameRule::OtherDrive};
   host::HostResult<std::vector<std::string>> current = host.currentDirectoryOfDrive(*drive);
   std::optional<std::vector<std::string>> currentDirectory;
   if (current.ok()) currentDirectory = std::move(current.value);
@@ -270,13 +250,30 @@ ResolvedName resolveName(std::string_view name, host::Host& host) {
   return resolveOnDrive(*drive, name, currentDirectory, whyNone);
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name,
-                                      const std::optional<std::vector<std::string>>& currentDirectory) {
-  return refusalOf([&] { return resolveName(name, currentDirectory); });
+ErrorNumber errorNumberOf(NameRule rule) {
+  switch (rule) {
+    case NameRule::OtherDrive:
+    case NameRule::NoCurrentDirectory:
+    case NameRule::CurrentDirectoryTooLong:
+      return ErrorNumber::DeviceUnavailable;
+    default:
+      return ErrorNumber::BadFileName;
+  }
+}
+
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
+  return resolvedOrRaised(resolutionOf(name, currentDirectory));
+}
+
+ResolvedName resolveName(std::string_view name, host::Host& host) {
+  return resolvedOrRaised(resolutionOf(name, host));
 }
 
 std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
-  return refusalOf([&] { return resolveName(name, host); });
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return resolution.refusal;
+  if (resolution.name->device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+  return std::nullopt;
 }
 
 std::string hostPathOf(host::Host& host, const ResolvedName& name) {
@@ -303,14 +300,10 @@ std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
 }
 
 bool isTooLongForHost(std::string_view name, host::Host& host) {
-  if (nameRefusalOf(name, host) == NameRule::CurrentDirectoryTooLong) return true;
-  try {
-    ResolvedName resolved = resolveName(name, host);
-    return resolved.device == DeviceName::None &&
-           host.identifyPath(spelledHostPathOf(host, resolved)).error == host::Condition::NameTooLong;
-  } catch (const RunError&) {
-    return false;
-  }
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return resolution.refusal == NameRule::CurrentDirectoryTooLong;
+  return resolution.name->device == DeviceName::None &&
+         host.identifyPath(spelledHostPathOf(host, *resolution.name)).error == host::Condition::NameTooLong;
 }
 
 std::vector<ReshapedPart> reshapedParts(std::string_view name) {
@@ -322,13 +315,11 @@ std::vector<ReshapedPart> reshapedParts(std::string_view name) {
     std::string written(name.substr(0, end));
     name.remove_prefix(std::min(end + 1, name.size()));
     if (written.empty() || written == "." || written == "..") continue;
-    try {
-      checkCharacters(written);
-      std::string shaped = shapedComponent(written);
-      if (shaped != written) parts.push_back({written, shaped});
-    } catch (const NameRefused&) {
-      // Told as the name's refusal.
-    }
+    // A part the rules refuse is told as the name's refusal.
+    if (hasRefusedCharacter(written)) continue;
+    std::string shaped;
+    if (shapeComponent(written, shaped)) continue;
+    if (shaped != written) parts.push_back({written, shaped});
   }
   return parts;
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run_error.h"
+
 namespace newsjuggle::host {
 class Host;
 }
@@ -39,14 +41,7 @@ struct ResolvedName {
   char drive = 'C';
 };
 
-// Resolves a name on the one drive C:, whose current directory is given as
-// the names of its directories from the root down (none when it cannot be
-// had). Raises RunError BadFileName for a name that breaks the naming
-// rules, and DeviceUnavailable for a drive other than C: or for a name that
-// needs the current directory when there is none.
-ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
-
-// The rule by which resolveName refuses a name, or by which open refuses the
+// The rule by which resolution refuses a name, or by which open refuses the
 // device it names.
 enum class NameRule {
   RefusedCharacter,  // a control character, a wildcard or one of "+,:;<=>[]|
@@ -60,15 +55,35 @@ enum class NameRule {
   ReservedDevice,    // a reserved device name, or a device this host does not have
 };
 
-// Which rule refuses the name; none when it resolves to a file, NUL or CON.
-std::optional<NameRule> nameRefusalOf(std::string_view name,
-                                      const std::optional<std::vector<std::string>>& currentDirectory);
+// A name resolved, or the rule that refused it.
+struct NameResolution {
+  std::optional<ResolvedName> name;  // none when the name is refused
+  NameRule refusal{};                // the rule that refused it
+};
+
+// Resolves a name on the one drive C:, whose current directory is given as
+// the names of its directories from the root down (none when it cannot be
+// had). Refuses a name that breaks the naming rules, a drive other than C:,
+// and a relative name when there is no current directory.
+NameResolution resolutionOf(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
 
 // Resolves a name on the host's drives: a drive letter names one of them, a
 // name without one is on the current drive, and a relative name starts from
 // its drive's own current directory. On a host without real drives that is
-// as above. Raises DeviceUnavailable for a drive the host does not have.
+// as above. Refuses also a drive the host does not have.
+NameResolution resolutionOf(std::string_view name, host::Host& host);
+
+// The error number a run raises for a name the rule refuses:
+// DeviceUnavailable for a drive or current directory it cannot have,
+// BadFileName for a name that breaks the naming rules.
+ErrorNumber errorNumberOf(NameRule rule);
+
+// The name resolved for a run, to which a refused name is a failure: raises
+// RunError with the refusing rule's error number.
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
 ResolvedName resolveName(std::string_view name, host::Host& host);
+
+// Which rule refuses the name; none when it resolves to a file, NUL or CON.
 std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host);
 
 // The host path of a resolved name (the host's null device for NUL). Each

@@ -1,7 +1,6 @@
 #include "run_error.h"
 
 #include <array>
-#include <string>
 #include <utility>
 
 namespace newsjuggle {
@@ -41,7 +40,7 @@ std::string_view messageFor(ErrorNumber number) {
   return "Unprintable error";
 }
 
-RunError::RunError(ErrorNumber number)
-    : std::runtime_error(std::string(messageFor(number))), number_(number) {}
+// Every message in the table is a literal, so its text ends in a NUL.
+const char* RunError::what() const noexcept { return messageFor(number_).data(); }
 
 }  // namespace newsjuggle

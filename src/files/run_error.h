@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string_view>
 
 namespace newsjuggle {
@@ -35,13 +35,16 @@ enum class ErrorNumber : int {
 std::string_view messageFor(ErrorNumber number);
 
 // The one failure kind of a run. Every file, string and command operation
-// either completes or throws this; only the run sequence catches it.
-class RunError : public std::runtime_error {
+// either completes or throws this; only the run sequence catches it. Its
+// message is the number's own in the table of messages, so a throw
+// allocates nothing, also when memory has run out.
+class RunError : public std::exception {
  public:
-  explicit RunError(ErrorNumber number);
+  explicit RunError(ErrorNumber number) : number_(number) {}
 
   ErrorNumber number() const { return number_; }
   std::string_view message() const { return messageFor(number_); }
+  const char* what() const noexcept override;
 
  private:
   ErrorNumber number_;

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <thread>
 
+#include "ascii.h"
+#include "path_names.h"
 #include "posix_conditions.h"
 
 namespace newsjuggle::host {
@@ -48,6 +50,7 @@ constexpr std::size_t kDirectoryRecordBytes = 4096;
 constexpr const char* kNullDevicePath = "/dev/null";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
 constexpr char kPathSeparator = '/';
+constexpr std::string_view kPathSeparators = "/";
 // As many links as the system itself follows in one name.
 constexpr int kMostLinksFollowed = 40;
 // The one drive of a host without real drives.
@@ -142,8 +145,6 @@ std::string_view characterLocaleOf(const std::vector<std::string>& environment) 
   return {};
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether a locale name, language[_territory][.codeset][@modifier], names
 // the UTF-8 codeset. Only the name counts, so a locale that is not installed
 // on this host still tells how the terminal that set it decodes.
@@ -181,14 +182,7 @@ HostResult<std::vector<std::string>> askStartDirectory() {
   // Some systems answer with a path that is not absolute (such as
   // "(unreachable)/...") for a directory outside the process's root.
   if (!path.starts_with(kPathSeparator)) return {{}, Condition::NoSuchDirectory};
-  std::vector<std::string> names;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    std::size_t end = std::min(rest.find(kPathSeparator), rest.size());
-    if (end > 0) names.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return {std::move(names), Condition::None};
+  return {pathNamesOf(path, kPathSeparators), Condition::None};
 }
 
 // The user's name, or its number where the system has no name for it.

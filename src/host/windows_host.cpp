@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "ascii.h"
+#include "path_names.h"
 #include "windows_conditions.h"
 
 namespace newsjuggle::host {
@@ -79,7 +81,7 @@ void endStopDeferral() {
 std::string dosEnvironmentString(std::string entry) {
   std::size_t nameEnd = entry.find('=', 1);
   for (std::size_t i = 0; i < std::min(nameEnd, entry.size()); ++i) {
-    if (entry[i] >= 'a' && entry[i] <= 'z') entry[i] = static_cast<char>(entry[i] - 'a' + 'A');
+    entry[i] = asciiUpper(entry[i]);
   }
   return entry;
 }
@@ -222,12 +224,10 @@ std::optional<std::wstring> interpreterCommandLine(const std::string& path, cons
   return line;
 }
 
-char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A path that begins with a drive letter and its colon.
 bool isDrivePath(std::string_view path) {
-  return path.size() >= 2 && path[1] == kDriveSeparator && upperCaseLetter(path[0]) >= 'A' &&
-         upperCaseLetter(path[0]) <= 'Z';
+  return path.size() >= 2 && path[1] == kDriveSeparator && asciiUpper(path[0]) >= 'A' &&
+         asciiUpper(path[0]) <= 'Z';
 }
 
 }  // namespace
@@ -443,7 +443,7 @@ std::string WindowsHost::childPath(const std::string& directory, const std::stri
 std::optional<char> WindowsHost::currentDrive() {
   std::optional<std::string> directory = startDirectory();
   if (!directory || !isDrivePath(*directory)) return std::nullopt;
-  return upperCaseLetter((*directory)[0]);
+  return asciiUpper((*directory)[0]);
 }
 
 std::optional<std::string> WindowsHost::driveRoot(char drive) {
@@ -462,14 +462,7 @@ HostResult<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char d
   wide.resize(length);
   std::string directory = oemFromWide(wide);
   if (!isDrivePath(directory)) return {{}, Condition::NoSuchDirectory};
-  std::vector<std::string> names;
-  std::string_view rest = std::string_view(directory).substr(2);
-  while (!rest.empty()) {
-    std::size_t end = std::min(rest.find_first_of(kPathSeparators), rest.size());
-    if (end > 0) names.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return {std::move(names), Condition::None};
+  return {pathNamesOf(std::string_view(directory).substr(2), kPathSeparators), Condition::None};
 }
 
 bool WindowsHost::writeConsole(std::string_view bytes) {
