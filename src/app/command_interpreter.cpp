@@ -33,6 +33,8 @@ constexpr std::string_view kRunAndEndSwitch = "/C";
 constexpr std::size_t kLargestTypeChunk = 128 * 1024;
 constexpr auto kChunkGranule = static_cast<std::size_t>(kTransferAlignment);
 
+bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
+
 std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
   for (const std::string& entry : environment) {
     if (entry.starts_with(kComspecPrefix)) return entry.substr(kComspecPrefix.size());
@@ -144,6 +146,10 @@ void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
 
 }  // namespace
 
+std::string typeCommandFor(std::string_view name) { return join(texts::kTypeCommand, name); }
+
+bool typeCommandFits(std::string_view name) { return fitsCommand(texts::kTypeCommand.size() + name.size()); }
+
 std::optional<std::string> interpreterProgram(host::Host& host) {
   std::optional<std::string> program = comspecOf(host.environment());
   return program ? program : defaultInterpreterOf(host);
@@ -152,7 +158,7 @@ std::optional<std::string> interpreterProgram(host::Host& host) {
 CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(interpreterProgram(host)) {}
 
 void CommandInterpreter::run(std::string_view command) {
-  if (command.size() > kMaxCommandLength) throw RunError(ErrorNumber::IllegalFunctionCall);
+  if (!fitsCommand(command.size())) throw RunError(ErrorNumber::IllegalFunctionCall);
   if (!program_) {
     runStandIn(host_, command, typeChunk_);
     return;

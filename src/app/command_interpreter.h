@@ -13,6 +13,13 @@ namespace newsjuggle {
 // The longest command text the interpreter accepts.
 inline constexpr std::size_t kMaxCommandLength = 124;
 
+// The command that shows a file: TYPE, a blank, the name.
+std::string typeCommandFor(std::string_view name);
+
+// True when the interpreter takes the command that shows the file: it is no
+// longer than kMaxCommandLength.
+bool typeCommandFits(std::string_view name);
+
 // The memory the built-in TYPE reads into, kept from one file to the next.
 struct TypeChunk {
   TransferBuffer bytes;

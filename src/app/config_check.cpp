@@ -473,21 +473,13 @@ class ConfigurationCheck {
                state.substr(0, lineFeed) + std::string(t::kStateLineFeedAfter));
   }
 
-  // The first slot that holds the entry, as the selection matches it.
-  std::optional<int> slotOf(std::string_view entry) const {
-    for (int slot = 1; slot <= config_.entryCount; ++slot) {
-      if (config_.entry(slot) == entry) return slot;
-    }
-    return std::nullopt;
-  }
-
   Place entryPlace(std::string_view entry) const {
-    std::optional<int> slot = slotOf(entry);
+    std::optional<int> slot = firstSlotOf(config_, entry);
     return slot ? configPlace(kHeaderLines + *slot) : statePlace();
   }
 
   void checkStateNamesAnEntry(const std::string& state) {
-    if (state.empty() || slotOf(state)) return;
+    if (state.empty() || firstSlotOf(config_, state)) return;
     std::string text = std::string(t::kStateNamesBefore) + state;
     for (int slot = 1; slot <= config_.entryCount; ++slot) {
       if (upperCased(config_.entry(slot)) == upperCased(state)) {
@@ -523,7 +515,7 @@ class ConfigurationCheck {
     for (int later = slot + 1; later <= config_.entryCount; ++later) {
       std::string_view entry = config_.entry(later);
       // A repeated entry is told of on its own line.
-      if (entry.empty() || *slotOf(entry) != later ||
+      if (entry.empty() || *firstSlotOf(config_, entry) != later ||
           std::find(repeating, rotation.selections.end(), entry) != rotation.selections.end()) {
         continue;
       }
@@ -544,7 +536,7 @@ class ConfigurationCheck {
       int line = kHeaderLines + slot;
       if (entry.empty()) {
         report(Severity::Warning, configPlace(line), std::string(t::kBlankEntry) + leftOutAfter(slot, rotation));
-      } else if (int first = *slotOf(entry); first != slot) {
+      } else if (int first = *firstSlotOf(config_, entry); first != slot) {
         report(Severity::Warning, configPlace(line),
                std::string(t::kEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
                    std::to_string(kHeaderLines + first) + std::string(t::kRepeatedEntryEnd) +
@@ -561,10 +553,8 @@ class ConfigurationCheck {
   // read as the copy reads it.
   void checkNewsFile(const std::string& entry, const Variant& variant) {
     Place place = entryPlace(entry);
-    std::string name;
-    try {
-      name = join(entry, config_.*variant.suffix);
-    } catch (const RunError&) {
+    std::string name = newsFileName(entry, config_.*variant.suffix);
+    if (!fitsString(name.size())) {
       report(Severity::Error, place, newsFileLabel(variant, entry, entry) + std::string(t::kRefused) +
                                          std::string(t::kNameTooLongToJoinBefore) +
                                          withThousands(kMaxStringLength) + std::string(t::kBytes));
@@ -638,7 +628,7 @@ class ConfigurationCheck {
     const std::string& target = config_.*variant.target;
     Place place = configPlace(variant.targetLine);
     std::string label = std::string(variant.targetRole) + target;
-    if (texts::kTypeCommand.size() + target.size() > kMaxCommandLength) {
+    if (!typeCommandFits(target)) {
       report(Severity::Error, place, label + std::string(t::kTypeTooLongBefore) +
                                          std::to_string(kMaxCommandLength) + std::string(t::kCharacters));
     }
@@ -751,8 +741,8 @@ class ConfigurationCheck {
   }
 
   void reportSummary(const std::string& entry) {
-    std::string mono = entry + config_.monoSuffix;
-    std::string ansi = entry + config_.ansiSuffix;
+    std::string mono = newsFileName(entry, config_.monoSuffix);
+    std::string ansi = newsFileName(entry, config_.ansiSuffix);
     report(Severity::Note, configPlace(),
            std::string(t::kSelects) + entry + std::string(t::kCopies) + mono + std::string(t::kOver) +
                config_.currentMonoFile + std::string(t::kAnd) + ansi + std::string(t::kOver) +

@@ -14,7 +14,7 @@ void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_v
   printLine(host, "");
   printLine(host, "");
   printLine(host, join(heading, target));
-  interpreter.run(join(texts::kTypeCommand, target));
+  interpreter.run(typeCommandFor(target));
 }
 
 }  // namespace

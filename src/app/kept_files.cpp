@@ -7,14 +7,10 @@ namespace newsjuggle {
 
 std::vector<KeptFileName> keptFilesOf(std::string_view configPath, const RotationConfig& config,
                                       std::string_view entry) {
-  std::string monoNews(entry);
-  monoNews += config.monoSuffix;
-  std::string ansiNews(entry);
-  ansiNews += config.ansiSuffix;
   return {{KeptFile::Configuration, std::string(configPath)},
           {KeptFile::State, std::string(kStateFileName)},
-          {KeptFile::MonoNews, std::move(monoNews)},
-          {KeptFile::AnsiNews, std::move(ansiNews)}};
+          {KeptFile::MonoNews, newsFileName(entry, config.monoSuffix)},
+          {KeptFile::AnsiNews, newsFileName(entry, config.ansiSuffix)}};
 }
 
 std::optional<SightedFile> sightFile(host::Host& host, std::string_view name) {

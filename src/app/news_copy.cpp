@@ -27,8 +27,8 @@ void copyNewsFile(FileTable& files, std::string_view source, std::string_view ta
 }
 
 void copyEntryNewsFiles(FileTable& files, const RotationConfig& config, std::string_view entry) {
-  copyNewsFile(files, join(entry, config.monoSuffix), config.currentMonoFile);
-  copyNewsFile(files, join(entry, config.ansiSuffix), config.currentAnsiFile);
+  copyNewsFile(files, heldString(newsFileName(entry, config.monoSuffix)), config.currentMonoFile);
+  copyNewsFile(files, heldString(newsFileName(entry, config.ansiSuffix)), config.currentAnsiFile);
 }
 
 }  // namespace newsjuggle

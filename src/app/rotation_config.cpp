@@ -14,6 +14,19 @@ std::string_view RotationConfig::entry(int slot) const {
                                           : std::string_view();
 }
 
+std::optional<int> firstSlotOf(const RotationConfig& config, std::string_view entry) {
+  for (int slot = 1; slot <= config.entryCount; ++slot) {
+    if (config.entry(slot) == entry) return slot;
+  }
+  return std::nullopt;
+}
+
+std::string newsFileName(std::string_view entry, std::string_view suffix) {
+  std::string name(entry);
+  name += suffix;
+  return name;
+}
+
 void loadRotationConfig(FileTable& files, std::string_view configPath, RotationConfig& config) {
   files.open(configPath, kConfigFile, OpenMode::Input);
   config.currentAnsiFile = files.readLine(kConfigFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ struct RotationConfig {
   // as the empty string.
   std::string_view entry(int slot) const;
 };
+
+// The first slot that holds the entry, spelled as it is; none when no slot
+// does.
+std::optional<int> firstSlotOf(const RotationConfig& config, std::string_view entry);
+
+// The name of an entry's news file: the entry, then the suffix (the mono or
+// the ANSI one). A run cannot hold one longer than kMaxStringLength.
+std::string newsFileName(std::string_view entry, std::string_view suffix);
 
 // Loads the configuration file as file number 1, filling each field as soon
 // as its line is read, so that a failure keeps what was read before it. More

@@ -8,13 +8,8 @@ constexpr int kStateFile = 1;
 }  // namespace
 
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry) {
-  std::string_view next = currentEntry;
-  for (int slot = 1; slot <= config.entryCount; ++slot) {
-    if (config.entry(slot) == currentEntry) {
-      next = config.entry(slot + 1);
-      break;
-    }
-  }
+  std::optional<int> slot = firstSlotOf(config, currentEntry);
+  std::string_view next = slot ? config.entry(*slot + 1) : currentEntry;
   if (next.empty()) next = config.entry(1);
   return std::string(next);
 }

@@ -6,11 +6,21 @@
 #include "run_error.h"
 
 namespace newsjuggle {
+namespace {
+
+void refuseUnlessHeld(std::size_t length) {
+  if (!fitsString(length)) throw RunError(ErrorNumber::IllegalFunctionCall);
+}
+
+}  // namespace
+
+std::string heldString(std::string text) {
+  refuseUnlessHeld(text.size());
+  return text;
+}
 
 std::string join(std::string_view first, std::string_view second) {
-  if (first.size() + second.size() > kMaxStringLength) {
-    throw RunError(ErrorNumber::IllegalFunctionCall);
-  }
+  refuseUnlessHeld(first.size() + second.size());
   std::string joined;
   joined.reserve(first.size() + second.size());
   joined.append(first);
