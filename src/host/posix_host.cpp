@@ -45,8 +45,6 @@ constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
 // interrupt or quit.
 constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-// How much of a directory's listing one call reads.
-constexpr std::size_t kDirectoryRecordBytes = 4096;
 constexpr const char* kNullDevicePath = "/dev/null";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
 constexpr char kPathSeparator = '/';
@@ -439,23 +437,10 @@ HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
 
 std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   std::vector<std::string> names;
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  // Read by Linux's own call into the stack: opendir would first ask for the
-  // directory's status and take 32 KiB of the heap, fresh pages that a small
-  // run would then fault in only for this.
-  alignas(struct dirent64) std::array<char, kDirectoryRecordBytes> records;
-  for (;;) {
-    ssize_t got = ::getdents64(fd, records.data(), records.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(records.data() + at);
-      names.emplace_back(entry->d_name);
-      at += entry->d_reclen;
-    }
-  }
-  ::close(fd);
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) return names;
+  while (const struct dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
+  ::closedir(directory);
   return names;
 }
 
