@@ -15,6 +15,7 @@
 #include "host_errors.h"
 #include "run_error.h"
 #include "name_resolution.h"
+#include "open_on_host.h"
 #include "text_line_file.h"
 
 namespace newsjuggle {

@@ -1,158 +1,38 @@
 #include "text_line_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "host_errors.h"
 #include "dos_string.h"
-#include "run_error.h"
+#include "host_errors.h"
+#include "line_scanner.h"
 #include "name_resolution.h"
+#include "open_on_host.h"
+#include "run_error.h"
 
 namespace newsjuggle {
 namespace {
 
-constexpr unsigned char kCarriageReturn = 0x0D;
-constexpr unsigned char kLineFeed = 0x0A;
-constexpr unsigned char kNulByte = 0x00;
-constexpr std::string_view kLineEnding = "\r\n";
 // An Append open looks this far back from the end for an end-of-file mark.
 constexpr std::int64_t kAppendScanLength = 128;
 constexpr int kNoByte = -1;
 
 [[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
 
-FileOperation openOperation(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::Input: return FileOperation::OpenInput;
-    case OpenMode::Output: return FileOperation::OpenOutput;
-    case OpenMode::Append: return FileOperation::OpenAppend;
-  }
-  return FileOperation::OpenInput;
-}
 
 FileOperation transferOperation(const TextLineFile& file) {
   return file.isDevice ? FileOperation::DeviceTransfer : FileOperation::DiskTransfer;
 }
 
-// A disk name that the host found to be something other than a plain file:
-// the null device and the terminal are NUL and CON by another name; a
-// directory, any other device and a FIFO or socket are refused.
-std::optional<ErrorNumber> refusalOfKind(host::FileKind kind, OpenMode mode) {
-  switch (kind) {
-    case host::FileKind::RegularFile:
-    case host::FileKind::NullDevice:
-    case host::FileKind::Terminal: return std::nullopt;
-    case host::FileKind::Directory: return errorNumberFor(host::Condition::IsDirectory, openOperation(mode));
-    case host::FileKind::OtherDevice: return ErrorNumber::DeviceUnavailable;
-    case host::FileKind::NotAFile: return ErrorNumber::PathFileAccessError;
-  }
-  return ErrorNumber::PathFileAccessError;
-}
 
-bool isDeviceKind(host::FileKind kind) {
-  return kind == host::FileKind::NullDevice || kind == host::FileKind::Terminal;
-}
 
-bool endsOrdinaryRun(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte == kCarriageReturn || byte == kLineFeed || byte == kEndOfFileMark || byte == kNulByte;
-}
-
-#if defined(__SSE2__)
-constexpr std::size_t kBlockBytes = sizeof(__m128i);
-
-// The bytes that may need a look of their own, one bit for each of the 16
-// bytes from `bytes` on: those up to 1Ah. CR, LF, 1Ah and 00h all lie
-// there, and the ordinary text of news almost never does, so one comparison
-// finds them.
-inline unsigned candidatesInBlock(const char* bytes) {
-  const __m128i highestCandidate = _mm_set1_epi8(kEndOfFileMark);
-  __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, highestCandidate), block)));
-}
-
-constexpr std::size_t kChunkBytes = 4 * kBlockBytes;
-
-// The same for the 64 bytes from `bytes` on.
-inline std::uint64_t candidatesInChunk(const char* bytes) {
-  return std::uint64_t{candidatesInBlock(bytes)} | std::uint64_t{candidatesInBlock(bytes + kBlockBytes)} << 16 |
-         std::uint64_t{candidatesInBlock(bytes + 2 * kBlockBytes)} << 32 |
-         std::uint64_t{candidatesInBlock(bytes + 3 * kBlockBytes)} << 48;
-}
-#endif
-
-// How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
-// 00h. Where the processor allows, sixty-four and then sixteen bytes at a
-// time are tested, and only the candidates found are looked at one by one.
-inline std::size_t ordinaryRunLength(const char* bytes, std::size_t size) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + kChunkBytes <= size; i += kChunkBytes) {
-    for (std::uint64_t mask = candidatesInChunk(bytes + i); mask != 0; mask &= mask - 1) {
-      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (endsOrdinaryRun(bytes[at])) return at;
-    }
-  }
-  for (; i + kBlockBytes <= size; i += kBlockBytes) {
-    for (unsigned mask = candidatesInBlock(bytes + i); mask != 0; mask &= mask - 1) {
-      std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-      if (endsOrdinaryRun(bytes[at])) return at;
-    }
-  }
-#endif
-  while (i < size && !endsOrdinaryRun(bytes[i])) ++i;
-  return i;
-}
-
-// Whether the buffer holds the usual line ending, CR LF, from `at` on.
-inline bool isLineEndingAt(const char* bytes, std::size_t size, std::size_t at) {
-  return size - at >= kLineEnding.size() && std::memcmp(bytes + at, kLineEnding.data(), kLineEnding.size()) == 0;
-}
-
-// How many bytes from the start are plain lines: ordinary bytes, each run
-// ended by CR LF, all of it in the buffer. A copy writes such lines exactly
-// as they stand, endings included, so they are passed on in one piece. They
-// lie within one buffer, so none of them can reach the longest line.
-// ordinaryAfter is set to how many ordinary bytes follow them, so that the
-// line they stop at is not searched a second time.
-std::size_t plainLinesLength(const char* bytes, std::size_t size, std::size_t& ordinaryAfter) {
-  static_assert(kMaxBufferSize - kLineEnding.size() < kMaxStringLength);
-  std::size_t end = 0;
-#if defined(__SSE2__)
-  // Sixty-four bytes at a time, while every candidate found starts a CR LF.
-  for (std::size_t chunk = 0; chunk + kChunkBytes <= size; chunk += kChunkBytes) {
-    std::uint64_t mask = candidatesInChunk(bytes + chunk);
-    // The line feed of a CR LF that the last chunk ended within.
-    if (end > chunk) mask &= ~std::uint64_t{1};
-    while (mask != 0) {
-      std::size_t at = chunk + static_cast<std::size_t>(std::countr_zero(mask));
-      if (!isLineEndingAt(bytes, size, at)) {
-        ordinaryAfter = at - end;
-        return end;
-      }
-      end = at + kLineEnding.size();
-      mask &= ~(std::uint64_t{3} << (at - chunk));
-    }
-  }
-#endif
-  for (;;) {
-    std::size_t ending = end + ordinaryRunLength(bytes + end, size - end);
-    if (!isLineEndingAt(bytes, size, ending)) {
-      ordinaryAfter = ending - end;
-      return end;
-    }
-    end = ending + kLineEnding.size();
-  }
-}
+// Plain lines lie within one buffer, so none of them can reach the longest
+// line.
+static_assert(kMaxBufferSize - kLineEnding.size() < kMaxStringLength);
 
 // A line read is at most one byte shorter than the longest string.
 void checkLineRoom(std::size_t length, std::size_t adding) {
@@ -281,45 +161,6 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   files_[static_cast<std::size_t>(fileNumber)] = std::move(opened);
 }
 
-host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
-  if (name.device == DeviceName::Console) {
-    host::HostResult<host::OpenedFile> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
-                                                                                   : host::StandardStream::Output);
-    if (opened.ok()) return opened.value;
-    raise(errorNumberFor(opened.error, openOperation(mode)));
-  }
-  bool input = mode == OpenMode::Input;
-  host::HostAccess access = input ? host::HostAccess::ReadOnly
-                           : mode == OpenMode::Append && name.device == DeviceName::None
-                               ? host::HostAccess::ReadWrite
-                               : host::HostAccess::WriteOnly;
-  // Opened as spelled first; the directories are searched for another letter
-  // case only when the host finds nothing under it. A file written is
-  // created only after that search, so that it is never created beside one
-  // that differs only in letter case.
-  std::string path = spelledHostPathOf(host, name);
-  host::HostResult<host::OpenedFile> opened = host.openFile(path, access, false);
-  if (opened.error == host::Condition::NoSuchFile) {
-    std::string otherCase = otherCaseHostPathOf(host, name);
-    if (otherCase != path || !input) {
-      path = otherCase;
-      opened = host.openFile(path, access, !input);
-    }
-  }
-  if (opened.ok()) return opened.value;
-
-  // A FIFO without a reader, or a socket, can refuse to be opened at all;
-  // it is still refused as not a file.
-  host::HostResult<host::FileIdentity> found = host.identifyPath(path);
-  if (found.ok() && found.value.kind == host::FileKind::NotAFile) raise(ErrorNumber::PathFileAccessError);
-  host::Condition error = opened.error;
-  if (error == host::Condition::NoSuchFile && input) {
-    // A missing file and a missing directory are told apart by the directory.
-    host::HostResult<host::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
-    if (!parent.ok() || parent.value.kind != host::FileKind::Directory) error = host::Condition::NoSuchDirectory;
-  }
-  raise(errorNumberFor(error, openOperation(mode)));
-}
 
 // A file open under one name must not be opened for writing under another
 // (a link, or a spelling that resolves elsewhere to the same file).

@@ -9,17 +9,15 @@
 #include <string_view>
 
 #include "host.h"
-#include "run_error.h"
+#include "line_scanner.h"
 #include "name_resolution.h"
+#include "open_on_host.h"
+#include "run_error.h"
 #include "transfer_buffer.h"
 
 namespace newsjuggle {
 
-enum class OpenMode { Input = 1, Output = 2, Append = 8 };
-
 inline constexpr int kDefaultBufferSize = 512;
-// The byte that ends a text file for reading: nothing after it is read.
-inline constexpr char kEndOfFileMark = 0x1A;
 inline constexpr int kMaxBufferSize = 32767;
 inline constexpr int kLowestFileNumber = 1;
 inline constexpr int kHighestFileNumber = 255;
@@ -44,10 +42,6 @@ struct TextLineFile {
   bool moreData = false;
   bool truncatePending = false;
 };
-
-// Opens a resolved name on the host for the mode and returns the host's
-// handle with what it found there; raises RunError when the host refuses.
-host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
 
 // The open files, by file number. Every failure raises RunError.
 class FileTable {
