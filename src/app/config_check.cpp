@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check_findings.h"
 #include "check_texts.h"
 #include "command_interpreter.h"
 #include "command_tail.h"
@@ -14,6 +15,7 @@
 #include "dos_string.h"
 #include "news_copy.h"
 #include "rotation_config.h"
+#include "rotation_findings.h"
 #include "rotation_state.h"
 #include "run_error.h"
 #include "name_resolution.h"
@@ -26,25 +28,12 @@ namespace {
 namespace t = check_texts;
 
 constexpr int kNewsFile = 1;
-constexpr int kAnsiTargetLine = 1;
-constexpr int kMonoTargetLine = 2;
-constexpr int kAnsiSuffixLine = 3;
-constexpr int kMonoSuffixLine = 4;
-constexpr int kHeaderLines = 4;
 // How much of the configuration is looked at for the marks of a file saved
 // in a form the run cannot read: a byte-order mark, or its first line end.
 constexpr std::size_t kConfigStartBytes = 512;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
 
-enum class Severity { Error, Warning, Note };
-
-// Where a finding points: a file as the operator wrote it, and the
-// configuration line when there is one.
-struct Place {
-  std::string file;
-  std::optional<int> line;
-};
 
 // One of the two copies a run makes: which suffix, which target.
 struct Variant {
@@ -60,40 +49,6 @@ const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &Rotation
 const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile};
 
-// A limit as operators read it: 32767 as "32,767".
-std::string withThousands(std::size_t number) {
-  std::string digits = std::to_string(number);
-  std::string grouped;
-  for (std::size_t at = 0; at < digits.size(); ++at) {
-    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ',';
-    grouped += digits[at];
-  }
-  return grouped;
-}
-
-// The text with each control character escaped, so that a finding stays
-// one line whatever a name holds.
-std::string escaped(std::string_view text) {
-  static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-  std::string shown;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      shown += t::kEscapedLineFeed;
-    } else if (c == '\r') {
-      shown += t::kEscapedCarriageReturn;
-    } else if (c == '\t') {
-      shown += t::kEscapedTab;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      shown += t::kEscapedByte;
-      shown += kHexDigits[byte >> 4];
-      shown += kHexDigits[byte & 0xF];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::string longLineText() {
   return std::string(t::kLongLineBefore) + withThousands(kMaxStringLength) + std::string(t::kLongLineAfter);
@@ -144,11 +99,6 @@ std::string directoryShapingHint(std::string_view name) {
   return "";
 }
 
-struct Rotation {
-  std::vector<std::string> selections;
-  // The selection from which the rotation repeats itself.
-  std::size_t repeatsFrom = 0;
-};
 
 class ConfigurationCheck {
  public:
@@ -165,12 +115,14 @@ class ConfigurationCheck {
       return status();
     }
     checkByteOrderMark();
-    checkConfigurationLines();
+    report(blanksAtEndsFindings(config_, configName_));
     std::optional<std::string> state = readState();
     if (!state) return endWithoutSelection();
-    if (!stateEndsInLineFeed_) checkStateNamesAnEntry(*state);
-    Rotation rotation = rotationFrom(*state);
-    checkLeftOutEntries(rotation);
+    if (!stateEndsInLineFeed_) {
+      if (std::optional<Finding> stateEntry = stateEntryFinding(config_, *state)) report(*stateEntry);
+    }
+    Rotation rotation = rotationFrom(config_, *state);
+    report(leftOutEntryFindings(config_, configName_, rotation));
     const std::vector<std::string>& selections = rotation.selections;
     for (const std::string& entry : selections) {
       // The state's line feed has been told of; the names it makes are refused.
@@ -200,16 +152,15 @@ class ConfigurationCheck {
     return status();
   }
 
-  void report(Severity severity, const Place& place, const std::string& text) {
-    std::string line = place.file;
-    if (place.line) line += std::string(t::kLineSeparator) + std::to_string(*place.line);
-    line += t::kPlaceEnd;
-    line += severity == Severity::Error ? t::kError : severity == Severity::Warning ? t::kWarning : t::kNote;
-    line += text;
-    line = escaped(line);
-    line += t::kFindingEnd;
-    if (!host_.writeConsole(line)) outputLost_ = true;
-    if (severity == Severity::Error) foundErrors_ = true;
+  void report(const Finding& finding) {
+    if (!host_.writeConsole(findingLine(finding))) outputLost_ = true;
+    if (finding.severity == Severity::Error) foundErrors_ = true;
+  }
+
+  void report(Severity severity, const Place& place, const std::string& text) { report({severity, place, text}); }
+
+  void report(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) report(finding);
   }
 
   // Why the run's open or read of a file raised this number.
@@ -357,24 +308,6 @@ class ConfigurationCheck {
     byteOrderMarkTold_ = true;
   }
 
-  std::string_view lineText(int line) const {
-    switch (line) {
-      case kAnsiTargetLine: return config_.currentAnsiFile;
-      case kMonoTargetLine: return config_.currentMonoFile;
-      case kAnsiSuffixLine: return config_.ansiSuffix;
-      case kMonoSuffixLine: return config_.monoSuffix;
-      default: return config_.entry(line - kHeaderLines);
-    }
-  }
-
-  void checkConfigurationLines() {
-    for (int line = 1; line <= kHeaderLines + config_.entryCount; ++line) {
-      std::string_view text = lineText(line);
-      if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
-        report(Severity::Warning, configPlace(line), std::string(t::kBlanksAtEnds));
-      }
-    }
-  }
 
   // Why a missing file could not be created under the host path; empty
   // when it could.
@@ -458,92 +391,13 @@ class ConfigurationCheck {
                              ownershipText(path));
       return std::nullopt;
     }
-    checkStateLineEnd(state);
+    if (std::optional<Finding> lineEnd = stateLineEndFinding(state)) {
+      stateEndsInLineFeed_ = true;
+      report(*lineEnd);
+    }
     return state;
   }
 
-  // A state line ended by a line feed alone holds the line feed, and no
-  // name can: every run fails on it and writes it back unchanged.
-  void checkStateLineEnd(const std::string& state) {
-    std::size_t lineFeed = state.find('\n');
-    if (lineFeed == std::string::npos) return;
-    stateEndsInLineFeed_ = true;
-    report(Severity::Error, statePlace(),
-           std::string(t::kStateLineFeedBefore) + state + std::string(t::kStateLineFeedMiddle) +
-               state.substr(0, lineFeed) + std::string(t::kStateLineFeedAfter));
-  }
-
-  Place entryPlace(std::string_view entry) const {
-    std::optional<int> slot = firstSlotOf(config_, entry);
-    return slot ? configPlace(kHeaderLines + *slot) : statePlace();
-  }
-
-  void checkStateNamesAnEntry(const std::string& state) {
-    if (state.empty() || firstSlotOf(config_, state)) return;
-    std::string text = std::string(t::kStateNamesBefore) + state;
-    for (int slot = 1; slot <= config_.entryCount; ++slot) {
-      if (upperCased(config_.entry(slot)) == upperCased(state)) {
-        report(Severity::Warning, statePlace(),
-               text + std::string(t::kStateOtherCaseBefore) + std::to_string(kHeaderLines + slot) +
-                   std::string(t::kStateOtherCaseMiddle) + std::string(config_.entry(slot)) +
-                   std::string(t::kStateOtherCaseAfter));
-        return;
-      }
-    }
-    report(Severity::Warning, statePlace(), text + std::string(t::kStateNoEntry));
-  }
-
-  // The entries that the coming runs select, in order, until the rotation
-  // comes round to one already selected; from there on it repeats.
-  Rotation rotationFrom(std::string state) const {
-    Rotation rotation;
-    for (;;) {
-      state = selectNextEntry(config_, state);
-      auto seen = std::find(rotation.selections.begin(), rotation.selections.end(), state);
-      if (seen != rotation.selections.end()) {
-        rotation.repeatsFrom = static_cast<std::size_t>(seen - rotation.selections.begin());
-        return rotation;
-      }
-      rotation.selections.push_back(state);
-    }
-  }
-
-  // The entries after the slot that the repeating rotation leaves out.
-  std::string leftOutAfter(int slot, const Rotation& rotation) const {
-    auto repeating = rotation.selections.begin() + static_cast<std::ptrdiff_t>(rotation.repeatsFrom);
-    std::vector<std::string_view> leftOut;
-    for (int later = slot + 1; later <= config_.entryCount; ++later) {
-      std::string_view entry = config_.entry(later);
-      // A repeated entry is told of on its own line.
-      if (entry.empty() || *firstSlotOf(config_, entry) != later ||
-          std::find(repeating, rotation.selections.end(), entry) != rotation.selections.end()) {
-        continue;
-      }
-      leftOut.push_back(entry);
-    }
-    if (leftOut.empty()) return "";
-    std::string text(t::kLeftOut);
-    for (std::size_t i = 0; i < leftOut.size(); ++i) {
-      if (i > 0) text += t::kListSeparator;
-      text += leftOut[i];
-    }
-    return text;
-  }
-
-  void checkLeftOutEntries(const Rotation& rotation) {
-    for (int slot = 1; slot <= config_.entryCount; ++slot) {
-      std::string_view entry = config_.entry(slot);
-      int line = kHeaderLines + slot;
-      if (entry.empty()) {
-        report(Severity::Warning, configPlace(line), std::string(t::kBlankEntry) + leftOutAfter(slot, rotation));
-      } else if (int first = *firstSlotOf(config_, entry); first != slot) {
-        report(Severity::Warning, configPlace(line),
-               std::string(t::kEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
-                   std::to_string(kHeaderLines + first) + std::string(t::kRepeatedEntryEnd) +
-                   leftOutAfter(slot, rotation));
-      }
-    }
-  }
 
   std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
     return std::string(variant.newsFileRole) + std::string(name) + std::string(t::kOfEntry) + std::string(entry);
@@ -552,7 +406,7 @@ class ConfigurationCheck {
   // Checks an entry's news file of one variant: its name, then every line,
   // read as the copy reads it.
   void checkNewsFile(const std::string& entry, const Variant& variant) {
-    Place place = entryPlace(entry);
+    Place place = entryPlace(config_, configName_, entry);
     std::string name = newsFileName(entry, config_.*variant.suffix);
     if (!fitsString(name.size())) {
       report(Severity::Error, place, newsFileLabel(variant, entry, entry) + std::string(t::kRefused) +
@@ -675,7 +529,9 @@ class ConfigurationCheck {
           const Variant& news = *role == KeptFile::MonoNews ? kMono : kAnsi;
           auto source = std::find_if(kept.begin(), kept.end(), [&](const KeptFileName& file) { return file.role == *role; });
           std::string text = label + newsFileLabel(news, entry, source->name);
-          if (std::optional<int> line = entryPlace(entry).line) text += std::string(t::kOnLine) + std::to_string(*line);
+          if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
+            text += std::string(t::kOnLine) + std::to_string(*line);
+          }
           text += &news == &variant ? t::kIsSourceAfter : t::kIsKeptAfter;
           report(Severity::Error, place, text);
         }
