@@ -13,9 +13,9 @@
 #include "cp437.h"
 #include "dos_string.h"
 #include "host_errors.h"
-#include "run_error.h"
 #include "name_resolution.h"
 #include "open_on_host.h"
+#include "run_error.h"
 #include "text_line_file.h"
 
 namespace newsjuggle {

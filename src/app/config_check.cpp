@@ -9,16 +9,16 @@
 #include "check_texts.h"
 #include "command_interpreter.h"
 #include "command_tail.h"
-#include "host_errors.h"
-#include "kept_files.h"
 #include "console_texts.h"
 #include "dos_string.h"
+#include "host_errors.h"
+#include "kept_files.h"
+#include "name_resolution.h"
 #include "news_copy.h"
 #include "rotation_config.h"
 #include "rotation_findings.h"
 #include "rotation_state.h"
 #include "run_error.h"
-#include "name_resolution.h"
 #include "text_line_file.h"
 #include "tool_options.h"
 
@@ -34,7 +34,6 @@ constexpr std::size_t kConfigStartBytes = 512;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
 
-
 // One of the two copies a run makes: which suffix, which target.
 struct Variant {
   std::string_view newsFileRole;
@@ -48,7 +47,6 @@ const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &Rotation
                     &RotationConfig::currentMonoFile};
 const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile};
-
 
 std::string longLineText() {
   return std::string(t::kLongLineBefore) + withThousands(kMaxStringLength) + std::string(t::kLongLineAfter);
@@ -98,7 +96,6 @@ std::string directoryShapingHint(std::string_view name) {
   }
   return "";
 }
-
 
 class ConfigurationCheck {
  public:
@@ -308,7 +305,6 @@ class ConfigurationCheck {
     byteOrderMarkTold_ = true;
   }
 
-
   // Why a missing file could not be created under the host path; empty
   // when it could.
   std::string creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
@@ -397,7 +393,6 @@ class ConfigurationCheck {
     }
     return state;
   }
-
 
   std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
     return std::string(variant.newsFileRole) + std::string(name) + std::string(t::kOfEntry) + std::string(entry);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console_texts.h"
 #include "command_interpreter.h"
 #include "console.h"
+#include "console_texts.h"
 #include "dos_string.h"
 
 namespace newsjuggle {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host.h"
-#include "rotation_config.h"
 #include "name_resolution.h"
+#include "rotation_config.h"
 
 namespace newsjuggle {
 

@@ -4,16 +4,16 @@
 #include <new>
 #include <optional>
 
-#include "console_texts.h"
-#include "display.h"
 #include "command_tail.h"
 #include "console.h"
+#include "console_texts.h"
+#include "display.h"
 #include "kept_files.h"
+#include "name_resolution.h"
 #include "news_copy.h"
 #include "rotation_state.h"
 #include "run_error.h"
 #include "run_status.h"
-#include "name_resolution.h"
 #include "text_line_file.h"
 
 namespace newsjuggle {
