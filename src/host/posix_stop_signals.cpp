@@ -1,6 +1,6 @@
 #include "posix_stop_signals.h"
 
-#include <poll.h>
+#include <setjmp.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,11 +18,23 @@ namespace {
 volatile std::sig_atomic_t caughtStopSignal = 0;
 volatile std::sig_atomic_t programToStop = 0;
 
+// Where a stop signal that comes while a read waits with the stop signals
+// open jumps back to. Only a jump ends such a read for certain: a stop key
+// flushes the terminal's input, so a read entered after a look that found
+// input can wait on, and a flag tested before it can be set one
+// instruction too late.
+sigjmp_buf stoppedRead;
+volatile std::sig_atomic_t readMayJump = 0;
+
 extern "C" void catchStopSignal(int signal) {
   int savedErrno = errno;
   caughtStopSignal = signal;
   if (programToStop > 0) ::kill(static_cast<pid_t>(programToStop), signal);
   errno = savedErrno;
+  if (readMayJump != 0) {
+    readMayJump = 0;
+    ::siglongjmp(stoppedRead, 1);
+  }
 }
 
 }  // namespace
@@ -68,20 +80,21 @@ StopSignalCatch::~StopSignalCatch() {
 
 bool StopSignalCatch::caught() const { return caughtStopSignal != 0; }
 
+// The jump back puts the blocked mask back (sigsetjmp saves it); nothing
+// between here and the read owns anything a jump would leak.
 HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size) {
   StopSignalCatch catching(AfterStop::StaysHeld);
-  pollfd input{fd, POLLIN, 0};
-  for (;;) {
-    int ready = ::ppoll(&input, 1, nullptr, &catching.waitingMask());
-    if (catching.caught()) return {0, Condition::Stopped};
-    if (ready >= 0) break;
-    if (errno != EINTR) return {0, conditionOfErrno(errno)};
-  }
+  if (sigsetjmp(stoppedRead, 1) != 0) return {0, Condition::Stopped};
+  readMayJump = 1;
+  ::sigprocmask(SIG_SETMASK, &catching.waitingMask(), nullptr);
   ssize_t got;
   do {
     got = ::read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, conditionOfErrno(errno)};
+  int readError = errno;
+  ::sigprocmask(SIG_SETMASK, &catching.outsideMask(), nullptr);
+  readMayJump = 0;
+  if (got < 0) return {0, conditionOfErrno(readError)};
   return {static_cast<std::size_t>(got), Condition::None};
 }
 

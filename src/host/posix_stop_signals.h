@@ -52,7 +52,8 @@ class StopSignalCatch {
   std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
 
-// Reads once input has come; a stop signal that comes first ends the wait.
+// Reads with the stop signals open, so that one that comes first ends the
+// wait.
 HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size);
 
 // Waits for one byte on standard input, or for a stop signal.

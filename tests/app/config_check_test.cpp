@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "support/binary_run.h"
+#include "support/emulator_limits.h"
 #include "support/scratch_files_test.h"
 
 namespace newsjuggle {
@@ -70,6 +71,8 @@ struct CheckSetup {
   bool asOtherUser = false;
   // How many nights the run runs; the advice on any of them counts.
   int nights = 1;
+  // The run's display cannot start the command interpreter.
+  bool interpreterCannotStart = false;
 };
 
 void PrintTo(const CheckSetup& c, std::ostream* out) { *out << c.what; }
@@ -237,6 +240,9 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   EXPECT_EQ(check.output, findings);
   EXPECT_EQ(check.exitStatus, c.status);
   EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
+  if (c.interpreterCannotStart && testing::runsUnderEmulation()) {
+    GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
+  }
 
   bool advised = false;
   std::string shown;
@@ -629,12 +635,12 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto& l) { l.environment = {"COMSPEC=" + (s.path() / "COMMAND.COM").string()}; },
               "COMSPEC: error: the display's command interpreter {DIR}/COMMAND.COM cannot be started (does not "
               "exist); the run ends in the advice after the copies\n" + kTonight,
-              1},
+              1, false, 1, true},
         CheckSetup{"COMSPEC naming a file that is no program",
               [](const auto&, auto& l) { l.environment = {"COMSPEC=/dev/null"}; },
               "COMSPEC: error: the display's command interpreter /dev/null cannot be started (is not a program "
               "this system can start); the run ends in the advice after the copies\n" + kTonight,
-              1},
+              1, false, 1, true},
         CheckSetup{"COMSPEC set but empty",
               [](const auto&, auto& l) {
                 l.environment = {"COMSPEC="};
@@ -642,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
               "program\n" + kTonight,
-              1}),
+              1, false, 1, true}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // The check clears no screen and starts no program, whatever COMSPEC names.
