@@ -13,6 +13,7 @@
 #include "dos_string.h"
 #include "host_errors.h"
 #include "kept_files.h"
+#include "name_findings.h"
 #include "name_resolution.h"
 #include "news_copy.h"
 #include "rotation_config.h"
@@ -47,55 +48,6 @@ const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &Rotation
                     &RotationConfig::currentMonoFile};
 const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile};
-
-std::string longLineText() {
-  return std::string(t::kLongLineBefore) + withThousands(kMaxStringLength) + std::string(t::kLongLineAfter);
-}
-
-std::string ruleText(NameRule rule) {
-  switch (rule) {
-    case NameRule::RefusedCharacter: return std::string(t::kRefusedCharacter);
-    case NameRule::LeadingDot: return std::string(t::kLeadingDot);
-    case NameRule::SecondDot: return std::string(t::kSecondDot);
-    case NameRule::AboveRoot: return std::string(t::kAboveRoot);
-    case NameRule::TooLong:
-      return std::string(t::kTooLongBefore) + std::to_string(kMaxResolvedNameLength) + std::string(t::kTooLongAfter);
-    case NameRule::OtherDrive: return std::string(t::kOtherDrive);
-    case NameRule::NoCurrentDirectory: return std::string(t::kNoCurrentDirectory);
-    case NameRule::CurrentDirectoryTooLong: return std::string(t::kCurrentDirectoryTooLong);
-    case NameRule::ReservedDevice: return std::string(t::kReservedDevice);
-  }
-  return std::string(t::kReservedDevice);
-}
-
-// The last part of a name as written, or empty when it has none of its own.
-std::string_view lastPartAsWritten(std::string_view name) {
-  std::size_t separator = name.find_last_of("\\/");
-  std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
-  if (separator == std::string_view::npos && last.size() >= 2 && last[1] == ':') last.remove_prefix(2);
-  return last == "." || last == ".." ? std::string_view() : last;
-}
-
-// What the eight-plus-three shaping makes of the name's last part, when that
-// differs from what is written.
-std::optional<std::string> reshapedLastPart(std::string_view name, const ResolvedName& resolved) {
-  std::string_view written = lastPartAsWritten(name);
-  if (written.empty() || resolved.components.empty() || resolved.components.back() == written) return std::nullopt;
-  return resolved.components.back();
-}
-
-// Why a directory a name spells out is not found, when the shaping changed
-// one of its directory parts.
-std::string directoryShapingHint(std::string_view name) {
-  std::vector<ReshapedPart> parts = reshapedParts(name);
-  std::string_view last = lastPartAsWritten(name);
-  for (const ReshapedPart& part : parts) {
-    if (part.written == last) continue;
-    return std::string(t::kDirectoryPartBefore) + part.written + std::string(t::kReadAs) + part.shaped +
-           std::string(t::kDirectoryPartAfter);
-  }
-  return "";
-}
 
 class ConfigurationCheck {
  public:
