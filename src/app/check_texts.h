@@ -77,7 +77,6 @@ inline constexpr std::string_view kCurrentDirectoryTooLong =
 inline constexpr std::string_view kReservedDevice = "names a device the run cannot open";
 
 // The configuration file.
-inline constexpr std::string_view kConfigCannotOpen = "the configuration ";
 inline constexpr std::string_view kTooFewLines =
     "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)";
 // Put before an entry's number or name.
@@ -111,13 +110,25 @@ inline constexpr std::string_view kSpace = " ";
 inline constexpr std::string_view kNamesConsoleOrNull = " names the device CON or NUL, not a file";
 inline constexpr std::string_view kTypeTooLongBefore = ": its TYPE command would pass ";
 inline constexpr std::string_view kCharacters = " characters";
+inline constexpr std::string_view kNotHandedOver =
+    ": the display's command interpreter would change a character of it even within double quotes (a % or \"), "
+    "so the display refuses it and the run ends in the advice after the copies: keep such characters out of "
+    "the name";
 inline constexpr std::string_view kIsSourceBefore = " is ";
 inline constexpr std::string_view kIsSourceAfter = " under another name or a link; the copy refuses to overwrite its source";
 inline constexpr std::string_view kCannotBeWritten = "cannot be written";
 inline constexpr std::string_view kOnLine = " on line ";
 inline constexpr std::string_view kTheConfiguration = "the configuration ";
+// A reason that begins so ("its directory does not exist") is a clause of
+// its own and follows its subject after a colon; any other ("does not
+// exist") goes on from the subject after a blank.
+inline constexpr std::string_view kClauseStart = "its ";
 inline constexpr std::string_view kTheStateFile = "the state file ";
 inline constexpr std::string_view kIsKeptAfter = "; the run refuses to overwrite a file it keeps";
+// A news file of an entry whose turn comes after the next run's.
+inline constexpr std::string_view kOverwrittenBeforeItsTurn =
+    "; every run before that entry's turn overwrites it with other news, and the run of its turn refuses it: "
+    "name another target";
 inline constexpr std::string_view kOfLine = " of line ";
 inline constexpr std::string_view kTargetsAreOneFile =
     ", one file: the ANSI copy would overwrite the mono one, so the run refuses both";

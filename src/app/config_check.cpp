@@ -112,6 +112,18 @@ class ConfigurationCheck {
     for (const Finding& finding : findings) report(finding);
   }
 
+  // "the configuration", as the subject of a finding.
+  static std::string configurationSubject() {
+    std::string_view subject = t::kTheConfiguration;
+    subject.remove_suffix(t::kSpace.size());
+    return std::string(subject);
+  }
+
+  static std::string withReason(const std::string& subject, const std::string& reason) {
+    bool clause = std::string_view(reason).starts_with(t::kClauseStart);
+    return subject + std::string(clause ? t::kPlaceEnd : t::kSpace) + reason;
+  }
+
   // Why the run's open or read of a file raised this number.
   std::string failureText(ErrorNumber number, std::string_view name) {
     // The host takes no path this long: the run reads that as a path not found.
@@ -212,11 +224,11 @@ class ConfigurationCheck {
         return;
       }
       case ErrorNumber::IllegalFunctionCall:
-        report(Severity::Error, configPlace(), std::string(t::kConfigCannotOpen) + longLineText());
+        report(Severity::Error, configPlace(), withReason(configurationSubject(), longLineText()));
         return;
       default:
         report(Severity::Error, configPlace(),
-               std::string(t::kConfigCannotOpen) + failureText(number, configPath_));
+               withReason(configurationSubject(), failureText(number, configPath_)));
     }
   }
 
@@ -407,7 +419,7 @@ class ConfigurationCheck {
         return;
       }
     }
-    std::string text = label + std::string(t::kSpace) + failureText(number, name);
+    std::string text = withReason(label, failureText(number, name));
     // A line that fails as too long keeps what was read of it.
     if (number == ErrorNumber::IllegalFunctionCall && lineSoFar.find('\n') != std::string::npos) {
       text += t::kLineFeedsOnly;
@@ -433,6 +445,7 @@ class ConfigurationCheck {
       report(Severity::Error, place, label + std::string(t::kTypeTooLongBefore) +
                                          std::to_string(kMaxCommandLength) + std::string(t::kCharacters));
     }
+    if (!interpreterTakesName(target)) report(Severity::Error, place, label + std::string(t::kNotHandedOver));
     if (target.empty()) {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));
       return;
@@ -447,7 +460,7 @@ class ConfigurationCheck {
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);
     if (std::string problem = targetFileProblem(targetName, target); !problem.empty()) {
-      report(Severity::Error, place, label + std::string(t::kSpace) + problem);
+      report(Severity::Error, place, withReason(label, problem));
     }
   }
 
@@ -479,7 +492,11 @@ class ConfigurationCheck {
           if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
             text += std::string(t::kOnLine) + std::to_string(*line);
           }
-          text += &news == &variant ? t::kIsSourceAfter : t::kIsKeptAfter;
+          if (entry != selections.front()) {
+            text += t::kOverwrittenBeforeItsTurn;
+          } else {
+            text += &news == &variant ? t::kIsSourceAfter : t::kIsKeptAfter;
+          }
           report(Severity::Error, place, text);
         }
       }
@@ -511,6 +528,13 @@ class ConfigurationCheck {
     }
     if (host_.writeRefusal(path) == host::Condition::None) return "";
     return std::string(t::kCannotBeWritten) + ownershipText(path);
+  }
+
+  // An interpreter that is a program must be handed the target's TYPE
+  // command as written (one left unset or empty is told of apart).
+  bool interpreterTakesName(const std::string& target) {
+    std::optional<std::string> program = interpreterProgram(host_);
+    return !program || program->empty() || host_.handsOverAsWritten(typeCommandFor(target));
   }
 
   // The display runs each TYPE through the interpreter the run chooses; one

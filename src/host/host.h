@@ -171,6 +171,10 @@ class Host {
   // sharing the console, and waits for it to end. Returns None once it has
   // run, or the condition that kept it from starting.
   virtual Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
+  // Whether runProgram hands this command (its last argument) to the
+  // program as written. A host whose interpreter rewrites some characters
+  // even within quotes does not start a command that holds one.
+  virtual bool handsOverAsWritten(const std::string& command) = 0;
 
   // --- Sharing the host with other runs and with whoever stops a run.
   // Takes the exclusive lock that every run in the current directory takes,

@@ -42,6 +42,8 @@ class PosixHost : public Host {
 
   const std::vector<std::string>& environment() override;
   Condition startRefusal(const std::string& path) override;
+  // Arguments reach a program as they are: no interpreter stands between.
+  bool handsOverAsWritten(const std::string&) override { return true; }
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;

@@ -25,16 +25,21 @@ std::wstring quotedArgument(const std::wstring& argument) {
   return quoted;
 }
 
+bool commandIsHandedOver(const std::wstring& command) {
+  std::size_t blank = command.find(L' ');
+  return blank == std::wstring::npos || command.find_first_of(kRewrittenInQuotes, blank + 1) == std::wstring::npos;
+}
+
 std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments) {
   std::wstring line = quotedArgument(path);
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + arguments[i];
   if (arguments.empty()) return line;
   const std::wstring& command = arguments.back();
+  if (!commandIsHandedOver(command)) return std::nullopt;
   std::size_t blank = command.find(L' ');
   line += L" " + command.substr(0, blank);
   if (blank == std::wstring::npos) return line;
   std::wstring operand = command.substr(blank + 1);
-  if (operand.find_first_of(kRewrittenInQuotes) != std::wstring::npos) return std::nullopt;
   if (!operand.empty()) line += L" \"" + operand + L"\"";
   return line;
 }

@@ -433,6 +433,8 @@ Condition WindowsHost::startRefusal(const std::string& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Condition::AccessRefused : Condition::None;
 }
 
+bool WindowsHost::handsOverAsWritten(const std::string& command) { return commandIsHandedOver(toWide(command)); }
+
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
   if (!commandLine) return Condition::Other;

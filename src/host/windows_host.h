@@ -47,6 +47,7 @@ class WindowsHost : public Host {
 
   const std::vector<std::string>& environment() override;
   Condition startRefusal(const std::string& path) override;
+  bool handsOverAsWritten(const std::string& command) override;
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
 
   DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;

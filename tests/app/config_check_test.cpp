@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
               1},
         CheckSetup{"a mono target in a missing directory",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nNOSUCH\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
-              "NEWS.CFG:2: error: mono target NOSUCH\\BBSNEWS.ASC its directory does not exist\n" +
+              "NEWS.CFG:2: error: mono target NOSUCH\\BBSNEWS.ASC: its directory does not exist\n" +
                   tonightFor("WEEKLY", "NOSUCH\\BBSNEWS.ASC"),
               1},
         CheckSetup{"an ANSI target in a directory whose long name the shaping shortens",
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::create_directory(s.path() / "textfiles");
                 s.write("NEWS.CFG", "textfiles/BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
               },
-              "NEWS.CFG:1: error: ANSI target textfiles/BBSNEWS.ANS its directory does not exist (the directory "
+              "NEWS.CFG:1: error: ANSI target textfiles/BBSNEWS.ANS: its directory does not exist (the directory "
               "part textfiles is read as textfile.s, its DOS form, which is why it is not found: give the directory "
               "a link with a short name, or start the run there)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "textfiles/BBSNEWS.ANS"),
@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
               },
-              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS its directory is not writable\n" + kTonight, 1, true},
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS: its directory is not writable\n" + kTonight, 1, true},
         CheckSetup{"a mono target that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "BBSNEWS.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a FIFO or a socket, not a file\n" + kTonight, 1},
         CheckSetup{"an ANSI target that is a socket", [](const auto& s, auto&) { replaceWithSocket(s, "BBSNEWS.ANS"); },
@@ -518,8 +518,9 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto&) {
                 s.write("NEWS.CFG", ".\\events.ans\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n");
               },
-              "NEWS.CFG:1: error: ANSI target .\\events.ans is ANSI news file EVENTS.ANS of entry EVENTS on line 6 "
-              "under another name or a link; the copy refuses to overwrite its source\n" +
+              "NEWS.CFG:1: error: ANSI target .\\events.ans is ANSI news file EVENTS.ANS of entry EVENTS on line 6; "
+              "every run before that entry's turn overwrites it with other news, and the run of its turn refuses it: "
+              "name another target\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", ".\\events.ans"),
               1, false, 2},
         CheckSetup{"a mono target that is the entry's ANSI news file",

@@ -140,6 +140,8 @@ void FaultInjectingHost::waitForKeyPress() {
 
 host::Condition FaultInjectingHost::startRefusal(const std::string& path) { return real_.startRefusal(path); }
 
+bool FaultInjectingHost::handsOverAsWritten(const std::string& command) { return real_.handsOverAsWritten(command); }
+
 host::Condition FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
   record(HostCall::RunProgram, path);

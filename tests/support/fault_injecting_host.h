@@ -117,6 +117,7 @@ class FaultInjectingHost : public host::Host {
   const std::vector<std::string>& environment() override { return environment_; }
   host::Condition startRefusal(const std::string& path) override;
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+  bool handsOverAsWritten(const std::string& command) override;
 
   host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void unlockCurrentDirectory() override;

@@ -161,10 +161,14 @@ TEST_F(WholeRunTest, ATargetNameIsTypedAsOneNameAndStartsNoOtherCommand) {
 
 // cmd.exe would show NWINDOWS_NT.ANS for the name N%OS%.ANS, quoted or not:
 // the name is copied to, but not handed over.
-TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOver) {
+TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOverAndTheCheckSaysSo) {
   const std::string ansi = "N%OS%.ANS";
   writeRotation("MONO.TXT", ansi);
   writeFile(scratch / "NWINDOWS_NT.ANS", "another file\r\n");
+  HANDLE check = start(L"newsjuggle --check news.cfg");
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(statusAtEnd(check), 1u);
+  EXPECT_NE(readFile(consoleFile()).find(check_texts::kNotHandedOver), std::string::npos) << readFile(consoleFile());
   std::string console = run(L"newsjuggle news.cfg");
   EXPECT_EQ(console.find("another file"), std::string::npos) << console;
   EXPECT_NE(console.find(expected::advice("FIRST")), std::string::npos) << console;
