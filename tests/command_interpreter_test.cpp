@@ -11,6 +11,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterpreterCase{"the name in lower case is another variable", {"comspec=/x"}, std::nullopt},
         InterpreterCase{"a longer name is another variable", {"COMSPECX=/x"}, std::nullopt},
         InterpreterCase{"the name must begin the string", {"XCOMSPEC=/x"}, std::nullopt}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunCommand, RefusesACommandLongerThan124CharactersBeforeRunningAnything) {
   host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"a missing name", "TYPE ", "Required parameter missing\r\n"},
         StandInCase{"another command", "DIR", "Bad command or file name\r\n"},
         StandInCase{"a verb with more letters", "TYPES NEWS.TXT", "Bad command or file name\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // A file is read in pieces of its own size rounded up to whole pages, at
 // most 128 KiB; the memory is kept for the next file and grown only when

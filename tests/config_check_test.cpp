@@ -18,6 +18,7 @@
 
 #include "support/binary_run.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -643,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(
               "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
               "program\n" + kTonight,
               1}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // The check clears no screen and starts no program, whatever COMSPEC names.
 TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {

@@ -14,6 +14,7 @@
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportError,
     ::testing::Values(AdviceCase{"no entry yet", "", " AND MAKE SURE THE [] FILE"},
                       AdviceCase{"an entry as written", " weekly ", " AND MAKE SURE THE [ weekly ] FILE"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(Display, AnEntryTooLongToNameInTheAdviceFailsTheReport) {
   std::string entry(kMaxStringLength - 5, 'E');

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"the console", "CON", std::nullopt},
                       TargetCase{"a name that does not resolve", "BBS+NEWS.ASC", std::nullopt},
                       TargetCase{"an empty name", "", std::nullopt}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // A state file not made yet is still kept, by its name.
 TEST_F(KeptFiles, TheStateFileCountsBeforeItExists) {

@@ -17,6 +17,7 @@
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)},
         CopyCase{"an empty line with one byte of the buffer left", std::string(4997, 'x') + "\r\n\r\nB\r\n",
                  std::string(4997, 'x') + "\r\n\r\nB\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {
   scratch.write("BBSNEWS.ASC", kOldTarget);
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_symlink(s.path() / "WEEKLY.ASC", s.path() / "OTHER.ASC");
                      },
                      "OTHER.ASC"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, APartialWriteIsADiskFullThatKeepsWhatReachedTheTarget) {
   const std::string source = numberedLines(300);  // 15,000 bytes: three full buffers
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyFailureCase{"a read error on the first read", "A\r\nB\r\n", 1, ErrorNumber::DeviceIoError},
         EarlyFailureCase{"a read error within the first line", std::string(6000, 'x') + "\r\n", 2,
                          ErrorNumber::DeviceIoError}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, ReadsAndWritesWholeBuffers) {
   const std::string source = numberedLines(247);  // 12,350 bytes

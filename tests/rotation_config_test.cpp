@@ -10,6 +10,7 @@
 #include "host/posix_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"an empty file", "", Header{}, {}, ErrorNumber::InputPastEndOfFile},
         LoadCase{"line feeds only read as one line", "A\nM\n.ANS\n.ASC\nE\n", Header{"A\nM\n.ANS\n.ASC\nE\n", "", "", ""},
                  {}, ErrorNumber::InputPastEndOfFile}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
   testing::ScratchDirectory scratch;

@@ -12,6 +12,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/raised_error.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"no entries keep any state", {}, "X", {"X"}},
         SelectionCase{"a single entry selects itself", {"A"}, "A", {"A", "A"}},
         SelectionCase{"blanks count in a name", {"A", "B"}, "A ", {"A "}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
   std::vector<std::string> entries;
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateFileCase{"a state file that begins with an end-of-file mark", "\x1a" "B\r\n", "A"},
                       StateFileCase{"a trailing blank makes an unknown name, which stays", "A \r\n", "A "},
                       StateFileCase{"the last entry wraps to the first", "AB\r\n", "A"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // The first open (the one that makes sure the file exists) leaves an existing
 // state file as it is, even one ending in an end-of-file mark, where an
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRewriteCase{"a new state file", std::nullopt, HostCall::Write, 1, ""},
         FailedRewriteCase{"the old rest not cut away after the new entry", "LONGER\r\nB\r\n",
                           HostCall::Truncate, 0, "LONGER\r\nB\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

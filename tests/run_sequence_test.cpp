@@ -12,6 +12,7 @@
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       advice("WEEKLY") + display("weekly.asc", "BBSNEWS.ANS"),
                       {"TYPE weekly.asc", "TYPE BBSNEWS.ANS"},
                       "WEEKLY\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 struct KeptTargetCase {
   const char* what;
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptTargetCase{"an ANSI target that is the state file", "BBSNEWS.ASC", "current.scn"},
                       KeptTargetCase{"a mono target that is the entry's ANSI news file", "WEEKLY.ANS", "BBSNEWS.ANS"},
                       KeptTargetCase{"an ANSI target linked to the configuration", "BBSNEWS.ASC", "CFG.LNK"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // Where in the run's calls the first (or last) call of a kind, or the first
 // open of a file, came; -1 when it did not come.
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
                          ::testing::Values(SharingCase{"both copies done", ""},
                                            SharingCase{"the mono copy failed", "WEEKLY.ASC"},
                                            SharingCase{"the ANSI copy failed", "WEEKLY.ANS"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunNewsJuggle, WhereTheFileSystemHasNoLocksTheRunGoesOn) {
   host.setDirectoryLock(host::DirectoryLock::Unavailable);
@@ -275,7 +276,7 @@ TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                          ::testing::Values(StartFailureCase{host::Condition::OutOfMemory, "Out of memory in displayCurrentFiles"},
                                            StartFailureCase{host::Condition::NoSuchFile, "Illegal function call in displayCurrentFiles"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
   host.failCall(HostCall::RunProgram, 2, host::Condition::NoSuchFile);
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); }, 1},
                       EndCase{"the fatal report", "NEWS.CFG",
                               [](const auto&, auto& h) { h.setProgramStartError(host::Condition::NoSuchFile); }, 1}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 struct KeyWaitCase {
   bool inputIsTerminal;
@@ -347,7 +348,7 @@ TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,
                          ::testing::Values(KeyWaitCase{true, true, true}, KeyWaitCase{true, false, false},
                                            KeyWaitCase{false, true, false}, KeyWaitCase{false, false, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle
