@@ -9,7 +9,7 @@
 
 #include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/case_names.h"
 
@@ -150,7 +150,7 @@ TEST_F(RunCommandStandIn, ReadsInPiecesOfTheFilesSizeInWholePagesUpToTheLargest)
 // bytes without end, or none ever.
 TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
   for (FileKind kind : {FileKind::OtherDevice, FileKind::NotAFile, FileKind::Terminal, FileKind::Directory}) {
-    host.identifyAs(host.callCount(testing::HostCall::Identify) + 1, kind);
+    host.identifyAs({testing::HostCall::Identify, "NEWS.TXT"}, kind);
     CommandInterpreter{host}.run("TYPE NEWS.TXT");
   }
   EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
@@ -158,7 +158,7 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 }
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   CommandInterpreter{host}.run("TYPE NEWS.TXT");
   CommandInterpreter{host}.run("TYPE \\dev\\null");
   EXPECT_EQ(host.console(), "File not found\r\n");
@@ -166,7 +166,7 @@ TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
 }
 
 TEST_F(RunCommandStandIn, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
   CommandInterpreter{host}.run("TYPE NEWS.TXT");
   EXPECT_EQ(host.console(), "File name too long\r\n");
 }

@@ -667,7 +667,7 @@ TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheS
   ScratchDirectory scratch;
   host::PosixHost real{nullptr};
   testing::FaultInjectingHost host{real};
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
   EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
   EXPECT_EQ(host.console(),
             "NEWS.CFG: error: the configuration needs the current directory, whose path is longer than the system "

@@ -10,7 +10,7 @@
 #include "host/posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"

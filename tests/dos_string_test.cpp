@@ -5,7 +5,7 @@
 #include <string>
 
 #include "run_error.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 
 namespace newsjuggle {
 namespace {

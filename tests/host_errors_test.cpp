@@ -8,7 +8,7 @@
 
 #include "command_interpreter.h"
 #include "support/scratch_files_test.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/case_names.h"
 
 namespace newsjuggle {
@@ -74,27 +74,27 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
       case Refused::OpenInput:
       case Refused::OpenOutput:
       case Refused::OpenAppend:
-        host.failFrom(HostCall::OpenFile, 1, error);
+        host.failFrom({HostCall::OpenFile, "FILE.TXT"}, error);
         return raisedBy([&] { files.open("FILE.TXT", kFile, modeOf(c.refused)); });
       case Refused::ReadFromDisk:
         files.open("FILE.TXT", kFile, OpenMode::Input);
-        host.failCall(HostCall::Read, 1, error);
+        host.fail({HostCall::Read, "FILE.TXT"}, error);
         return raisedBy([&] { files.readLine(kFile); });
       case Refused::WriteToDisk:
         files.open("OUT.TXT", kFile, OpenMode::Output, 4);
-        host.failCall(HostCall::Write, 1, error, kBytesThrough);
+        host.fail({HostCall::Write, "OUT.TXT"}, error, kBytesThrough);
         return raisedBy([&] { files.writeLine(kFile, "ABCDEF"); });
       case Refused::ReadFromDevice:
         files.open("NUL", kFile, OpenMode::Input);
-        host.failCall(HostCall::Read, 1, error);
+        host.fail({HostCall::Read, host.nullDevicePath()}, error);
         return raisedBy([&] { files.atEnd(kFile); });
       case Refused::WriteToDevice:
         files.open("NUL", kFile, OpenMode::Output);
-        host.failCall(HostCall::Write, 1, error, kBytesThrough);
+        host.fail({HostCall::Write, host.nullDevicePath()}, error, kBytesThrough);
         return raisedBy([&] { files.writeLine(kFile, "ABCDEF"); });
       case Refused::Close:
         files.open("FILE.TXT", kFile, OpenMode::Input);
-        host.failCall(HostCall::Close, 1, error);
+        host.fail({HostCall::Close, "FILE.TXT"}, error);
         return raisedBy([&] { files.close(kFile); });
       case Refused::StartInterpreter:
         host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});

@@ -14,7 +14,7 @@
 
 #include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
 #include "support/case_names.h"
@@ -133,7 +133,7 @@ TEST_F(CopyNewsFile, APartialWriteIsADiskFullThatKeepsWhatReachedTheTarget) {
   const std::string source = numberedLines(300);  // 15,000 bytes: three full buffers
   scratch.write("WEEKLY.ASC", source);
   scratch.write("BBSNEWS.ASC", kOldTarget);
-  host.failCall(HostCall::Write, 2, host::Condition::NoSpace, 1234);
+  host.fail({HostCall::Write, "BBSNEWS.ASC", 2}, host::Condition::NoSpace, 1234);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DiskFull);
   EXPECT_FALSE(files.isOpen(2)) << "the failed write closes the target";
   EXPECT_TRUE(files.isOpen(1)) << "the source stays open for the error report to close";
@@ -157,7 +157,7 @@ TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
   // The first refill ends inside the long line; the second fails.
   scratch.write("WEEKLY.ASC", std::string(kNewsBufferSize / 2, '\0') + "A\r\n" + std::string(3000, 'x') + "\r\nB\r\n");
   scratch.write("BBSNEWS.ASC", kOldTarget);
-  host.failCall(HostCall::Read, 2, host::Condition::IoError);
+  host.fail({HostCall::Read, "WEEKLY.ASC", 2}, host::Condition::IoError);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DeviceIoError);
   files.closeAll();
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\n");
@@ -169,7 +169,7 @@ TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
 struct EarlyFailureCase {
   const char* what;
   std::string source;
-  int failingRead;  // 0: none injected
+  int failingRead;  // which read of the source fails; 0: none
   ErrorNumber expected;
 };
 
@@ -182,7 +182,7 @@ TEST_P(CopyNewsFileFailingEarly, LeavesTheTargetByteForByteAsItWas) {
   const std::string oldTarget = "OLD NEWS\r\nwithout an ending";
   scratch.write("WEEKLY.ASC", c.source);
   scratch.write("BBSNEWS.ASC", oldTarget);
-  if (c.failingRead != 0) host.failCall(HostCall::Read, c.failingRead, host::Condition::IoError);
+  if (c.failingRead != 0) host.fail({HostCall::Read, "WEEKLY.ASC", c.failingRead}, host::Condition::IoError);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), c.expected);
   EXPECT_FALSE(files.isOpen(2));
   files.closeAll();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/posix_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/case_names.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_files_test.h"
 #include "support/case_names.h"
 
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
   const std::string state = "B\r\n\x1a";
   scratch.write("CURRENT.SCN", state);
-  host.failCall(testing::HostCall::OpenFile, 2, host::Condition::AccessRefused);
+  host.fail({HostCall::OpenFile, "CURRENT.SCN", 2}, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);
@@ -135,7 +135,7 @@ TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
 
 TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
   scratch.write("CURRENT.SCN", "A\r\n");
-  host.failCall(testing::HostCall::OpenFile, 3, host::Condition::AccessRefused);
+  host.fail({HostCall::OpenFile, "CURRENT.SCN", 3}, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);
@@ -161,7 +161,7 @@ class AdvanceRotationFailedRewrite : public AdvanceRotation,
 TEST_P(AdvanceRotationFailedRewrite, KeepsTheEntryTheFileHeld) {
   const FailedRewriteCase& c = GetParam();
   if (c.stateFile) scratch.write("CURRENT.SCN", *c.stateFile);
-  host.failCall(c.failing, 1, host::Condition::NoSpace, c.partialBytes);
+  host.fail({c.failing, "CURRENT.SCN"}, host::Condition::NoSpace, c.partialBytes);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B", "LONGER"}), current); }),
             ErrorNumber::DiskFull);

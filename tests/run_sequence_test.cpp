@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
         FailedRunCase{"a state file that cannot be made, on a read-only disk",
-                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::ReadOnly); },
+                      [](const auto&, auto& h) { h.fail({HostCall::OpenFile, "CURRENT.SCN"}, host::Condition::ReadOnly); },
                       advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
@@ -279,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                          newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
-  host.failCall(HostCall::RunProgram, 2, host::Condition::NoSuchFile);
+  host.fail({HostCall::RunProgram, kComspec, 2}, host::Condition::NoSuchFile);  // the ANSI file's display
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
   EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
                                 advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"));

@@ -12,7 +12,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "textfile/text_line_file.h"
 #include "support/case_names.h"
 

@@ -20,7 +20,7 @@
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/case_names.h"
 
 namespace newsjuggle {
@@ -388,7 +388,7 @@ TEST_P(FoundKinds, DecideHowADiskNameOpens) {
   scratch.write("FILE.TXT", "kept\r\n");
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    host.identifyAs(host.callCount(HostCall::Identify) + 1, c.kind);
+    host.identifyAs({HostCall::Identify}, c.kind);  // the next open, of any file
     int closesBefore = host.callCount(HostCall::Close);
     if (c.expected) {
       EXPECT_EQ(raisedBy([&] { files.open(c.name, 1, mode); }), c.expected);
@@ -431,7 +431,7 @@ TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
 // writing; they are still not files.
 TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
-  host.failCall(HostCall::OpenFile, 1, host::Condition::UnknownUnit);
+  host.fail({HostCall::OpenFile, "FIFO"}, host::Condition::UnknownUnit);
   EXPECT_EQ(raisedBy([&] { files.open("FIFO", 2, OpenMode::Output); }), ErrorNumber::PathFileAccessError);
 
   int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -449,7 +449,7 @@ TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
 }
 
 TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
-  host.failFrom(HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
+  host.failFrom({HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
       EXPECT_EQ(raisedBy([&] { files.open(name, 1, mode); }), ErrorNumber::DeviceUnavailable) << name;
@@ -582,7 +582,7 @@ class LateOpenFailures : public TextLineFileTest, public ::testing::WithParamInt
 TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
   const LateOpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "A\x1a" "B");
-  host.failCall(c.call, 1, c.condition);
+  host.fail({c.call, "FILE.TXT"}, c.condition);
   EXPECT_EQ(raisedBy([&] { files.open("FILE.TXT", 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
@@ -597,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
   scratch.write("FILE.TXT", "kept\r\n");
-  host.failCall(HostCall::OpenFile, 1, host::Condition::AccessRefused);  // the read-write open of a write-only file
+  host.fail({HostCall::OpenFile, "FILE.TXT"}, host::Condition::AccessRefused);  // the read-write open of a write-only file
   EXPECT_EQ(raisedBy([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), ErrorNumber::PathFileAccessError);
 }
 
@@ -717,13 +717,13 @@ class CopyLines : public TextLineFileTest {
  protected:
   enum class Way { LineByLine, Straight };
 
-  // Copies SOURCE.TXT to the target through a host of its own, with the nth
-  // call of the kind failing (none when nth is 0).
-  CopyOutcome copy(Way way, int bufferSize, const std::string& target, HostCall failing = HostCall::Read,
-                   int nth = 0) {
+  // Copies SOURCE.TXT to the target through a host of its own, with the
+  // call the target names failing (none without one).
+  CopyOutcome copy(Way way, int bufferSize, const std::string& target,
+                   std::optional<testing::FaultTarget> failing = std::nullopt) {
     scratch.write("TARGET.TXT", "yesterday\r\n");
     testing::FaultInjectingHost counted{real};
-    if (nth > 0) counted.failCall(failing, nth, host::Condition::IoError);
+    if (failing) counted.fail(*failing, host::Condition::IoError);
     CopyOutcome outcome;
     {
       FileTable table{counted};
@@ -744,8 +744,12 @@ class CopyLines : public TextLineFileTest {
     outcome.readSizes = counted.readSizes();
     outcome.writeSizes = counted.writeSizes();
     outcome.cuts = counted.callCount(HostCall::Truncate);
+    callsMade = counted.callsMade();
     return outcome;
   }
+
+  // The calls the last copy made.
+  std::vector<testing::FaultTarget> callsMade;
 };
 
 // A copy moves whole runs of plain lines from one buffer to the other; it
@@ -768,17 +772,16 @@ TEST_F(CopyLines, WritesWhatReadingAndWritingEachLineWritesAtEveryBufferSize) {
 TEST_F(CopyLines, FailsWhereReadingAndWritingEachLineFails) {
   scratch.write("SOURCE.TXT", mixedNews());
   for (int bufferSize : {7, 64, 100, 512, 5000}) {
-    CopyOutcome clean = copy(Way::LineByLine, bufferSize, "TARGET.TXT");
-    for (HostCall failing : {HostCall::Read, HostCall::Write, HostCall::Truncate}) {
-      std::size_t calls = failing == HostCall::Read    ? clean.readSizes.size()
-                          : failing == HostCall::Write ? clean.writeSizes.size()
-                                                       : static_cast<std::size_t>(clean.cuts);
-      for (int nth = 1; nth <= static_cast<int>(calls); ++nth) {
-        CopyOutcome expected = copy(Way::LineByLine, bufferSize, "TARGET.TXT", failing, nth);
-        ASSERT_EQ(expected.raised, ErrorNumber::DeviceIoError);
-        EXPECT_EQ(copy(Way::Straight, bufferSize, "TARGET.TXT", failing, nth), expected)
-            << "buffer " << bufferSize << ", call " << nth << " of kind " << static_cast<int>(failing);
+    copy(Way::LineByLine, bufferSize, "TARGET.TXT");
+    for (const testing::FaultTarget& failing : std::vector(callsMade)) {
+      if (failing.call != HostCall::Read && failing.call != HostCall::Write && failing.call != HostCall::Truncate) {
+        continue;
       }
+      CopyOutcome expected = copy(Way::LineByLine, bufferSize, "TARGET.TXT", failing);
+      ASSERT_EQ(expected.raised, ErrorNumber::DeviceIoError);
+      EXPECT_EQ(copy(Way::Straight, bufferSize, "TARGET.TXT", failing), expected)
+          << "buffer " << bufferSize << ", call " << failing.occurrence << " of kind "
+          << static_cast<int>(failing.call) << " on " << failing.file;
     }
   }
 }
@@ -812,7 +815,7 @@ TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 3);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::NoSpace, 3);
   EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DiskFull);
   EXPECT_FALSE(files.isOpen(2));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
@@ -823,7 +826,7 @@ TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) 
 
 TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
   files.open("\\DEV\\NULL", 2, OpenMode::Output);
-  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 1);
+  host.fail({HostCall::Write, "/dev/null"}, host::Condition::NoSpace, 1);
   EXPECT_EQ(raisedBy([&] { files.writeLine(2, "AB"); }), ErrorNumber::DeviceIoError);
   EXPECT_FALSE(files.isOpen(2));
 }
@@ -831,12 +834,12 @@ TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
 TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
   scratch.write("IN.TXT", "A\r\nB\r\n");
   files.open("IN.TXT", 1, OpenMode::Input);
-  host.failCall(HostCall::Read, 1, host::Condition::IoError);
+  host.fail({HostCall::Read, "IN.TXT"}, host::Condition::IoError);
   EXPECT_EQ(raisedBy([&] { files.readLine(1); }), ErrorNumber::DeviceIoError);
   EXPECT_EQ(files.readLine(1), "A");
 
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::IoError);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::IoError);
   EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DeviceIoError);
   EXPECT_TRUE(files.isOpen(2));
   files.close(2);
@@ -845,7 +848,7 @@ TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
 
 TEST_F(TextLineFileTest, BytesThatReachedTheFileBeforeAFailureAreNotSentAgain) {
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::IoError, 3);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::IoError, 3);
   EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DeviceIoError);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
   files.close(2);
@@ -871,7 +874,7 @@ TEST_P(CloseFailures, StillFreeTheNumber) {
   files.open("FILE.TXT", 1, c.mode);
   files.open("OTHER.TXT", 2, OpenMode::Input);
   if (c.mode != OpenMode::Input) files.writeLine(1, "X");
-  host.failCall(c.call, 1, c.condition);
+  host.fail({c.call, "FILE.TXT"}, c.condition);
 
   EXPECT_EQ(raisedBy([&] { files.closeAll(); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));

@@ -15,7 +15,7 @@
 #include "host_errors.h"
 #include "run_error.h"
 #include "support/expected_console.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "textfile/name_resolution.h"
 #include "textfile/text_line_file.h"
 #include "windows/scratch_on_c.h"

@@ -38,13 +38,13 @@ class MemoryHost : public host::PosixHost {
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   // The working directory is the root.
-  std::optional<std::vector<std::string>> currentDirectoryOfDrive(char drive) override {
-    if (!driveRoot(drive)) return std::nullopt;
-    return std::vector<std::string>();
+  host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override {
+    if (!driveRoot(drive)) return {{}, host::Condition::NoSuchDirectory};
+    return {};
   }
   host::Condition writeRefusal(const std::string& path) override;
 
-  void writeConsole(std::string_view) override {}
+  bool writeConsole(std::string_view) override { return true; }
   void clearScreen() override {}
   void waitForKeyPress() override {}
   host::Condition runProgram(const std::string&, const std::vector<std::string>&) override {
