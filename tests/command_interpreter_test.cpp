@@ -4,10 +4,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
+#include "host/system_host.h"
 #include "support/fault_injecting_host.h"
 #include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
@@ -17,14 +18,20 @@ namespace newsjuggle {
 namespace {
 
 using host::FileKind;
-using host::PosixHost;
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
 
 bool machineHasCommandCom() { return std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com"); }
 
 class RunCommand : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch;
-  PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
 };
 
@@ -98,13 +105,18 @@ class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterfac
     scratch.write("SUB/DEEP.TXT", "DEEP\r\n");
     scratch.write("BIG.TXT", std::string(100000, 'b') + "\x1a" + "c");
     scratch.write("EARLY.TXT", std::string(1000, 'e') + "\x1a" + std::string(100000, 'c'));
-    // Disk files under names the run treats as devices.
+#ifndef _WIN32
+    // Disk files under names the run treats as devices (Windows has none).
     scratch.write("aux", "DISK FILE AUX\r\n");
     scratch.write("con", "DISK FILE CON\r\n");
+#endif
   }
 };
 
 TEST_P(RunCommandStandIn, TypesTheFileUpToItsEndOfFileMark) {
+  if (kOnWindows && GetParam().command.find("\\DEV\\") != std::string::npos) {
+    GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+  }
   CommandInterpreter{host}.run(GetParam().command);
   EXPECT_EQ(host.console(), GetParam().console);
   EXPECT_TRUE(host.programRuns().empty());
@@ -158,6 +170,7 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 }
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
+  if (kOnWindows) GTEST_SKIP() << "\\dev\\null, the name that needs no directory, names the null device on POSIX hosts only";
   host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   CommandInterpreter{host}.run("TYPE NEWS.TXT");
   CommandInterpreter{host}.run("TYPE \\dev\\null");

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
+#include "host/system_host.h"
 #include "support/binary_run.h"
 #include "support/scratch_files_test.h"
 #include "support/case_names.h"
@@ -652,7 +654,8 @@ TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
   scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
   scratch.write("WEEKLY.ASC", "NEWS\r\n");
   scratch.write("WEEKLY.ANS", "NEWS\r\n");
-  host::PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
   host.setEnvironment({"COMSPEC=/bin/true"});
   host.setTerminal(true, true);
@@ -665,7 +668,8 @@ TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
 // name that needs it is said to be so.
 TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
   ScratchDirectory scratch;
-  host::PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
   host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
   EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);

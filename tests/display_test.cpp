@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "testkit/raised_error.h"

@@ -7,13 +7,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "console_texts.h"
-#include "host/posix_host.h"
+#include "host/system_host.h"
 #include "run_sequence.h"
 #include "support/console_endings.h"
 #include "support/fault_injecting_host.h"
@@ -76,7 +77,7 @@ void layOut(const testing::ScratchDirectory& scratch, const Fixture& fixture) {
 
 std::set<std::string> namesIn(const std::filesystem::path& directory) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -160,8 +161,8 @@ class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
   Outcome runWithFaultAt(const std::optional<testing::FaultTarget>& target,
                          std::vector<testing::FaultTarget>& callsOfTheKind) {
     layOut(scratch_, fixture_);
-    host::PosixHost real(nullptr);
-    testing::FaultInjectingHost host(real);
+    std::unique_ptr<host::Host> real = host::makeSystemHost();
+    testing::FaultInjectingHost host(*real);
     host.setEnvironment({"COMSPEC=C:\\COMMAND.COM"});
     if (target && fault().identifiedAs) {
       host.identifyAs(*target, *fault().identifiedAs);

@@ -23,13 +23,13 @@ class KeptFiles : public testing::ScratchFilesTest {
     scratch.write("WEEKLY.ANS", "ansi\r\n");
     scratch.write("BBSNEWS.ASC", "old\r\n");
     std::filesystem::create_hard_link(scratch.path() / "WEEKLY.ANS", scratch.path() / "HARD.LNK");
-    std::filesystem::create_symlink("NEWS.CFG", scratch.path() / "SOFT.LNK");
-    std::filesystem::create_symlink("WEEKLY.ASC", scratch.path() / "weekly.txt");
+    symbolicLinks = scratch.symlink("NEWS.CFG", "SOFT.LNK") && scratch.symlink("WEEKLY.ASC", "weekly.txt");
     config.monoSuffix = ".ASC";
     config.ansiSuffix = ".ANS";
   }
 
   RotationConfig config;
+  bool symbolicLinks = false;
 };
 
 TEST(KeptFilesOf, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
@@ -60,6 +60,8 @@ class KeptFileTarget : public KeptFiles, public ::testing::WithParamInterface<Ta
 
 TEST_P(KeptFileTarget, IsTheKeptFileItNames) {
   const TargetCase& c = GetParam();
+  bool throughALink = c.target == "SOFT.LNK" || c.target == "WEEKLY.TXT";
+  if (!symbolicLinks && throughALink) GTEST_SKIP() << "this system makes no symbolic links";
   EXPECT_EQ(keptFileTargetIs(host, c.target, keptFilesOf("NEWS.CFG", config, "WEEKLY")), c.kept);
 }
 

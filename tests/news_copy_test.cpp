@@ -1,7 +1,8 @@
 #include "news_copy.h"
 
+#ifndef _WIN32
 #include <sys/mount.h>
-#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
@@ -93,7 +93,8 @@ TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {
 
 struct SameFileCase {
   const char* what;
-  std::function<void(const testing::ScratchDirectory&)> makeTarget;
+  // False where the system cannot make the target.
+  std::function<bool(const testing::ScratchDirectory&)> makeTarget;
   const char* target;
 };
 
@@ -105,7 +106,7 @@ TEST_P(CopyNewsFileOntoItsSource, IsRefusedAndLeavesBothFilesUntouched) {
   const SameFileCase& c = GetParam();
   const std::string source = "WEEKLY NEWS\r\n";
   scratch.write("WEEKLY.ASC", source);
-  c.makeTarget(scratch);
+  if (!c.makeTarget(scratch)) GTEST_SKIP() << "this system makes no symbolic links";
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", c.target); }), ErrorNumber::FileAlreadyOpen);
   files.closeAll();
   EXPECT_EQ(scratch.read("WEEKLY.ASC"), source);
@@ -114,17 +115,18 @@ TEST_P(CopyNewsFileOntoItsSource, IsRefusedAndLeavesBothFilesUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyNewsFileOntoItsSource,
     ::testing::Values(
-        SameFileCase{"the same name in lower case", [](const auto&) {}, "weekly.asc"},
-        SameFileCase{"the same name through the current directory", [](const auto&) {}, ".\\WEEKLY.ASC"},
-        SameFileCase{"the same name with the drive", [](const auto&) {}, "c:WEEKLY.ASC"},
+        SameFileCase{"the same name in lower case", [](const auto&) { return true; }, "weekly.asc"},
+        SameFileCase{"the same name through the current directory", [](const auto&) { return true; }, ".\\WEEKLY.ASC"},
+        SameFileCase{"the same name with the drive", [](const auto&) { return true; }, "c:WEEKLY.ASC"},
         SameFileCase{"a hard link",
                      [](const testing::ScratchDirectory& s) {
                        std::filesystem::create_hard_link(s.path() / "WEEKLY.ASC", s.path() / "OTHER.ASC");
+                       return true;
                      },
                      "OTHER.ASC"},
         SameFileCase{"a symbolic link",
                      [](const testing::ScratchDirectory& s) {
-                       std::filesystem::create_symlink(s.path() / "WEEKLY.ASC", s.path() / "OTHER.ASC");
+                       return s.symlink(s.path() / "WEEKLY.ASC", "OTHER.ASC");
                      },
                      "OTHER.ASC"}),
     newsjuggle::testing::NamedByLabel());
@@ -266,6 +268,9 @@ class CopyNewsFileOntoAFullDisk : public CopyNewsFile {
   static constexpr std::size_t kDiskBytes = 16 * 1024;
   bool mounted = false;
 
+#ifdef _WIN32
+  void SetUp() override { GTEST_SKIP() << "Windows mounts no tmpfs; disk full is covered through the host double"; }
+#else
   void SetUp() override {
     std::filesystem::create_directory(scratch.path() / kMountPoint);
     std::string options = "size=" + std::to_string(kDiskBytes);
@@ -279,6 +284,7 @@ class CopyNewsFileOntoAFullDisk : public CopyNewsFile {
   void TearDown() override {
     if (mounted) ::umount2((scratch.path() / kMountPoint).c_str(), MNT_DETACH);
   }
+#endif
 };
 
 TEST_F(CopyNewsFileOntoAFullDisk, RaisesDiskFullAndKeepsWhatFitted) {

@@ -4,10 +4,11 @@
 
 #include <array>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
+#include "host/system_host.h"
 #include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/case_names.h"
@@ -45,8 +46,8 @@ void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.what; }
 class LoadRotationConfig : public ::testing::TestWithParam<LoadCase> {
  protected:
   testing::ScratchDirectory scratch;
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
 };
 
 TEST_P(LoadRotationConfig, FillsTheFieldsLineByLine) {
@@ -94,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
   testing::ScratchDirectory scratch;
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
   RotationConfig config;
   EXPECT_EQ(testing::raisedBy([&] { loadRotationConfig(files, "NEWS.CFG", config); }), ErrorNumber::FileNotFound);
   EXPECT_EQ(config.currentAnsiFile, "");
@@ -106,8 +107,8 @@ TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
 TEST(LoadRotationConfigOpen, ClosesTheFileAfterLoading) {
   testing::ScratchDirectory scratch;
   scratch.write("NEWS.CFG", kHeader + "A\r\n");
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
   RotationConfig config;
   loadRotationConfig(files, "NEWS.CFG", config);
   EXPECT_FALSE(files.isOpen(1));

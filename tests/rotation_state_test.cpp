@@ -1,9 +1,8 @@
 #include "rotation_state.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,13 +67,11 @@ TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
   EXPECT_EQ(selectNextEntry(configWith(entries), "E39"), "E40");
 }
 
-class AdvanceRotation : public testing::ScratchFilesTest {};
-
-std::uintmax_t inodeOf(const std::filesystem::path& path) {
-  struct stat status{};
-  ::stat(path.c_str(), &status);
-  return status.st_ino;
-}
+class AdvanceRotation : public testing::ScratchFilesTest {
+ protected:
+  // The file's number on its file system, as the system tells it.
+  std::uint64_t fileNumberOf(const std::string& name) { return real.identifyPath(name).value.inode; }
+};
 
 struct StateFileCase {
   const char* what;
@@ -91,18 +88,17 @@ class AdvanceRotationStateFile : public AdvanceRotation, public ::testing::WithP
 // mode and a lock held on it stay.
 TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
   const StateFileCase& c = GetParam();
-  const std::filesystem::path state = scratch.path() / "CURRENT.SCN";
-  std::optional<std::uintmax_t> inodeBefore;
+  std::optional<std::uint64_t> inodeBefore;
   if (c.stateFile) {
     scratch.write("CURRENT.SCN", *c.stateFile);
-    inodeBefore = inodeOf(state);
+    inodeBefore = fileNumberOf("CURRENT.SCN");
   }
   std::string current;
   advanceRotation(files, configWith({"A", "B", "AB"}), current);
   EXPECT_EQ(current, c.selected);
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.selected + "\r\n");
   if (inodeBefore) {
-    EXPECT_EQ(inodeOf(state), *inodeBefore) << "the state file was replaced";
+    EXPECT_EQ(fileNumberOf("CURRENT.SCN"), *inodeBefore) << "the state file was replaced";
   }
   EXPECT_FALSE(files.isOpen(1));
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"

@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
