@@ -191,13 +191,20 @@ class NamesOnDisk : public testing::ScratchFilesTest {
 };
 
 TEST_F(NamesOnDisk, EachComponentIsFoundInAnyLetterCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows host leaves finding a name in any letter case to the system";
+#else
   scratch.write("Sub/Deeper/news.ans", "found\r\n");
   EXPECT_EQ(hostPath("SUB\\DEEPER\\NEWS.ANS"), (scratch.path() / "Sub/Deeper/news.ans").string());
   files.open("sub\\deeper\\News.Ans", 1, OpenMode::Input);
   EXPECT_EQ(files.readLine(1), "found");
+#endif
 }
 
 TEST_F(NamesOnDisk, TheSpellingAsWrittenWinsThenTheFirstInByteOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows host leaves finding a name in any letter case to the system";
+#else
   scratch.write("news.ANS", "lower first");
   scratch.write("News.ans", "upper first");
   EXPECT_EQ(hostPath("news.ANS"), (scratch.path() / "news.ANS").string());
@@ -209,6 +216,7 @@ TEST_F(NamesOnDisk, TheSpellingAsWrittenWinsThenTheFirstInByteOrder) {
   scratch.write("Sub/News.ans", "upper first\r\n");
   files.open("sub\\news.ANS", 1, OpenMode::Input);
   EXPECT_EQ(files.readLine(1), "lower first");
+#endif
 }
 
 TEST_F(NamesOnDisk, CreatedFilesTakeTheWrittenSpellingAfterShaping) {
@@ -233,6 +241,9 @@ TEST_F(NamesOnDisk, AnExistingFileInOtherCaseIsRewrittenNotDoubled) {
 }
 
 TEST_F(NamesOnDisk, ADeepWorkingDirectoryNeverMakesAnOpenFail) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a working directory this deep is past the Windows path limit";
+#else
   std::filesystem::path deep = scratch.path();
   for (int i = 0; i < 8; ++i) deep /= std::string(60, static_cast<char>('a' + i)) + ".directory";
   std::filesystem::create_directories(deep);
@@ -248,6 +259,7 @@ TEST_F(NamesOnDisk, ADeepWorkingDirectoryNeverMakesAnOpenFail) {
     EXPECT_EQ(files.readLine(1), "deep") << name;
     files.close(1);
   }
+#endif
 }
 
 }  // namespace

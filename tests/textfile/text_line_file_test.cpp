@@ -1,11 +1,13 @@
 #include "textfile/text_line_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +204,9 @@ class WrittenSpelling : public TextLineFileTest, public ::testing::WithParamInte
 
 TEST_P(WrittenSpelling, GoesToTheFileInAnyLetterCaseAndCreatesOnlyWhereThereIsNone) {
   const WrittenSpellingCase& c = GetParam();
+#ifdef _WIN32
+  if (c.onDisk.size() > 1) GTEST_SKIP() << "a Windows directory holds one file under all spellings of a name";
+#endif
   for (const std::string& name : c.onDisk) scratch.write(name, "OLD\r\n");
   files.open("News.Txt", 2, c.mode);
   files.writeLine(2, "NEW");
@@ -265,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Devices
 
+#ifndef _WIN32
 // Puts a file in place of standard input or output for the lifetime of the
 // object; the test must not assert while it is in place.
 class RedirectedStream {
@@ -286,10 +292,16 @@ class RedirectedStream {
   int stream_;
   int saved_;
 };
+#endif
 
 class NullDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NullDevice, SwallowsWritesAndGivesNothingToRead) {
+#ifdef _WIN32
+  if (std::string_view(GetParam()).starts_with("/") || std::string_view(GetParam()).starts_with("\\DEV")) {
+    GTEST_SKIP() << "the null device's POSIX name names nothing on Windows";
+  }
+#endif
   std::filesystem::create_directory(scratch.path() / "SUB");
   files.open(GetParam(), 2, OpenMode::Output);
   files.writeLine(2, "gone");
@@ -309,6 +321,9 @@ INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
     newsjuggle::testing::NamedBySpelling());
 
 TEST_F(TextLineFileTest, ConsoleIsWrittenAtOnceAndNeverGetsTheMark) {
+#ifdef _WIN32
+  GTEST_SKIP() << "standard streams are put in place here through POSIX descriptors";
+#else
   scratch.write("IN.BIN", "AB\x1a" "C\r\nD");
   std::vector<std::string> lines;
   std::string whileOpen;
@@ -328,9 +343,13 @@ TEST_F(TextLineFileTest, ConsoleIsWrittenAtOnceAndNeverGetsTheMark) {
   EXPECT_EQ(whileOpen, "XY\r\n");
   EXPECT_EQ(scratch.read("OUT.BIN"), "XY\r\nZ\r\n");
   EXPECT_FALSE(scratch.exists("SUB"));
+#endif
 }
 
 TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
   files.open("\\DEV\\NULL", 2, OpenMode::Output, 5000);
   files.writeLine(2, "A\x1a" "B");
   EXPECT_EQ(host.writeSizes(), std::vector<std::size_t>{4});
@@ -338,9 +357,13 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.writeSizes(), (std::vector<std::size_t>{4, 2}));
   files.close(2);
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+#endif
 }
 
 TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "standard streams are put in place here through POSIX descriptors";
+#else
   scratch.write("IN.BIN", "AB\r\nC");
   std::vector<std::string> lines;
   {
@@ -352,9 +375,13 @@ TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
   EXPECT_EQ(lines, (std::vector<std::string>{"AB", "C"}));
   ASSERT_GE(host.readSizes().size(), 5u);
   EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
+#endif
 }
 
 TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the endless device is the POSIX /dev/zero";
+#else
   std::optional<bool> atEnd;
   std::optional<ErrorNumber> raised;
   {
@@ -365,6 +392,7 @@ TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
   }
   EXPECT_EQ(atEnd, false);
   EXPECT_EQ(raised, ErrorNumber::IllegalFunctionCall);
+#endif
 }
 
 // What the host finds under a disk name decides how it is opened: the null
@@ -429,6 +457,9 @@ TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
 // A socket, and a FIFO that has no reader, refuse even to be opened for
 // writing; they are still not files.
 TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and sockets in the file system are POSIX's";
+#else
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
   host.fail({HostCall::OpenFile, "FIFO"}, host::Condition::UnknownUnit);
   EXPECT_EQ(raisedBy([&] { files.open("FIFO", 2, OpenMode::Output); }), ErrorNumber::PathFileAccessError);
@@ -445,9 +476,13 @@ TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
   }
   ::close(sock);
   EXPECT_FALSE(files.isOpen(2));
+#endif
 }
 
 TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
   host.failFrom({HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
@@ -458,6 +493,7 @@ TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
   files.open("\\DEV\\NULL", 1, OpenMode::Output);
   files.close(1);
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+#endif
 }
 
 class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
@@ -607,16 +643,20 @@ class SecondName : public TextLineFileTest, public ::testing::WithParamInterface
   // A working directory whose every component fits eight-plus-three, so
   // that it can be spelled out in a name.
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the spellings name a directory below the POSIX /tmp";
+#else
     std::string pattern = "/tmp/njXXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     shortDirectory_ = pattern;
     std::filesystem::current_path(shortDirectory_);
     std::filesystem::create_directory("SUB");
     scratch.write(shortDirectory_ / "NEWS.TXT", "first\r\nsecond\r\n");
+#endif
   }
   void TearDown() override {
     std::filesystem::current_path(scratch.path());
-    std::filesystem::remove_all(shortDirectory_);
+    if (!shortDirectory_.empty()) std::filesystem::remove_all(shortDirectory_);
   }
   std::string spelled(std::string name) const {
     const std::string leaf = shortDirectory_.filename().string();
@@ -648,6 +688,9 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SecondName,
                          newsjuggle::testing::NamedBySpelling());
 
 TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "this system makes no symbolic links";
+#else
   scratch.write("NEWS.TXT", "kept\r\n");
   std::filesystem::create_hard_link(scratch.path() / "NEWS.TXT", scratch.path() / "HARD.TXT");
   std::filesystem::create_symlink("NEWS.TXT", scratch.path() / "SYM.TXT");
@@ -666,6 +709,7 @@ TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
     files.closeAll();
     scratch.write("NEWS.TXT", "kept\r\n");
   }
+#endif
 }
 
 TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
@@ -824,10 +868,14 @@ TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) 
 }
 
 TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
   files.open("\\DEV\\NULL", 2, OpenMode::Output);
-  host.fail({HostCall::Write, "/dev/null"}, host::Condition::NoSpace, 1);
+  host.fail({HostCall::Write, host.nullDevicePath()}, host::Condition::NoSpace, 1);
   EXPECT_EQ(raisedBy([&] { files.writeLine(2, "AB"); }), ErrorNumber::DeviceIoError);
   EXPECT_FALSE(files.isOpen(2));
+#endif
 }
 
 TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
