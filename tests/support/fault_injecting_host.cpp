@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "dos_string.h"
+
 namespace newsjuggle::testing {
 namespace {
 
 // The last component of a host path, in upper case: the file a target names.
 std::string fileNamed(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::transform(file.begin(), file.end(), file.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-  return file;
+  return upperCased(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace
