@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_host.h"
+#include "posix_host.h"
 #include "testkit/memory_host.h"
 #include "news_copy.h"
-#include "textfile/text_line_file.h"
+#include "text_line_file.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "console_texts.h"
 #include "news_copy.h"
-#include "textfile/text_line_file.h"
+#include "text_line_file.h"
 
 namespace {
 

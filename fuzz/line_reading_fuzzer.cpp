@@ -14,7 +14,7 @@
 #include "testkit/memory_host.h"
 #include "property.h"
 #include "testkit/reference_lines.h"
-#include "textfile/text_line_file.h"
+#include "text_line_file.h"
 
 namespace newsjuggle::fuzzing {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "property.h"
-#include "textfile/name_resolution.h"
+#include "name_resolution.h"
 
 namespace newsjuggle::fuzzing {
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "config_check.h"
-#include "host/system_host.h"
 #include "run_sequence.h"
+#include "system_host.h"
 #include "tool_options.h"
 
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console_texts.h"
-#include "host/system_host.h"
+#include "system_host.h"
 #include "run_sequence.h"
 #include "support/console_endings.h"
 #include "support/fault_injecting_host.h"

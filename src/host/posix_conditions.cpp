@@ -1,4 +1,4 @@
-#include "host/posix_conditions.h"
+#include "posix_conditions.h"
 
 #include <array>
 #include <cerrno>

@@ -1,14 +1,11 @@
-#include "host/posix_host.h"
+#include "posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <sys/select.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,7 +22,10 @@
 #include <string_view>
 #include <thread>
 
-#include "host/posix_conditions.h"
+#include "ascii.h"
+#include "path_names.h"
+#include "posix_conditions.h"
+#include "posix_stop_signals.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -39,15 +39,11 @@ constexpr std::array<std::string_view, 3> kCharacterLocaleVariables{"LC_ALL", "L
 constexpr std::array<std::string_view, 2> kUtf8CodeSets{"UTF-8", "UTF8"};
 // How long a run waiting for the directory's lock pauses between tries.
 constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
-// The signals that stop a run: a service manager's, a hang-up, an operator's
-// interrupt or quit.
-constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-// How much of a directory's listing one call reads.
-constexpr std::size_t kDirectoryRecordBytes = 4096;
 constexpr const char* kNullDevicePath = "/dev/null";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
 constexpr char kPathSeparator = '/';
+constexpr std::string_view kPathSeparators = "/";
 // As many links as the system itself follows in one name.
 constexpr int kMostLinksFollowed = 40;
 // The one drive of a host without real drives.
@@ -142,8 +138,6 @@ std::string_view characterLocaleOf(const std::vector<std::string>& environment) 
   return {};
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether a locale name, language[_territory][.codeset][@modifier], names
 // the UTF-8 codeset. Only the name counts, so a locale that is not installed
 // on this host still tells how the terminal that set it decodes.
@@ -181,14 +175,7 @@ HostResult<std::vector<std::string>> askStartDirectory() {
   // Some systems answer with a path that is not absolute (such as
   // "(unreachable)/...") for a directory outside the process's root.
   if (!path.starts_with(kPathSeparator)) return {{}, Condition::NoSuchDirectory};
-  std::vector<std::string> names;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    std::size_t end = std::min(rest.find(kPathSeparator), rest.size());
-    if (end > 0) names.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return {std::move(names), Condition::None};
+  return {pathNamesOf(path, kPathSeparators), Condition::None};
 }
 
 // The user's name, or its number where the system has no name for it.
@@ -209,140 +196,6 @@ DirectoryLock lockFailureOf(int error) {
     case ENOLCK:
     case EOPNOTSUPP: return DirectoryLock::Unavailable;
     default: return DirectoryLock::Refused;
-  }
-}
-
-sigset_t stopSignalSet() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
-  return stops;
-}
-
-// The stop signal caught during a wait, and the program it is passed on to
-// (0 when there is none).
-volatile std::sig_atomic_t caughtStopSignal = 0;
-volatile std::sig_atomic_t programToStop = 0;
-
-extern "C" void catchStopSignal(int signal) {
-  int savedErrno = errno;
-  caughtStopSignal = signal;
-  if (programToStop > 0) ::kill(static_cast<pid_t>(programToStop), signal);
-  errno = savedErrno;
-}
-
-// What a stop signal caught during a wait does once the wait is over.
-enum class AfterStop {
-  // Ends the process at once.
-  EndsAtOnce,
-  // Stays held, for the release of held stop signals to deliver.
-  StaysHeld,
-};
-
-// For the life of a wait that must tidy up before the run ends (a terminal
-// to put back, a program to wait for, a copy to leave unwritten), the stop
-// signals that are not ignored are caught instead of ending the process at
-// once. They are blocked except while the wait itself lasts (waitingMask).
-// At the end the signals are put back as they were, and one that came ends
-// the process by its default action, as if it had not been caught: at once,
-// or when held stop signals are released.
-class StopSignalCatch {
- public:
-  explicit StopSignalCatch(AfterStop afterStop = AfterStop::EndsAtOnce) : afterStop_(afterStop) {
-    caughtStopSignal = 0;
-    sigset_t stops = stopSignalSet();
-    ::sigprocmask(SIG_BLOCK, &stops, &outside_);
-    waiting_ = outside_;
-    struct sigaction catching{};
-    catching.sa_handler = catchStopSignal;
-    catching.sa_mask = stops;
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-      ::sigaction(kStopSignals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler == SIG_IGN) continue;
-      ::sigaction(kStopSignals[i], &catching, nullptr);
-      sigdelset(&waiting_, kStopSignals[i]);
-    }
-  }
-
-  ~StopSignalCatch() {
-    for (std::size_t i = 0; i < kStopSignals.size(); ++i) ::sigaction(kStopSignals[i], &previous_[i], nullptr);
-    int caught = caughtStopSignal;
-    // Raised while blocked, the signal waits: here, or until held stop
-    // signals are released.
-    if (caught != 0) ::raise(caught);
-    if (caught != 0 && afterStop_ == AfterStop::EndsAtOnce) {
-      sigset_t ending;
-      sigemptyset(&ending);
-      sigaddset(&ending, caught);
-      ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-    }
-    // A stop signal that came while blocked outside the wait is delivered here.
-    ::sigprocmask(SIG_SETMASK, &outside_, nullptr);
-  }
-
-  StopSignalCatch(const StopSignalCatch&) = delete;
-  StopSignalCatch& operator=(const StopSignalCatch&) = delete;
-
-  // The signal mask as it was before, for a program the run starts.
-  const sigset_t& outsideMask() const { return outside_; }
-  const sigset_t& waitingMask() const { return waiting_; }
-  bool caught() const { return caughtStopSignal != 0; }
-
- private:
-  AfterStop afterStop_;
-  sigset_t outside_{};
-  sigset_t waiting_{};
-  std::array<struct sigaction, kStopSignals.size()> previous_{};
-};
-
-// Reads once input has come; a stop signal that comes first ends the wait.
-HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size) {
-  StopSignalCatch catching(AfterStop::StaysHeld);
-  pollfd input{fd, POLLIN, 0};
-  for (;;) {
-    int ready = ::ppoll(&input, 1, nullptr, &catching.waitingMask());
-    if (catching.caught()) return {0, Condition::Stopped};
-    if (ready >= 0) break;
-    if (errno != EINTR) return {0, conditionOfErrno(errno)};
-  }
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, size);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, conditionOfErrno(errno)};
-  return {static_cast<std::size_t>(got), Condition::None};
-}
-
-// Waits for one byte on standard input, or for a stop signal.
-void readOneKey(const StopSignalCatch& catching) {
-  for (;;) {
-    fd_set input;
-    FD_ZERO(&input);
-    FD_SET(STDIN_FILENO, &input);
-    int ready = ::pselect(STDIN_FILENO + 1, &input, nullptr, nullptr, nullptr, &catching.waitingMask());
-    if (ready < 0 && errno == EINTR && !catching.caught()) continue;
-    if (ready <= 0) return;
-    char key;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
-    return;
-  }
-}
-
-// Waits for the program to end, passing a stop signal on to it meanwhile,
-// then collects it. The program is not collected before the signals are
-// blocked again, so a signal is never passed to a process number reused.
-void waitForProgram(pid_t child, const StopSignalCatch& catching) {
-  programToStop = child;
-  ::sigprocmask(SIG_SETMASK, &catching.waitingMask(), nullptr);
-  siginfo_t ended{};
-  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-  }
-  sigset_t stops = stopSignalSet();
-  ::sigprocmask(SIG_BLOCK, &stops, nullptr);
-  programToStop = 0;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -445,23 +298,10 @@ HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
 
 std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   std::vector<std::string> names;
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  // Read by Linux's own call into the stack: opendir would first ask for the
-  // directory's status and take 32 KiB of the heap, fresh pages that a small
-  // run would then fault in only for this.
-  alignas(struct dirent64) std::array<char, kDirectoryRecordBytes> records;
-  for (;;) {
-    ssize_t got = ::getdents64(fd, records.data(), records.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(records.data() + at);
-      names.emplace_back(entry->d_name);
-      at += entry->d_reclen;
-    }
-  }
-  ::close(fd);
+  DIR* directory = ::opendir(path.c_str());
+  if (directory == nullptr) return names;
+  while (const struct dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
+  ::closedir(directory);
   return names;
 }
 

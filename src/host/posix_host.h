@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
+#include "host.h"
 
 namespace newsjuggle::host {
 

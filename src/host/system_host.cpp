@@ -1,11 +1,11 @@
-#include "host/system_host.h"
+#include "system_host.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 
-#include "host/posix_host.h"
+#include "posix_host.h"
 
 namespace newsjuggle::host {
 

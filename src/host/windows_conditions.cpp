@@ -1,4 +1,4 @@
-#include "host/windows_conditions.h"
+#include "windows_conditions.h"
 
 #include <windows.h>
 

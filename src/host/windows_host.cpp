@@ -1,4 +1,4 @@
-#include "host/windows_host.h"
+#include "windows_host.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <mutex>
 
-#include "host/windows_conditions.h"
+#include "ascii.h"
+#include "path_names.h"
+#include "windows_command_line.h"
+#include "windows_conditions.h"
+#include "windows_stop_deferral.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -30,56 +33,13 @@ constexpr ULONG kConsoleDeviceType = 0x50;
 
 Condition lastCondition() { return conditionOfSystemError(GetLastError()); }
 
-// A stop (Ctrl-C, Ctrl-Break, the console closing, a log-off or a
-// shut-down) that comes while the run defers stops, from the state rewrite
-// to the last copy and while the interpreter runs, is kept until the last
-// deferral ends, which then ends the process with the status of a stop.
-// The handler runs on a thread of its own, so the count and the stop kept
-// are shared under a lock.
-std::mutex stopLock;
-int stopDeferrals = 0;
-bool stopCame = false;
-
-BOOL WINAPI deferStop(DWORD event) {
-  {
-    std::lock_guard<std::mutex> guard(stopLock);
-    // Outside a deferral the system's own handler ends the process at once.
-    if (stopDeferrals == 0) return FALSE;
-    stopCame = true;
-  }
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
-  // The process ends as soon as this handler returns from the console
-  // closing, a log-off or a shut-down; it waits for the run to end it.
-  for (;;) Sleep(INFINITE);
-}
-
-void deferStops() {
-  std::lock_guard<std::mutex> guard(stopLock);
-  ++stopDeferrals;
-}
-
-// Whether a stop has come that a deferral keeps.
-bool stopIsKept() {
-  std::lock_guard<std::mutex> guard(stopLock);
-  return stopDeferrals > 0 && stopCame;
-}
-
-void endStopDeferral() {
-  bool endNow = false;
-  {
-    std::lock_guard<std::mutex> guard(stopLock);
-    endNow = --stopDeferrals == 0 && stopCame;
-  }
-  if (endNow) ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-
 // An environment string as DOS keeps it, its name in upper case: Windows
 // compares names without case and spells some in mixed case ("ComSpec").
 // A leading '=' belongs to the name (the system's "=C:" strings).
 std::string dosEnvironmentString(std::string entry) {
   std::size_t nameEnd = entry.find('=', 1);
   for (std::size_t i = 0; i < std::min(nameEnd, entry.size()); ++i) {
-    if (entry[i] >= 'a' && entry[i] <= 'z') entry[i] = static_cast<char>(entry[i] - 'a' + 'A');
+    entry[i] = asciiUpper(entry[i]);
   }
   return entry;
 }
@@ -178,56 +138,17 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
-// What the interpreter changes in an operand even within double quotes.
-constexpr const wchar_t* kRewrittenInQuotes = L"\"%";
-
-// One argument quoted by the rules Windows programs split their command
-// line by: in double quotes, with the backslashes before a quote doubled.
-std::wstring quotedArgument(const std::wstring& argument) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  quoted += L'"';
-  return quoted;
+// The command line of the interpreter at the path, for the arguments.
+std::optional<std::wstring> commandLineOf(const std::string& path, const std::vector<std::string>& arguments) {
+  std::vector<std::wstring> wide;
+  for (const std::string& argument : arguments) wide.push_back(toWide(argument));
+  return interpreterCommandLine(toWide(path), wide);
 }
-
-// The interpreter's command line: its path, then the switch, then the
-// command's verb and its operand. The operand is put in double quotes, so
-// characters the interpreter gives a meaning (& | < > ^ ( )) stay part of
-// the name and never start another command. A double quote in the operand
-// could end that protection; no file name holds one, so such a command is
-// not started. Nor is one whose operand holds a percent sign: cmd.exe puts
-// a variable's value in place of %NAME% even within double quotes, and
-// would show another file than the one named.
-std::optional<std::wstring> interpreterCommandLine(const std::string& path, const std::vector<std::string>& arguments) {
-  std::wstring line = quotedArgument(toWide(path));
-  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + toWide(arguments[i]);
-  if (arguments.empty()) return line;
-  std::wstring command = toWide(arguments.back());
-  std::size_t blank = command.find(L' ');
-  line += L" " + command.substr(0, blank);
-  if (blank == std::wstring::npos) return line;
-  std::wstring operand = command.substr(blank + 1);
-  if (operand.find_first_of(kRewrittenInQuotes) != std::wstring::npos) return std::nullopt;
-  if (!operand.empty()) line += L" \"" + operand + L"\"";
-  return line;
-}
-
-char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A path that begins with a drive letter and its colon.
 bool isDrivePath(std::string_view path) {
-  return path.size() >= 2 && path[1] == kDriveSeparator && upperCaseLetter(path[0]) >= 'A' &&
-         upperCaseLetter(path[0]) <= 'Z';
+  return path.size() >= 2 && path[1] == kDriveSeparator && asciiUpper(path[0]) >= 'A' &&
+         asciiUpper(path[0]) <= 'Z';
 }
 
 }  // namespace
@@ -443,7 +364,7 @@ std::string WindowsHost::childPath(const std::string& directory, const std::stri
 std::optional<char> WindowsHost::currentDrive() {
   std::optional<std::string> directory = startDirectory();
   if (!directory || !isDrivePath(*directory)) return std::nullopt;
-  return upperCaseLetter((*directory)[0]);
+  return asciiUpper((*directory)[0]);
 }
 
 std::optional<std::string> WindowsHost::driveRoot(char drive) {
@@ -462,14 +383,7 @@ HostResult<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char d
   wide.resize(length);
   std::string directory = oemFromWide(wide);
   if (!isDrivePath(directory)) return {{}, Condition::NoSuchDirectory};
-  std::vector<std::string> names;
-  std::string_view rest = std::string_view(directory).substr(2);
-  while (!rest.empty()) {
-    std::size_t end = std::min(rest.find_first_of(kPathSeparators), rest.size());
-    if (end > 0) names.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  return {std::move(names), Condition::None};
+  return {pathNamesOf(std::string_view(directory).substr(2), kPathSeparators), Condition::None};
 }
 
 bool WindowsHost::writeConsole(std::string_view bytes) {
@@ -520,7 +434,7 @@ Condition WindowsHost::startRefusal(const std::string& path) {
 }
 
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
-  std::optional<std::wstring> commandLine = interpreterCommandLine(path, arguments);
+  std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
   if (!commandLine) return Condition::Other;
   std::wstring program = toWide(path);
   // The interpreter shares the console and gets a stop itself; the run

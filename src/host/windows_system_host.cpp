@@ -4,8 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "host/system_host.h"
-#include "host/windows_host.h"
+#include "system_host.h"
+#include "windows_host.h"
 
 namespace newsjuggle::host {
 

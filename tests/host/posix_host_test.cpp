@@ -1,4 +1,4 @@
-#include "host/posix_host.h"
+#include "posix_host.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_conditions.h"
+#include "posix_conditions.h"
 #include "support/binary_run.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_directory.h"

@@ -1,4 +1,4 @@
-#include "host/system_host.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 

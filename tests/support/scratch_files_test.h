@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "host/system_host.h"
+#include "system_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
-#include "textfile/text_line_file.h"
+#include "text_line_file.h"
 
 namespace newsjuggle::testing {
 

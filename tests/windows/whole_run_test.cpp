@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "host/host.h"
-#include "host/windows_host.h"
+#include "host.h"
+#include "windows_host.h"
 #include "check_texts.h"
 #include "support/expected_console.h"
 #include "tool_options.h"

@@ -1,0 +1,171 @@
+#include "command_interpreter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "console_texts.h"
+#include "cp437.h"
+#include "dos_string.h"
+#include "host_errors.h"
+#include "name_resolution.h"
+#include "open_on_host.h"
+#include "run_error.h"
+#include "text_line_file.h"
+
+namespace newsjuggle {
+namespace {
+
+using host::Condition;
+using host::FileIdentity;
+using host::FileKind;
+using host::Host;
+using host::HostResult;
+
+constexpr std::string_view kComspecPrefix = "COMSPEC=";
+constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
+constexpr std::string_view kRunAndEndSwitch = "/C";
+// TYPE reads a file in pieces of up to this many bytes.
+constexpr std::size_t kLargestTypeChunk = 128 * 1024;
+constexpr auto kChunkGranule = static_cast<std::size_t>(kTransferAlignment);
+
+bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
+
+std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(kComspecPrefix)) return entry.substr(kComspecPrefix.size());
+  }
+  return std::nullopt;
+}
+
+// Looked up as spelled first; the root is listed for another letter case
+// only when nothing stands under that spelling.
+std::optional<std::string> defaultInterpreterOf(Host& host) {
+  ResolvedName name = resolveName(kDefaultInterpreter, host);
+  std::string path = spelledHostPathOf(host, name);
+  HostResult<FileIdentity> found = host.identifyPath(path);
+  if (found.error == Condition::NoSuchFile) {
+    std::string otherCase = otherCaseHostPathOf(host, name);
+    if (otherCase == path) return std::nullopt;
+    path = otherCase;
+    found = host.identifyPath(path);
+  }
+  if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
+  return path;
+}
+
+// A file is read in pieces of its own size, in whole pages, up to the
+// largest: a small file then takes memory the run has already used, where
+// the largest piece would be mapped afresh and given back.
+std::size_t chunkSizeFor(std::int64_t fileSize) {
+  auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 1));
+  std::uint64_t pages = (size + kChunkGranule - 1) / kChunkGranule;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(pages * kChunkGranule, kLargestTypeChunk));
+}
+
+// Writes the file's bytes up to its first end-of-file mark. News is drawn
+// in code page 437; a console that takes UTF-8 is given its characters.
+// The chunk is kept for the next TYPE, grown when that file needs more, and
+// left unfilled: only the bytes each read gives are looked at.
+void typeFile(Host& host, const host::OpenedFile& file, TypeChunk& chunk) {
+  bool translate = host.consoleTakesUtf8();
+  std::size_t wanted = chunkSizeFor(file.identity.size);
+  if (chunk.size < wanted) {
+    chunk.bytes.reset();
+    chunk.size = 0;
+    chunk.bytes = allocateTransferBuffer(wanted);
+    if (!chunk.bytes) throw std::bad_alloc();
+    chunk.size = wanted;
+  }
+  for (;;) {
+    HostResult<std::size_t> read = host.read(file.handle, chunk.bytes.get(), chunk.size);
+    if (!read.ok() || read.value == 0) return;
+    std::string_view bytes(chunk.bytes.get(), read.value);
+    std::size_t mark = bytes.find(kEndOfFileMark);
+    std::string_view shown = bytes.substr(0, mark);
+    if (translate) {
+      host.writeConsole(cp437ToUtf8(shown));
+    } else {
+      host.writeConsole(shown);
+    }
+    if (mark != std::string_view::npos) return;
+  }
+}
+
+// The named file, open for reading; none when it cannot be shown. Only a
+// disk file and the null device are shown: a name the run treats as a
+// device (AUX, or CON, whose input may never end), a device reached through
+// a path, a directory, a FIFO or a socket are not, whatever a disk holds
+// under that name.
+std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) {
+  std::optional<ResolvedName> resolved = resolutionOf(name, host).name;
+  if (!resolved || resolved->device == DeviceName::Unavailable || resolved->device == DeviceName::Console) {
+    return std::nullopt;
+  }
+  host::OpenedFile opened;
+  try {
+    opened = openOnHost(host, *resolved, OpenMode::Input);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+  if (opened.identity.kind != FileKind::RegularFile && opened.identity.kind != FileKind::NullDevice) {
+    host.close(opened.handle);
+    return std::nullopt;
+  }
+  return opened;
+}
+
+// The built-in interpreter: TYPE, with the name resolved like every other
+// file name. It never starts a program.
+void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
+  // The verb, case-insensitive, then one blank, then the name unchanged.
+  std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
+  bool isType = upperCased(command.substr(0, verb.size())) == verb &&
+                (command.size() == verb.size() || command[verb.size()] == ' ');
+  if (!isType) {
+    printLine(host, texts::kBadCommand);
+    return;
+  }
+  std::string_view name = command.substr(std::min(command.size(), verb.size() + 1));
+  if (name.empty()) {
+    printLine(host, texts::kRequiredParameterMissing);
+    return;
+  }
+  std::optional<host::OpenedFile> opened = openShowable(host, name);
+  if (!opened) {
+    printLine(host, isTooLongForHost(name, host) ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
+    return;
+  }
+  typeFile(host, *opened, typeChunk);
+  host.close(opened->handle);
+}
+
+}  // namespace
+
+std::string typeCommandFor(std::string_view name) { return join(texts::kTypeCommand, name); }
+
+bool typeCommandFits(std::string_view name) { return fitsCommand(texts::kTypeCommand.size() + name.size()); }
+
+std::optional<std::string> interpreterProgram(host::Host& host) {
+  std::optional<std::string> program = comspecOf(host.environment());
+  return program ? program : defaultInterpreterOf(host);
+}
+
+CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(interpreterProgram(host)) {}
+
+void CommandInterpreter::run(std::string_view command) {
+  if (!fitsCommand(command.size())) throw RunError(ErrorNumber::IllegalFunctionCall);
+  if (!program_) {
+    runStandIn(host_, command, typeChunk_);
+    return;
+  }
+  host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});
+  if (error != host::Condition::None) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
+}
+
+}  // namespace newsjuggle

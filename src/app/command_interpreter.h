@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+#include "transfer_buffer.h"
+
+namespace newsjuggle {
+
+// The longest command text the interpreter accepts.
+inline constexpr std::size_t kMaxCommandLength = 124;
+
+// The command that shows a file: TYPE, a blank, the name.
+std::string typeCommandFor(std::string_view name);
+
+// True when the interpreter takes the command that shows the file: it is no
+// longer than kMaxCommandLength.
+bool typeCommandFits(std::string_view name);
+
+// The memory the built-in TYPE reads into, kept from one file to the next.
+struct TypeChunk {
+  TransferBuffer bytes;
+  std::size_t size = 0;
+};
+
+// The program the display runs its commands through: the one COMSPEC names
+// (the first COMSPEC= of the environment, even when empty), else
+// \COMMAND.COM on the current drive; none for the built-in stand-in.
+std::optional<std::string> interpreterProgram(host::Host& host);
+
+// The command interpreter, chosen once when made: the program COMSPEC names,
+// else \COMMAND.COM on the current drive, else the built-in stand-in (which
+// knows only TYPE).
+class CommandInterpreter {
+ public:
+  explicit CommandInterpreter(host::Host& host);
+
+  // Runs a command and returns when it has finished; the interpreter's own
+  // result is not looked at. Raises RunError IllegalFunctionCall for a
+  // command that is too long or an interpreter that cannot be started,
+  // OutOfMemory when memory is lacking to start it.
+  void run(std::string_view command);
+
+ private:
+  host::Host& host_;
+  // None: the built-in stand-in.
+  std::optional<std::string> program_;
+  // The stand-in's TYPE reads through this, once made.
+  TypeChunk typeChunk_;
+};
+
+}  // namespace newsjuggle

@@ -1,0 +1,37 @@
+#include "display.h"
+
+#include <string>
+
+#include "command_interpreter.h"
+#include "console.h"
+#include "console_texts.h"
+#include "dos_string.h"
+
+namespace newsjuggle {
+namespace {
+
+void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_view heading, std::string_view target) {
+  printLine(host, "");
+  printLine(host, "");
+  printLine(host, join(heading, target));
+  interpreter.run(typeCommandFor(target));
+}
+
+}  // namespace
+
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config) {
+  files.closeAll();
+  CommandInterpreter interpreter(host);
+  showTarget(host, interpreter, texts::kMonoHeading, config.currentMonoFile);
+  showTarget(host, interpreter, texts::kAnsiHeading, config.currentAnsiFile);
+  printLine(host, std::string(texts::kBanner.size(), '='));
+}
+
+void reportError(host::Host& host, std::string_view currentEntry) {
+  printLine(host, texts::kAdviceFirstLine);
+  printLine(host, texts::kAdviceSecondLine);
+  printLine(host, join(join(texts::kAdviceEntryBefore, currentEntry), texts::kAdviceEntryAfter));
+  printLine(host, texts::kAdviceFourthLine);
+}
+
+}  // namespace newsjuggle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "host.h"
+#include "rotation_config.h"
+#include "text_line_file.h"
+
+namespace newsjuggle {
+
+// Closes every file, then shows the mono target and the ANSI target through
+// the command interpreter's TYPE, each under its heading, and draws the
+// closing rule.
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config);
+
+// Prints the advice that every failure of a run gets, naming the entry.
+void reportError(host::Host& host, std::string_view currentEntry);
+
+}  // namespace newsjuggle

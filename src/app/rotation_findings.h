@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check_findings.h"
+#include "rotation_config.h"
+
+namespace newsjuggle {
+
+// What the check finds in the rotation itself, from the configuration's
+// lines and the state alone, without looking at any file.
+
+struct Rotation {
+  std::vector<std::string> selections;
+  // The selection from which the rotation repeats itself.
+  std::size_t repeatsFrom = 0;
+};
+
+// The entries that the coming runs select from the state on, in order,
+// until the rotation comes round to one already selected; from there on it
+// repeats.
+Rotation rotationFrom(const RotationConfig& config, std::string state);
+
+// Where a finding about an entry points: the first configuration line that
+// holds it, or CURRENT.SCN for an entry no line holds.
+Place entryPlace(const RotationConfig& config, std::string_view configName, std::string_view entry);
+
+// A line that begins or ends in a blank, which a run keeps as part of the
+// name.
+std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::string_view configName);
+
+// A state line ended by a line feed alone holds the line feed, and no name
+// can: every run fails on it and writes it back unchanged.
+std::optional<Finding> stateLineEndFinding(const std::string& state);
+
+// A state that names no entry, on which the rotation then stays; told with
+// the entry it differs from only in letter case, if there is one.
+std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state);
+
+// Blank and repeated entries, each with the later entries the repeating
+// rotation then leaves out.
+std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::string_view configName,
+                                          const Rotation& rotation);
+
+}  // namespace newsjuggle

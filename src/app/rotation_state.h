@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rotation_config.h"
+#include "text_line_file.h"
+
+namespace newsjuggle {
+
+// Records, in the current directory, the entry selected last.
+inline constexpr std::string_view kStateFileName = "CURRENT.SCN";
+
+// The entry after the first one equal to currentEntry (the slot after the
+// last reads as empty); currentEntry itself when none is equal; and the first
+// entry in place of an empty result.
+std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry);
+
+// Reads the first line of an existing state file, as file number 1, into
+// currentEntry; an empty state file leaves currentEntry as it is.
+void readRotationState(FileTable& files, std::string& currentEntry);
+
+// Reads the state file into currentEntry, moves it on to the next entry and
+// writes the state file back, each time as file number 1. currentEntry holds
+// what it held last if a step fails; a failed rewrite leaves the state file
+// holding what it held.
+void advanceRotation(FileTable& files, const RotationConfig& config, std::string& currentEntry);
+
+}  // namespace newsjuggle

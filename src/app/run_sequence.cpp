@@ -1,0 +1,139 @@
+#include "run_sequence.h"
+
+#include <chrono>
+#include <new>
+#include <optional>
+
+#include "command_tail.h"
+#include "console.h"
+#include "console_texts.h"
+#include "display.h"
+#include "kept_files.h"
+#include "name_resolution.h"
+#include "news_copy.h"
+#include "rotation_state.h"
+#include "run_error.h"
+#include "run_status.h"
+#include "text_line_file.h"
+
+namespace newsjuggle {
+namespace {
+
+// How long a run waits for another run in the same directory to end.
+constexpr std::chrono::seconds kLockWaitLimit{60};
+
+// Runs one step under its name; a failed allocation is the run's own
+// failure like any other.
+template <class Step>
+void runStep(RunState& state, std::string_view name, Step&& step) {
+  state.step = name;
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    throw RunError(ErrorNumber::OutOfMemory);
+  }
+}
+
+// Runs in one directory take turns, so that no run reads the state or
+// writes a target while another is between its state rewrite and its last
+// copy. The lock is taken once the configuration is read, as the host may
+// take it on the state file, which a run that gets so far makes anyway.
+// Only where the file system has no locks does the run go on without.
+void lockCurrentDirectory(host::Host& host) {
+  std::string statePath = hostPathOf(host, resolveName(kStateFileName, host));
+  switch (host.lockCurrentDirectory(statePath, kLockWaitLimit)) {
+    case host::DirectoryLock::Taken:
+    case host::DirectoryLock::Unavailable: return;
+    case host::DirectoryLock::Busy:
+    case host::DirectoryLock::Refused: throw RunError(ErrorNumber::PermissionDenied);
+  }
+}
+
+// A stop signal that comes while the state and the targets are rewritten
+// waits until both copies have ended or failed, and then ends the run
+// without the display: so the state never names an entry whose targets
+// were cut off part way.
+class StopSignalsHeld {
+ public:
+  explicit StopSignalsHeld(host::Host& host) : host_(host) { host_.holdStopSignals(); }
+  ~StopSignalsHeld() { host_.releaseStopSignals(); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  host::Host& host_;
+};
+
+void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
+  printLine(host, texts::kAppealFirstLine);
+  printLine(host, texts::kAppealSecondLine);
+  std::optional<std::string> parameter = parameterOf(commandTail);
+  if (!parameter) {
+    printLine(host, texts::kParameterRequired);
+    return;
+  }
+  state.configPath = *parameter;
+  printLine(host, texts::kBanner);
+  runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
+  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
+  {
+    StopSignalsHeld held(host);
+    runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
+    runStep(state, "copyNewsFile", [&] {
+      refuseKeptTargets(host, state.configPath, state.config, state.currentEntry);
+      copyEntryNewsFiles(files, state.config, state.currentEntry);
+    });
+  }
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+}
+
+void runErrorReport(host::Host& host, FileTable& files, RunState& state) {
+  runStep(state, "reportError", [&] { reportError(host, state.currentEntry); });
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+}
+
+// The end of a run that failed again while reporting: the failure's message
+// and step, then, at a terminal, a wait for a key.
+void fatalReport(host::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
+  std::string place(failure.message());
+  place += texts::kFatalPlaceJoin;
+  place += step;
+  printLine(host, "");
+  printLine(host, place);
+  try {
+    files.closeAll();
+  } catch (const RunError&) {
+    // The run is ending; every file has been released all the same.
+  }
+  // The display has ended: the next run need not wait for the key.
+  host.unlockCurrentDirectory();
+  if (host.isTerminal(host::StandardStream::Input) && host.isTerminal(host::StandardStream::Output)) {
+    printLine(host, "");
+    host.writeConsole(texts::kHitAnyKey);
+    host.waitForKeyPress();
+    printLine(host, "");
+  }
+}
+
+}  // namespace
+
+int runNewsJuggle(host::Host& host, std::string_view commandTail) {
+  FileTable files(host);
+  RunState state;
+  host.clearScreen();
+  RunEnd end = RunEnd::Normal;
+  try {
+    runNormalSteps(host, files, state, commandTail);
+  } catch (const RunError&) {
+    end = RunEnd::Failed;
+    try {
+      runErrorReport(host, files, state);
+    } catch (const RunError& failure) {
+      fatalReport(host, files, failure, state.step);
+    }
+  }
+  host.unlockCurrentDirectory();
+  return exitStatusOf(end, host.environment());
+}
+
+}  // namespace newsjuggle

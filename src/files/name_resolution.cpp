@@ -1,0 +1,331 @@
+#include "name_resolution.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "ascii.h"
+#include "dos_string.h"
+#include "host.h"
+#include "run_error.h"
+
+namespace newsjuggle {
+namespace {
+
+constexpr std::size_t kMaxBaseLength = 8;
+constexpr std::size_t kMaxExtensionLength = 3;
+constexpr std::string_view kDrivePrefix = "C:\\";
+constexpr char kCurrentDrive = 'C';
+constexpr char kDriveSeparator = ':';
+
+// Names whose first four characters and a colon name a device the system
+// reserves.
+constexpr std::array<std::string_view, 9> kReservedDevicePrefixes{
+    "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
+
+constexpr std::array<std::string_view, 9> kAbsentDevices{
+    "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+
+// Characters no name may hold, besides the control characters.
+constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|*?";
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isReservedDeviceName(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return false;
+  std::string prefix = upperCased(name.substr(0, 4));
+  return std::find(kReservedDevicePrefixes.begin(), kReservedDevicePrefixes.end(), prefix) !=
+         kReservedDevicePrefixes.end();
+}
+
+bool hasRefusedCharacter(std::string_view component) {
+  return std::ranges::any_of(component, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos;
+  });
+}
+
+// Shapes one component into the eight-plus-three form: a ninth character
+// without a dot starts the extension, an extension keeps three characters,
+// and a second dot is refused. A trailing dot (an empty extension) is not
+// part of the name. Gives the rule that refuses the component, if one does.
+std::optional<NameRule> shapeComponent(std::string_view component, std::string& shaped) {
+  if (component.front() == '.') return NameRule::LeadingDot;
+  bool inExtension = false;
+  std::size_t baseLength = 0;
+  std::size_t extensionLength = 0;
+  for (char c : component) {
+    if (c == '.') {
+      if (inExtension) return NameRule::SecondDot;
+      inExtension = true;
+      shaped += '.';
+      continue;
+    }
+    if (!inExtension && baseLength == kMaxBaseLength) {
+      inExtension = true;
+      shaped += '.';
+    }
+    if (!inExtension) {
+      shaped += c;
+      ++baseLength;
+    } else if (extensionLength < kMaxExtensionLength) {
+      shaped += c;
+      ++extensionLength;
+    }
+  }
+  if (shaped.back() == '.') shaped.pop_back();
+  return std::nullopt;
+}
+
+// The length that counts against the limit: the drive prefix and the name's
+// own components.
+std::size_t countedLength(const std::vector<std::string>& components) {
+  std::size_t length = kDrivePrefix.size();
+  for (const std::string& component : components) length += component.size();
+  if (components.size() > 1) length += components.size() - 1;
+  return length;
+}
+
+DeviceName deviceNamed(const std::vector<std::string>& components) {
+  if (components.empty()) return DeviceName::None;
+  std::string base = upperCased(components.back().substr(0, components.back().find('.')));
+  if (base == "NUL") return DeviceName::Null;
+  if (base == "CON") return DeviceName::Console;
+  if (std::find(kAbsentDevices.begin(), kAbsentDevices.end(), base) != kAbsentDevices.end()) {
+    return DeviceName::Unavailable;
+  }
+  return DeviceName::None;
+}
+
+std::string dosNameOf(const ResolvedName& resolved) {
+  std::string name{resolved.drive, kDriveSeparator, '\\'};
+  bool first = true;
+  for (const auto* part : {&resolved.hostBase, &resolved.components}) {
+    for (const std::string& component : *part) {
+      if (!first) name += '\\';
+      name += upperCased(component);
+      first = false;
+    }
+  }
+  return name;
+}
+
+// The first entry of the directory in byte order that matches the
+// component regardless of case; the component as written when none does.
+std::string spellingAmongEntries(host::Host& host, const std::string& directory, const std::string& component) {
+  std::string wanted = upperCased(component);
+  std::vector<std::string> matches;
+  for (std::string& entry : host.directoryEntries(directory)) {
+    if (upperCased(entry) == wanted) matches.push_back(std::move(entry));
+  }
+  if (matches.empty()) return component;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+// The spelling under which a component exists in the directory: as written
+// if it exists so, else as found among the entries.
+std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
+  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
+  return spellingAmongEntries(host, directory, component);
+}
+
+// The host path of the directory a resolved name starts from: its drive's
+// root and the directories of hostBase, as the host spells a path.
+std::string basePathOf(host::Host& host, const ResolvedName& name) {
+  std::optional<std::string> root = host.driveRoot(name.drive);
+  // The drive went away after the name was resolved.
+  if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
+  std::string path = *root;
+  for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
+  return path;
+}
+
+// The host path of the name's first componentCount components as spelled.
+std::string spelledPrefixOf(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  std::string path = basePathOf(host, name);
+  for (std::size_t i = 0; i < componentCount; ++i) path = host.childPath(path, name.components[i]);
+  return path;
+}
+
+std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
+  std::string path = basePathOf(host, name);
+  for (std::size_t i = 0; i < componentCount; ++i) {
+    path = host.childPath(path, hostSpelling(host, path, name.components[i]));
+  }
+  return path;
+}
+
+bool hasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] == kDriveSeparator; }
+
+bool isRelative(std::string_view nameAfterDrive) { return nameAfterDrive.empty() || !isSeparator(nameAfterDrive.front()); }
+
+// Resolves the name after its drive letter, on a drive whose current
+// directory (for a relative name) is already in resolved.hostBase. Gives
+// the first rule the name breaks, if it breaks one.
+std::optional<NameRule> resolveComponents(std::string_view name, ResolvedName& resolved) {
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    std::string_view component = name.substr(start, end - start);
+    start = end + 1;
+    if (hasRefusedCharacter(component)) return NameRule::RefusedCharacter;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!resolved.components.empty()) {
+        resolved.components.pop_back();
+      } else if (!resolved.hostBase.empty()) {
+        resolved.hostBase.pop_back();
+      } else {
+        return NameRule::AboveRoot;
+      }
+      continue;
+    }
+    std::string shaped;
+    if (std::optional<NameRule> refusal = shapeComponent(component, shaped)) return refusal;
+    resolved.components.push_back(std::move(shaped));
+    if (countedLength(resolved.components) > kMaxResolvedNameLength) return NameRule::TooLong;
+  }
+  resolved.device = deviceNamed(resolved.components);
+  resolved.dosName = dosNameOf(resolved);
+  return std::nullopt;
+}
+
+std::optional<ResolvedName> reservedDevice(std::string_view name) {
+  if (!isReservedDeviceName(name)) return std::nullopt;
+  ResolvedName resolved;
+  resolved.dosName = upperCased(name);
+  resolved.device = DeviceName::Unavailable;
+  return resolved;
+}
+
+// Resolves the name after its drive letter on the drive, whose own current
+// directory (none when it cannot be had, for the rule given) a relative name
+// starts from.
+NameResolution resolveOnDrive(char drive, std::string_view name,
+                              const std::optional<std::vector<std::string>>& driveCurrentDirectory,
+                              NameRule whyNone = NameRule::NoCurrentDirectory) {
+  ResolvedName resolved;
+  resolved.drive = drive;
+  if (isRelative(name)) {
+    // A relative name is never resolved against any other directory.
+    if (!driveCurrentDirectory) return NameResolution{std::nullopt, whyNone};
+    resolved.hostBase = *driveCurrentDirectory;
+  }
+  if (std::optional<NameRule> refusal = resolveComponents(name, resolved)) return NameResolution{std::nullopt, *refusal};
+  return NameResolution{std::move(resolved)};
+}
+
+ResolvedName resolvedOrRaised(NameResolution resolution) {
+  if (!resolution.name) throw RunError(errorNumberOf(resolution.refusal));
+  return std::move(*resolution.name);
+}
+
+}  // namespace
+
+NameResolution resolutionOf(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return NameResolution{std::move(device)};
+  if (hasDriveLetter(name)) {
+    if (asciiUpper(name[0]) != kCurrentDrive) return NameResolution{std::nullopt, NameRule::OtherDrive};
+    name.remove_prefix(2);
+  }
+  return resolveOnDrive(kCurrentDrive, name, currentDirectory);
+}
+
+NameResolution resolutionOf(std::string_view name, host::Host& host) {
+  if (std::optional<ResolvedName> device = reservedDevice(name)) return NameResolution{std::move(device)};
+  std::optional<char> drive;
+  if (hasDriveLetter(name)) {
+    drive = asciiUpper(name[0]);
+    name.remove_prefix(2);
+  } else {
+    drive = host.currentDrive();
+  }
+  if (!drive) return NameResolution{std::nullopt, NameRule::NoCurrentDirectory};
+  if (!host.driveRoot(*drive)) return NameResolution{std::nullopt, NameRule::OtherDrive};
+  host::HostResult<std::vector<std::string>> current = host.currentDirectoryOfDrive(*drive);
+  std::optional<std::vector<std::string>> currentDirectory;
+  if (current.ok()) currentDirectory = std::move(current.value);
+  NameRule whyNone =
+      current.error == host::Condition::NameTooLong ? NameRule::CurrentDirectoryTooLong : NameRule::NoCurrentDirectory;
+  return resolveOnDrive(*drive, name, currentDirectory, whyNone);
+}
+
+ErrorNumber errorNumberOf(NameRule rule) {
+  switch (rule) {
+    case NameRule::OtherDrive:
+    case NameRule::NoCurrentDirectory:
+    case NameRule::CurrentDirectoryTooLong:
+      return ErrorNumber::DeviceUnavailable;
+    default:
+      return ErrorNumber::BadFileName;
+  }
+}
+
+ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
+  return resolvedOrRaised(resolutionOf(name, currentDirectory));
+}
+
+ResolvedName resolveName(std::string_view name, host::Host& host) {
+  return resolvedOrRaised(resolutionOf(name, host));
+}
+
+std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return resolution.refusal;
+  if (resolution.name->device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+  return std::nullopt;
+}
+
+std::string hostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null) return host.nullDevicePath();
+  return locate(host, name, name.components.size());
+}
+
+std::string spelledHostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null) return host.nullDevicePath();
+  return spelledPrefixOf(host, name, name.components.size());
+}
+
+std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
+  if (name.device == DeviceName::Null || name.components.empty()) return hostPathOf(host, name);
+  std::size_t last = name.components.size() - 1;
+  std::string directory = locate(host, name, last);
+  const std::string& component = name.components[last];
+  // Where the directories stand as spelled, the host has already said that
+  // the name itself does not.
+  std::string spelling = directory == spelledPrefixOf(host, name, last)
+                             ? spellingAmongEntries(host, directory, component)
+                             : hostSpelling(host, directory, component);
+  return host.childPath(directory, spelling);
+}
+
+bool isTooLongForHost(std::string_view name, host::Host& host) {
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return resolution.refusal == NameRule::CurrentDirectoryTooLong;
+  return resolution.name->device == DeviceName::None &&
+         host.identifyPath(spelledHostPathOf(host, *resolution.name)).error == host::Condition::NameTooLong;
+}
+
+std::vector<ReshapedPart> reshapedParts(std::string_view name) {
+  if (hasDriveLetter(name)) name.remove_prefix(2);
+  std::vector<ReshapedPart> parts;
+  while (!name.empty()) {
+    std::size_t end = 0;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    std::string written(name.substr(0, end));
+    name.remove_prefix(std::min(end + 1, name.size()));
+    if (written.empty() || written == "." || written == "..") continue;
+    // A part the rules refuse is told as the name's refusal.
+    if (hasRefusedCharacter(written)) continue;
+    std::string shaped;
+    if (shapeComponent(written, shaped)) continue;
+    if (shaped != written) parts.push_back({written, shaped});
+  }
+  return parts;
+}
+
+std::string hostParentOf(host::Host& host, const ResolvedName& name) {
+  return locate(host, name, name.components.empty() ? 0 : name.components.size() - 1);
+}
+
+}  // namespace newsjuggle

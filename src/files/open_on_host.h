@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include "host.h"
+#include "name_resolution.h"
+#include "run_error.h"
+
+namespace newsjuggle {
+
+enum class OpenMode { Input = 1, Output = 2, Append = 8 };
+
+// Opens a resolved name on the host for the mode and returns the host's
+// handle with what it found there; raises RunError when the host refuses.
+host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
+
+// A disk name that the host found to be something other than a plain file:
+// the null device and the terminal are NUL and CON by another name; a
+// directory, any other device and a FIFO or socket are refused.
+std::optional<ErrorNumber> refusalOfKind(host::FileKind kind, OpenMode mode);
+
+// Whether a file of this kind is read and written as a device is: byte by
+// byte, never cut.
+bool isDeviceKind(host::FileKind kind);
+
+}  // namespace newsjuggle

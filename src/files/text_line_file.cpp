@@ -1,0 +1,532 @@
+#include "text_line_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "dos_string.h"
+#include "host_errors.h"
+#include "line_scanner.h"
+#include "name_resolution.h"
+#include "open_on_host.h"
+#include "run_error.h"
+
+namespace newsjuggle {
+namespace {
+
+// An Append open looks this far back from the end for an end-of-file mark.
+constexpr std::int64_t kAppendScanLength = 128;
+constexpr int kNoByte = -1;
+
+[[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
+
+
+FileOperation transferOperation(const TextLineFile& file) {
+  return file.isDevice ? FileOperation::DeviceTransfer : FileOperation::DiskTransfer;
+}
+
+
+
+// Plain lines lie within one buffer, so none of them can reach the longest
+// line.
+static_assert(kMaxBufferSize - kLineEnding.size() < kMaxStringLength);
+
+// A line read is at most one byte shorter than the longest string.
+void checkLineRoom(std::size_t length, std::size_t adding) {
+  if (length + adding >= kMaxStringLength) raise(ErrorNumber::IllegalFunctionCall);
+}
+
+// A line read into a string.
+struct StringLine {
+  std::string& line;
+  void append(const char* bytes, std::size_t size) { line.append(bytes, size); }
+};
+
+}  // namespace
+
+// Lines copied: each line's bytes go straight into the free part of the
+// target's buffer, where they count as written only once the whole line is
+// there. A line that does not fit with its ending, or a device target, is
+// gathered in the spill string and written as writeLine writes it.
+struct FileTable::BufferedLines {
+  FileTable& table;
+  TextLineFile& target;
+  std::string spill;
+  std::size_t placed = 0;
+  bool spilled = target.isDevice;
+
+  // Whether the bytes placed, so many more and the line ending still fit.
+  bool fits(std::size_t more) const {
+    return placed + more + kLineEnding.size() <= static_cast<std::size_t>(target.bufferSize) - target.filled;
+  }
+
+  void append(const char* bytes, std::size_t size) {
+    if (!spilled && fits(size)) {
+      std::memcpy(target.buffer.get() + target.filled + placed, bytes, size);
+      placed += size;
+      return;
+    }
+    spillPlaced();
+    spill.append(bytes, size);
+  }
+
+  void spillPlaced() {
+    if (spilled) return;
+    spill.assign(target.buffer.get() + target.filled, placed);
+    spilled = true;
+  }
+
+  // The line read is written: its ending added in place, or the spill sent.
+  void endLine() {
+    if (!spilled && !fits(0)) spillPlaced();
+    if (spilled) {
+      table.writeLine(target.fileNumber, spill);
+      spill.clear();
+      spilled = target.isDevice;
+    } else {
+      std::memcpy(target.buffer.get() + target.filled + placed, kLineEnding.data(), kLineEnding.size());
+      target.filled += placed + kLineEnding.size();
+    }
+    placed = 0;
+  }
+};
+
+FileTable::~FileTable() {
+  try {
+    closeAll();
+  } catch (const RunError&) {
+    // Nothing is left to tell at destruction; every file has been released.
+  }
+}
+
+const TextLineFile* FileTable::slotOf(int fileNumber) const {
+  if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) return nullptr;
+  return files_[static_cast<std::size_t>(fileNumber)].get();
+}
+
+TextLineFile& FileTable::fileInUse(int fileNumber) {
+  if (!isOpen(fileNumber)) raise(ErrorNumber::BadFileNameOrNumber);
+  return *files_[static_cast<std::size_t>(fileNumber)];
+}
+
+void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
+  if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber);
+  ResolvedName resolved = resolveName(name, host_);
+  if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
+  if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
+  if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
+  if (resolved.device == DeviceName::Unavailable) raise(ErrorNumber::DeviceUnavailable);
+  if (mode != OpenMode::Input) {
+    for (const std::unique_ptr<TextLineFile>& open : files_) {
+      if (open && open->resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
+    }
+  }
+
+  std::unique_ptr<TextLineFile> opened(new (std::nothrow) TextLineFile);
+  if (!opened) raise(ErrorNumber::OutOfMemory);
+  TextLineFile& file = *opened;
+  file.fileNumber = fileNumber;
+  file.mode = mode;
+  file.resolvedName = resolved.dosName;
+  file.bufferSize = bufferSize;
+  host::OpenedFile found = openOnHost(host_, resolved, mode);
+  file.handle = found.handle;
+  const host::FileIdentity& identity = found.identity;
+  if (resolved.device == DeviceName::None) {
+    if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
+      host_.close(file.handle);
+      raise(*refusal);
+    }
+  }
+  file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);
+  file.device = identity.device;
+  file.inode = identity.inode;
+  if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
+
+  file.buffer = allocateTransferBuffer(static_cast<std::size_t>(bufferSize));
+  if (!file.buffer) {
+    host_.close(file.handle);
+    raise(ErrorNumber::OutOfMemory);
+  }
+  if (mode == OpenMode::Input) {
+    file.moreData = true;
+  } else if (!file.isDevice && mode == OpenMode::Output) {
+    file.truncatePending = true;
+  } else if (!file.isDevice && mode == OpenMode::Append) {
+    positionForAppend(file, identity.size);
+  }
+  files_[static_cast<std::size_t>(fileNumber)] = std::move(opened);
+}
+
+
+// A file open under one name must not be opened for writing under another
+// (a link, or a spelling that resolves elsewhere to the same file).
+void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
+  for (const std::unique_ptr<TextLineFile>& open : files_) {
+    if (open && !open->isDevice && open->device == file.device && open->inode == file.inode) {
+      host_.close(file.handle);
+      raise(ErrorNumber::FileAlreadyOpen);
+    }
+  }
+}
+
+// Writing continues at the first end-of-file mark within the last bytes of
+// the file, or at its end. A handle is opened at the file's start and the
+// reads leave it after the bytes they gave, so only another place is sought.
+void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
+  if (size == 0) return;
+  std::int64_t start = std::max<std::int64_t>(0, size - kAppendScanLength);
+  std::vector<char> tail(static_cast<std::size_t>(size - start));
+  std::size_t got = 0;
+  host::Condition error = start == 0 ? host::Condition::None : host_.seek(file.handle, start);
+  while (error == host::Condition::None && got < tail.size()) {
+    host::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
+    if (!read.ok()) error = read.error;
+    if (read.value == 0) break;
+    got += read.value;
+  }
+  if (error == host::Condition::None) {
+    auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), kEndOfFileMark);
+    std::int64_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
+    if (writeAt != start + static_cast<std::int64_t>(got)) error = host_.seek(file.handle, writeAt);
+  }
+  if (error != host::Condition::None) {
+    host_.close(file.handle);
+    raise(errorNumberFor(error, FileOperation::DiskTransfer));
+  }
+}
+
+bool FileTable::refill(TextLineFile& file) {
+  std::size_t wanted = file.isDevice ? 1 : static_cast<std::size_t>(file.bufferSize);
+  host::HostResult<std::size_t> read = host_.read(file.handle, file.buffer.get(), wanted);
+  if (!read.ok()) raise(errorNumberFor(read.error, transferOperation(file)));
+  if (read.value == 0) {
+    file.moreData = false;
+    return false;
+  }
+  file.filled = read.value;
+  file.position = 0;
+  return true;
+}
+
+// The next byte, or kNoByte at the end. An end-of-file mark on a disk file
+// stays in place and ends the file for reading. Inlined: it runs several
+// times for every line read.
+inline int FileTable::fetchByte(TextLineFile& file) {
+  if (!file.moreData) return kNoByte;
+  if (file.position == file.filled && !refill(file)) return kNoByte;
+  auto c = static_cast<unsigned char>(file.buffer[file.position]);
+  if (c == kEndOfFileMark && !file.isDevice) {
+    file.moreData = false;
+    return kNoByte;
+  }
+  ++file.position;
+  return c;
+}
+
+std::string FileTable::readLine(int fileNumber) {
+  std::string line;
+  readLine(fileNumber, line);
+  return line;
+}
+
+void FileTable::readLine(int fileNumber, std::string& line) {
+  TextLineFile& file = inputFile(fileNumber);
+  if (!hasLine(file)) raise(ErrorNumber::InputPastEndOfFile);
+  line.clear();
+  StringLine sink{line};
+  try {
+    scanLine(file, sink);
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+}
+
+void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
+  TextLineFile& source = inputFile(sourceNumber);
+  TextLineFile& target = outputFile(targetNumber);
+  BufferedLines sink{*this, target, {}};
+  try {
+    // A device receives each line on its own. Plain lines are looked for
+    // after plain lines only: a source whose lines end otherwise is read
+    // line by line throughout.
+    const bool takesPlainLines = !target.isDevice;
+    bool plainBefore = takesPlainLines;
+    while (hasLine(source)) {
+      const char* lines = source.buffer.get() + source.position;
+      std::size_t ordinary = 0;
+      std::size_t plain = plainBefore ? plainLinesLength(lines, source.filled - source.position, ordinary) : 0;
+      if (plain > 0) {
+        source.position += plain;
+        lineRead = true;
+        appendToBuffer(target, {lines, plain});
+        continue;
+      }
+      plainBefore = scanLine(source, sink, ordinary) && takesPlainLines;
+      lineRead = true;
+      sink.endLine();
+    }
+  } catch (const std::bad_alloc&) {
+    raise(ErrorNumber::OutOfStringSpace);
+  }
+}
+
+// A file lines are read from; reading one written to is reading past its end.
+TextLineFile& FileTable::inputFile(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode != OpenMode::Input) raise(ErrorNumber::InputPastEndOfFile);
+  return file;
+}
+
+// A file lines are written to.
+TextLineFile& FileTable::outputFile(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode == OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  return file;
+}
+
+// Whether a line is left to read; fetches the next buffer when needed.
+inline bool FileTable::hasLine(TextLineFile& file) {
+  if (fetchByte(file) == kNoByte) return false;
+  --file.position;
+  return true;
+}
+
+// The one reading of a line: what ends it, which bytes it drops and how long
+// it may grow. The sink receives the line's bytes in runs. The first
+// knownOrdinary bytes at the read position are known to be ordinary ones.
+// Returns whether the line ended in a CR LF found in the buffer, as plain
+// lines end.
+template <class Sink>
+bool FileTable::scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdinary) {
+  std::size_t length = 0;
+  // A carriage return right after one or more line feeds is an ordinary byte.
+  bool afterLineFeed = false;
+  // A device can give 00h bytes without end (\DEV\ZERO); those it gives
+  // count towards the longest line, so that reading such a device ends.
+  std::size_t droppedFromDevice = 0;
+  for (;;) {
+    // Take the ordinary bytes straight from the buffer, up to the next byte
+    // that needs a look of its own.
+    const char* run = file.buffer.get() + file.position;
+    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary, file.filled - file.position - knownOrdinary);
+    knownOrdinary = 0;
+    if (taken > 0) {
+      checkLineRoom(length, taken);
+      sink.append(run, taken);
+      length += taken;
+      file.position += taken;
+      afterLineFeed = false;
+    }
+    // The usual ending, CR LF with both bytes in the buffer, is taken at once.
+    if (!afterLineFeed && isLineEndingAt(file.buffer.get(), file.filled, file.position)) {
+      file.position += kLineEnding.size();
+      return true;
+    }
+    int c = fetchByte(file);
+    if (c == kNoByte) return false;
+    if (c == kCarriageReturn && !afterLineFeed) {
+      int next = fetchByte(file);
+      if (next != kNoByte && next != kLineFeed) --file.position;
+      return false;
+    }
+    // A dropped 00h still stands between a line feed and a carriage return.
+    afterLineFeed = c == kLineFeed;
+    if (c != kNulByte) {
+      checkLineRoom(length, 1);
+      char byte = static_cast<char>(c);
+      sink.append(&byte, 1);
+      ++length;
+    } else if (file.isDevice) {
+      checkLineRoom(length, ++droppedFromDevice);
+    }
+  }
+}
+
+bool FileTable::atEnd(int fileNumber) {
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode != OpenMode::Input) raise(ErrorNumber::BadFileMode);
+  return !hasLine(file);
+}
+
+void FileTable::writeLine(int fileNumber, std::string_view text) {
+  TextLineFile& file = outputFile(fileNumber);
+  if (file.isDevice) {
+    writeToDevice(file, text);
+    return;
+  }
+  const auto capacity = static_cast<std::size_t>(file.bufferSize);
+  if (text.size() + kLineEnding.size() <= capacity - file.filled) {
+    // The whole line fits: no send can fall within it.
+    char* end = file.buffer.get() + file.filled;
+    std::memcpy(end, text.data(), text.size());
+    std::memcpy(end + text.size(), kLineEnding.data(), kLineEnding.size());
+    file.filled += text.size() + kLineEnding.size();
+    return;
+  }
+  appendToBuffer(file, text);
+  appendToBuffer(file, kLineEnding);
+}
+
+// Adds the bytes to the file's buffer, sending the buffer whenever it is
+// full and bytes are left, so that every send but the last is a whole one.
+// A whole buffer's worth that the empty buffer would take, with bytes left
+// after it, is what the buffer would send next: it is sent straight from
+// the bytes given, sparing a line longer than the buffer a copy.
+void FileTable::appendToBuffer(TextLineFile& file, std::string_view bytes) {
+  const auto capacity = static_cast<std::size_t>(file.bufferSize);
+  while (!bytes.empty()) {
+    if (file.filled == capacity) send(file);
+    if (file.filled == 0 && bytes.size() > capacity) {
+      sendBytes(file, bytes.data(), capacity);
+      bytes.remove_prefix(capacity);
+      continue;
+    }
+    std::size_t take = std::min(capacity - file.filled, bytes.size());
+    std::memcpy(file.buffer.get() + file.filled, bytes.data(), take);
+    file.filled += take;
+    bytes.remove_prefix(take);
+  }
+}
+
+// A device receives each line at once; an end-of-file mark is never sent.
+void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() + kLineEnding.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(bytes),
+               [](char c) { return c != kEndOfFileMark; });
+  bytes += kLineEnding;
+  host::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
+  if (written.ok()) return;
+  ErrorNumber number = errorNumberFor(written.error, FileOperation::DeviceTransfer);
+  if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+  raise(number);
+}
+
+// Sends the buffered bytes, cutting the file first if that is still pending.
+void FileTable::send(TextLineFile& file) { sendBytes(file, file.buffer.get(), file.filled); }
+
+// Sends the bytes as the file's buffer would send them, which is then
+// empty. On a failure the buffer holds what did not reach the file.
+void FileTable::sendBytes(TextLineFile& file, const char* bytes, std::size_t size) {
+  if (file.truncatePending) {
+    host::Condition error = host_.truncate(file.handle, 0);
+    if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
+    file.truncatePending = false;
+  }
+  if (size == 0) return;
+  host::HostResult<std::size_t> written = host_.write(file.handle, bytes, size);
+  if (!written.ok()) {
+    ErrorNumber number = errorNumberFor(written.error, FileOperation::DiskTransfer);
+    // A write the system completed only in part closes the file, keeping
+    // what reached it.
+    if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
+    // The file stays open; what reached it must not be sent a second time.
+    std::memmove(file.buffer.get(), bytes + written.value, size - written.value);
+    file.filled = size - written.value;
+    raise(number);
+  }
+  file.filled = 0;
+}
+
+void FileTable::closeWithoutWriting(int fileNumber) { release(fileNumber); }
+
+void FileTable::replaceWithLine(std::string_view name, int fileNumber, std::string_view text) {
+  open(name, fileNumber, OpenMode::Append);
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.isDevice) {
+    writeToDevice(file, text);
+  } else {
+    std::string line(text);
+    line += kLineEnding;
+    try {
+      overwriteFromStart(file, line);
+    } catch (const RunError& failure) {
+      releaseAndRaise(fileNumber, failure.number());
+    }
+  }
+  close(fileNumber);
+}
+
+// Up to bytes.size() bytes from the file's start into bytes; fewer only at
+// the file's end.
+std::size_t FileTable::readFromStart(TextLineFile& file, std::string& bytes) {
+  host::Condition error = host_.seek(file.handle, 0);
+  std::size_t got = 0;
+  while (error == host::Condition::None && got < bytes.size()) {
+    host::HostResult<std::size_t> read = host_.read(file.handle, bytes.data() + got, bytes.size() - got);
+    error = read.error;
+    if (read.value == 0) break;
+    got += read.value;
+  }
+  if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
+  return got;
+}
+
+// Nothing is cut before the new bytes are all in place, so a file that the
+// disk or a size limit will not let grow keeps its old content whole.
+void FileTable::overwriteFromStart(TextLineFile& file, std::string_view bytes) {
+  std::string old(bytes.size(), '\0');
+  // The old length where the old content is shorter than the new bytes.
+  const std::size_t oldLength = readFromStart(file, old);
+  std::size_t written = 0;
+  host::Condition error = host_.seek(file.handle, 0);
+  if (error == host::Condition::None) {
+    host::HostResult<std::size_t> write = host_.write(file.handle, bytes.data(), bytes.size());
+    written = write.value;
+    error = write.error;
+  }
+  if (error == host::Condition::None) error = host_.truncate(file.handle, static_cast<std::int64_t>(bytes.size()));
+  if (error == host::Condition::None) return;
+  // Putting back the old bytes overwritten takes no room the file did not
+  // have; the cut takes away what the write added past the old end.
+  std::size_t covered = std::min(written, oldLength);
+  if (covered > 0 && host_.seek(file.handle, 0) == host::Condition::None) host_.write(file.handle, old.data(), covered);
+  if (written > oldLength) host_.truncate(file.handle, static_cast<std::int64_t>(oldLength));
+  raise(errorNumberFor(error, FileOperation::DiskTransfer));
+}
+
+void FileTable::release(int fileNumber) {
+  if (!isOpen(fileNumber)) return;
+  host_.close(fileInUse(fileNumber).handle);
+  files_[static_cast<std::size_t>(fileNumber)].reset();
+}
+
+void FileTable::releaseAndRaise(int fileNumber, ErrorNumber number) {
+  release(fileNumber);
+  raise(number);
+}
+
+void FileTable::close(int fileNumber) {
+  if (!isOpen(fileNumber)) return;
+  TextLineFile& file = fileInUse(fileNumber);
+  if (file.mode != OpenMode::Input && !file.isDevice) {
+    try {
+      send(file);
+    } catch (const RunError& error) {
+      // Any failure while closing still releases the file.
+      releaseAndRaise(fileNumber, error.number());
+    }
+  }
+  host::Condition error = host_.close(file.handle);
+  files_[static_cast<std::size_t>(fileNumber)].reset();
+  if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::Close));
+}
+
+void FileTable::closeAll() {
+  std::optional<RunError> firstFailure;
+  for (int fileNumber = kLowestFileNumber; fileNumber <= kHighestFileNumber; ++fileNumber) {
+    if (!files_[static_cast<std::size_t>(fileNumber)]) continue;
+    try {
+      close(fileNumber);
+    } catch (const RunError& failure) {
+      if (!firstFailure) firstFailure = failure;
+    }
+  }
+  if (firstFailure) throw *firstFailure;
+}
+
+}  // namespace newsjuggle

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+#include "line_scanner.h"
+#include "name_resolution.h"
+#include "open_on_host.h"
+#include "run_error.h"
+#include "transfer_buffer.h"
+
+namespace newsjuggle {
+
+inline constexpr int kDefaultBufferSize = 512;
+inline constexpr int kMaxBufferSize = 32767;
+inline constexpr int kLowestFileNumber = 1;
+inline constexpr int kHighestFileNumber = 255;
+
+// One open text file, read or written line by line through its buffer.
+struct TextLineFile {
+  int fileNumber = 0;
+  OpenMode mode = OpenMode::Input;
+  std::string resolvedName;
+  int bufferSize = kDefaultBufferSize;
+  int handle = -1;
+  // A character device is read and written byte by byte, without the buffer.
+  bool isDevice = false;
+  // Identifies a disk file on the host, so that a second name for it (a
+  // link) is recognised as the same file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  TransferBuffer buffer;
+  // Input: the bytes fetched and the read position; output: bytes pending.
+  std::size_t filled = 0;
+  std::size_t position = 0;
+  bool moreData = false;
+  bool truncatePending = false;
+};
+
+// The open files, by file number. Every failure raises RunError.
+class FileTable {
+ public:
+  explicit FileTable(host::Host& host) : host_(host) {}
+  ~FileTable();
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  void open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize = kDefaultBufferSize);
+  std::string readLine(int fileNumber);
+  // The same, into a string the caller keeps, so a copy loop reuses one.
+  void readLine(int fileNumber, std::string& line);
+  // Reads the source's lines to its end as readLine does and writes each to
+  // the target as writeLine does, in one pass over the bytes. A line reaches
+  // the target only once it is wholly read, so a failure leaves the target
+  // holding exactly the lines before it; lineRead is set once the first line
+  // is read, before it is written.
+  void copyLines(int sourceNumber, int targetNumber, bool& lineRead);
+  bool atEnd(int fileNumber);
+  void writeLine(int fileNumber, std::string_view text);
+  void close(int fileNumber);
+  void closeAll();
+  // Releases the file without sending anything to it: no pending cut and
+  // no buffered bytes. A file opened for output and released so before any
+  // send stays byte for byte as it was. Never fails.
+  void closeWithoutWriting(int fileNumber);
+  // Makes the text, as one line, all that the named file holds: the file is
+  // opened as fileNumber as for Append (so created when missing) and closed
+  // again. A failure leaves the file holding what it held: the line is
+  // written over the old bytes from the start and only then is the rest cut
+  // away, and a write that fails part way has the old bytes it covered put
+  // back and the file cut to its old length. A device is sent the line as
+  // writeLine sends it.
+  void replaceWithLine(std::string_view name, int fileNumber, std::string_view text);
+
+  bool isOpen(int fileNumber) const { return slotOf(fileNumber) != nullptr; }
+
+ private:
+  const TextLineFile* slotOf(int fileNumber) const;
+  TextLineFile& fileInUse(int fileNumber);
+  struct BufferedLines;
+  TextLineFile& inputFile(int fileNumber);
+  TextLineFile& outputFile(int fileNumber);
+  bool hasLine(TextLineFile& file);
+  template <class Sink>
+  bool scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdinary = 0);
+  void refuseSecondNameForOpenFile(const TextLineFile& file);
+  void positionForAppend(TextLineFile& file, std::int64_t size);
+  int fetchByte(TextLineFile& file);
+  bool refill(TextLineFile& file);
+  void appendToBuffer(TextLineFile& file, std::string_view bytes);
+  void send(TextLineFile& file);
+  void sendBytes(TextLineFile& file, const char* bytes, std::size_t size);
+  void writeToDevice(TextLineFile& file, std::string_view text);
+  void overwriteFromStart(TextLineFile& file, std::string_view bytes);
+  std::size_t readFromStart(TextLineFile& file, std::string& bytes);
+  void release(int fileNumber);
+  [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
+
+  host::Host& host_;
+  // Indexed by file number; every line read or written looks its file up.
+  // The slots hold pointers so that a table, most of it empty, stays small.
+  std::array<std::unique_ptr<TextLineFile>, kHighestFileNumber + 1> files_;
+};
+
+}  // namespace newsjuggle

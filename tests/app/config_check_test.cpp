@@ -1,0 +1,719 @@
+#include "config_check.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "system_host.h"
+#include "support/binary_run.h"
+#include "support/emulator_limits.h"
+#include "support/scratch_files_test.h"
+#include "support/case_names.h"
+
+namespace newsjuggle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::BinaryRun;
+using testing::ScratchDirectory;
+
+const std::string kHeader = "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\n";
+const std::string kAdvice = " SORRY THERE SEEMS TO BE AN ERROR!\r\n";
+const auto kHangLimit = std::chrono::milliseconds(10000);
+
+std::string config(const std::string& entries) { return kHeader + entries; }
+
+// In the expected findings: {DIR} is the scratch directory, {START} the
+// directory the programs start in, {MAKER} the user who laid the files out
+// and {USER} the user the programs run as.
+const std::string kTonight =
+    "NEWS.CFG: note: the next run selects WEEKLY and copies WEEKLY.ASC over BBSNEWS.ASC and WEEKLY.ANS over "
+    "BBSNEWS.ANS; names without a directory are looked up in {START}\n";
+const std::string kNoSelection =
+    "NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a directory are "
+    "looked up in {START}\n";
+
+std::string tonightFor(const std::string& entry, const std::string& mono = "BBSNEWS.ASC",
+                       const std::string& ansi = "BBSNEWS.ANS") {
+  return "NEWS.CFG: note: the next run selects " + entry + " and copies " + entry + ".ASC over " + mono + " and " +
+         entry + ".ANS over " + ansi + "; names without a directory are looked up in {START}\n";
+}
+
+// What a row lays out besides the files: how the programs are started.
+struct Layout {
+  std::vector<std::string> environment;
+  // Below the scratch directory; empty for the scratch directory itself.
+  fs::path startIn;
+  std::string configName = "NEWS.CFG";
+  // The start directory is removed once each program stands in it.
+  bool startDirectoryRemoved = false;
+  // A text the run must show (besides ending in the advice or not).
+  std::string runShows;
+};
+
+struct CheckSetup {
+  const char* what;
+  std::function<void(const ScratchDirectory&, Layout&)> arrange;
+  std::string findings;
+  int status;
+  // Rows whose modes must keep the programs out run as a user whom
+  // permissions bind (not root).
+  bool asOtherUser = false;
+  // How many nights the run runs; the advice on any of them counts.
+  int nights = 1;
+  // The run's display cannot start the command interpreter.
+  bool interpreterCannotStart = false;
+};
+
+void PrintTo(const CheckSetup& c, std::ostream* out) { *out << c.what; }
+
+void writeConfig(const ScratchDirectory& s, const std::string& entries) { s.write("NEWS.CFG", config(entries)); }
+
+void replaceWithLink(const ScratchDirectory& s, const std::string& name, const fs::path& target) {
+  fs::remove(s.path() / name);
+  fs::create_symlink(target, s.path() / name);
+}
+
+void replaceWithFifo(const ScratchDirectory& s, const std::string& name) {
+  fs::remove(s.path() / name);
+  ASSERT_EQ(::mkfifo((s.path() / name).c_str(), 0666), 0);
+}
+
+void replaceWithSocket(const ScratchDirectory& s, const std::string& name) {
+  fs::remove(s.path() / name);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = (s.path() / name).string();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(socket);
+}
+
+// Makes the file the programs' own, as those rows that need another user
+// run them.
+void giveToBoardUser(const ScratchDirectory& s, const std::string& name) {
+  std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
+  if (user) ::chown((s.path() / name).c_str(), user->uid, user->gid);
+}
+
+void setMode(const ScratchDirectory& s, const std::string& name, fs::perms mode) {
+  fs::permissions(s.path() / name, mode);
+}
+
+// A directory this many levels of 100-character names deep below the
+// scratch directory, whose path is longer than the system takes in a call.
+constexpr int kDeepLevels = 45;
+const std::string kDeepName(100, 'd');
+
+fs::path deepDirectory() {
+  fs::path deep;
+  for (int level = 0; level < kDeepLevels; ++level) deep /= kDeepName;
+  return deep;
+}
+
+void makeDeepDirectory(const ScratchDirectory& s) {
+  int directory = ::open(s.path().c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < kDeepLevels; ++level) {
+    ::mkdirat(directory, kDeepName.c_str(), 0755);
+    int below = ::openat(directory, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(directory);
+    directory = below;
+  }
+  ::close(directory);
+}
+
+// Removes the deep directories from the bottom up, one short name at a time.
+void removeDeepDirectory(const fs::path& scratch) {
+  for (int levels = kDeepLevels; levels > 0; --levels) {
+    int directory = ::open(scratch.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level + 1 < levels && directory >= 0; ++level) {
+      int below = ::openat(directory, kDeepName.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(directory);
+      directory = below;
+    }
+    if (directory < 0) return;
+    ::unlinkat(directory, kDeepName.c_str(), AT_REMOVEDIR);
+    ::close(directory);
+  }
+}
+
+// Names, kinds, contents and modification times of everything below the
+// directory that the system can reach by name.
+using Snapshot = std::map<std::string, std::tuple<fs::file_type, std::string, fs::file_time_type>>;
+
+Snapshot snapshotOf(const ScratchDirectory& scratch) {
+  Snapshot snapshot;
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(scratch.path(), error), end; !error && entry != end;
+       entry.increment(error)) {
+    fs::file_status status = fs::symlink_status(entry->path(), error);
+    std::string relative = fs::relative(entry->path(), scratch.path(), error).string();
+    std::string content = status.type() == fs::file_type::regular ? scratch.read(relative) : "";
+    if (status.type() == fs::file_type::symlink) content = fs::read_symlink(entry->path(), error).string();
+    auto time = status.type() == fs::file_type::symlink ? fs::file_time_type{}
+                                                         : fs::last_write_time(entry->path(), error);
+    snapshot[relative] = {status.type(), content, time};
+  }
+  return snapshot;
+}
+
+std::string userName(uid_t user) {
+  const passwd* entry = ::getpwuid(user);
+  return entry != nullptr ? entry->pw_name : std::to_string(user);
+}
+
+std::string replaced(std::string text, const std::string& placeholder, const std::string& value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+  return text;
+}
+
+void chownTree(const fs::path& top, uid_t user, gid_t group) {
+  ::lchown(top.c_str(), user, group);
+  for (const auto& entry : fs::recursive_directory_iterator(top)) ::lchown(entry.path().c_str(), user, group);
+}
+
+class CheckAndRun : public ::testing::TestWithParam<CheckSetup> {
+ protected:
+  void SetUp() override {
+    writeConfig(scratch, "WEEKLY\r\nEVENTS\r\n");
+    for (const char* name : {"WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS"}) scratch.write(name, "NEWS\r\n");
+    scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+    scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  }
+  void TearDown() override { removeDeepDirectory(scratch.path()); }
+
+  BinaryRun start(const Layout& layout, std::vector<std::string> arguments,
+                  const std::optional<testing::BoardUser>& runAs) {
+    fs::path directory = startDirectory(layout);
+    if (layout.startDirectoryRemoved) fs::create_directories(directory);
+    testing::BinaryStart how;
+    how.user = runAs;
+    how.removeWorkingDirectory = layout.startDirectoryRemoved;
+    return testing::runBinary(testing::newsjuggleBinary(),
+                              {std::move(arguments), layout.environment, directory, kHangLimit}, how);
+  }
+
+  fs::path startDirectory(const Layout& layout) const {
+    return layout.startIn.empty() ? scratch.path() : scratch.path() / layout.startIn;
+  }
+
+  // A name of eight characters, so that the scratch directory can be named
+  // by a full path that the DOS naming rules leave as it is.
+  ScratchDirectory scratch{"NJ"};
+};
+
+// --check exits 1 exactly when a run on the same files ends in the advice
+// (or, after it, the fatal report); it prints exactly the findings and the
+// closing note, and changes nothing.
+TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
+  const CheckSetup& c = GetParam();
+  std::optional<testing::BoardUser> runAs;
+  uid_t maker = ::geteuid();
+  if (c.asOtherUser) runAs = testing::userBoundByPermissions();
+  if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
+  Layout layout;
+  c.arrange(scratch, layout);
+  std::string findings = c.findings;
+  findings = replaced(findings, "{START}", startDirectory(layout).string());
+  findings = replaced(findings, "{DIR}", scratch.path().string());
+  findings = replaced(findings, "{MAKER}", userName(maker));
+  findings = replaced(findings, "{USER}", userName(runAs ? runAs->uid : maker));
+  layout.configName = replaced(layout.configName, "{DIR}", scratch.path().string());
+  Snapshot before = snapshotOf(scratch);
+
+  BinaryRun check = start(layout, {"--check", layout.configName}, runAs);
+  ASSERT_FALSE(check.timedOut) << "the check hung";
+  EXPECT_EQ(check.output, findings);
+  EXPECT_EQ(check.exitStatus, c.status);
+  EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
+  if (c.interpreterCannotStart && testing::runsUnderEmulation()) {
+    GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
+  }
+
+  bool advised = false;
+  std::string shown;
+  for (int night = 0; night < c.nights; ++night) {
+    BinaryRun run = start(layout, {layout.configName}, runAs);
+    ASSERT_FALSE(run.timedOut) << "the run hung";
+    advised = advised || run.output.find(kAdvice) != std::string::npos;
+    shown += run.output;
+  }
+  EXPECT_EQ(advised, c.status == kCheckFoundErrors) << shown;
+  EXPECT_NE(shown.find(layout.runShows), std::string::npos) << shown;
+}
+
+const std::string kLongLine(32767, 'x');
+
+std::string deepEntry() {
+  std::string deep;
+  for (int i = 0; i < 64; ++i) deep += "D\\";
+  return deep + "WEEKLY";
+}
+
+std::string typePassing124() {
+  std::string here;
+  for (int i = 0; i < 55; ++i) here += ".\\";
+  return here + "BBSNEWS.ASC";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, CheckAndRun,
+    ::testing::Values(
+        CheckSetup{"a sound configuration", [](const auto&, auto&) {}, kTonight, 0},
+        // The configuration.
+        CheckSetup{"a missing configuration", [](const auto& s, auto&) { fs::remove(s.path() / "NEWS.CFG"); },
+              "NEWS.CFG: error: the configuration does not exist\n" + kNoSelection, 1},
+        CheckSetup{"a configuration of two lines",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
+              "NEWS.CFG: error: has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)\n" +
+                  kNoSelection,
+              1},
+        CheckSetup{"a configuration with line feeds only",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\nBBSNEWS.ASC\n.ANS\n.ASC\nWEEKLY\n"); },
+              "NEWS.CFG: error: has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix) "
+              "(its lines end in a line feed alone; each needs a carriage return and a line feed)\n" +
+                  kNoSelection,
+              1},
+        CheckSetup{"a configuration converted twice, its lines ending in CR CR LF",
+              [](const auto& s, auto&) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\r\nBBSNEWS.ASC\r\r\n.ANS\r\r\n.ASC\r\r\nWEEKLY\r\r\nEVENTS\r\r\n");
+              },
+              "NEWS.CFG:1: error: its lines end in CR CR LF, as after converting it twice, so an empty line "
+              "follows each: dos2unix NEWS.CFG turns them back into CR LF\n"
+              "NEWS.CFG: note: the next run ends in the advice; names without a directory are looked up in "
+              "{START}\n",
+              1},
+        CheckSetup{"a configuration that begins with a UTF-8 byte-order mark",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "\xEF\xBB\xBF" + config("WEEKLY\r\nEVENTS\r\n")); },
+              "NEWS.CFG:1: error: begins with a UTF-8 byte-order mark, which becomes part of the ANSI target's "
+              "name: save the file without it (as ANSI, or UTF-8 without BOM)\n" +
+                  tonightFor("WEEKLY", "BBSNEWS.ASC", "\xEF\xBB\xBF" "BBSNEWS.ANS"),
+              1},
+        CheckSetup{"a configuration name that the shaping shortens",
+              [](const auto&, auto& l) { l.configName = "NEWS.CFGX"; },
+              "NEWS.CFGX: warning: NEWS.CFGX is read as NEWS.CFG\n" + replaced(kTonight, "NEWS.CFG:", "NEWS.CFGX:"),
+              0},
+        CheckSetup{"a 41st entry",
+              [](const auto& s, auto&) {
+                std::string entries;
+                for (int i = 0; i < 40; ++i) entries += "WEEKLY\r\n";
+                writeConfig(s, entries + "EXTRA\r\n");
+              },
+              "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries\n" + kNoSelection, 1},
+        CheckSetup{"a 41st entry that is a trailing blank line",
+              [](const auto& s, auto&) {
+                std::string entries;
+                for (int i = 0; i < 40; ++i) entries += "WEEKLY\r\n";
+                writeConfig(s, entries + "\r\n");
+              },
+              "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries (it is blank: delete "
+              "the empty line at the end)\n" +
+                  kNoSelection,
+              1},
+        CheckSetup{"blanks at the ends of a line",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\n BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: warning: blanks at the start or end of the line are part of the name\n" +
+                  tonightFor("WEEKLY", " BBSNEWS.ASC"),
+              0},
+        CheckSetup{"a blank entry line ends the rotation, after the empty state selected the entry below it",
+              [](const auto& s, auto&) { writeConfig(s, "WEEKLY\r\n\r\nEVENTS\r\n"); },
+              "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; left out of "
+              "the rotation: EVENTS\n" +
+                  tonightFor("EVENTS"),
+              0},
+        CheckSetup{"an entry listed twice hides the entries after its second copy",
+              [](const auto& s, auto&) {
+                writeConfig(s, "WEEKLY\r\nEVENTS\r\nWEEKLY\r\nHIDDEN\r\n");
+                s.write("CURRENT.SCN", "EVENTS\r\n");
+              },
+              "NEWS.CFG:7: warning: entry WEEKLY repeats line 5, which alone is matched; left out of the rotation: "
+              "HIDDEN\n" +
+                  kTonight,
+              0},
+        // Names.
+        CheckSetup{"an entry with a refused character", [](const auto& s, auto&) { writeConfig(s, "WEEK+LY\r\n"); },
+              "NEWS.CFG:5: error: mono news file WEEK+LY.ASC of entry WEEK+LY is refused: holds a character no "
+              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?)\n"
+              "NEWS.CFG:5: error: ANSI news file WEEK+LY.ANS of entry WEEK+LY is refused: holds a character no "
+              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?)\n" +
+                  tonightFor("WEEK+LY"),
+              1},
+        CheckSetup{"an entry of ten letters before a suffix with a dot",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", kHeader.substr(0, 26) + "\r\n.ASC\r\nWEEKLYNEWS\r\n"); },
+              "NEWS.CFG:5: error: mono news file WEEKLYNEWS.ASC of entry WEEKLYNEWS is refused: has a second dot "
+              "in one part (WEEKLYNEWS is read as WEEKLYNE.WS)\n"
+              "NEWS.CFG:5: warning: WEEKLYNEWS is read as WEEKLYNE.WS\n"
+              "NEWS.CFG:5: error: ANSI news file WEEKLYNEWS of entry WEEKLYNEWS does not exist\n"
+              "NEWS.CFG: note: the next run selects WEEKLYNEWS and copies WEEKLYNEWS.ASC over BBSNEWS.ASC and "
+              "WEEKLYNEWS over BBSNEWS.ANS; names without a directory are looked up in {START}\n",
+              1},
+        CheckSetup{"suffixes that the shaping cuts",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANSI\r\n.ASCII\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:5: warning: WEEKLY.ASCII is read as WEEKLY.ASC\n"
+              "NEWS.CFG:5: warning: WEEKLY.ANSI is read as WEEKLY.ANS\n"
+              "NEWS.CFG: note: the next run selects WEEKLY and copies WEEKLY.ASCII over BBSNEWS.ASC and "
+              "WEEKLY.ANSI over BBSNEWS.ANS; names without a directory are looked up in {START}\n",
+              0},
+        CheckSetup{"an entry whose name grows too long", [](const auto& s, auto&) { writeConfig(s, deepEntry() + "\r\n"); },
+              "NEWS.CFG:5: error: mono news file " + deepEntry() + ".ASC of entry " + deepEntry() +
+                  " is refused: is longer than 129 characters once resolved\n"
+                  "NEWS.CFG:5: error: ANSI news file " + deepEntry() + ".ANS of entry " + deepEntry() +
+                  " is refused: is longer than 129 characters once resolved\n" + tonightFor(deepEntry()),
+              1},
+        CheckSetup{"an entry on another drive", [](const auto& s, auto&) { writeConfig(s, "D:WEEKLY\r\n"); },
+              "NEWS.CFG:5: error: mono news file D:WEEKLY.ASC of entry D:WEEKLY is refused: names a drive this "
+              "system does not have\n"
+              "NEWS.CFG:5: error: ANSI news file D:WEEKLY.ANS of entry D:WEEKLY is refused: names a drive this "
+              "system does not have\n" +
+                  tonightFor("D:WEEKLY"),
+              1},
+        CheckSetup{"an entry naming a reserved device", [](const auto& s, auto&) { writeConfig(s, "PRN\r\n"); },
+              "NEWS.CFG:5: error: mono news file PRN.ASC of entry PRN is refused: names a device the run cannot "
+              "open\n"
+              "NEWS.CFG:5: error: ANSI news file PRN.ANS of entry PRN is refused: names a device the run cannot "
+              "open\n" +
+                  tonightFor("PRN"),
+              1},
+        CheckSetup{"an entry naming the null device is not read", [](const auto& s, auto&) { writeConfig(s, "NUL\r\n"); },
+              "NEWS.CFG:5: warning: mono news file NUL.ASC of entry NUL names the device CON or NUL, not a file\n"
+              "NEWS.CFG:5: warning: ANSI news file NUL.ANS of entry NUL names the device CON or NUL, not a file\n" +
+                  tonightFor("NUL"),
+              0},
+        // News files.
+        CheckSetup{"a missing news file", [](const auto& s, auto&) { fs::remove(s.path() / "WEEKLY.ASC"); },
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist\n" + kTonight, 1},
+        CheckSetup{"a news file of a later entry missing", [](const auto& s, auto&) { fs::remove(s.path() / "EVENTS.ANS"); },
+              "NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist\n" + kTonight, 1, false, 2},
+        CheckSetup{"a news file that is a directory",
+              [](const auto& s, auto&) {
+                fs::remove(s.path() / "WEEKLY.ANS");
+                fs::create_directory(s.path() / "WEEKLY.ANS");
+              },
+              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY is a directory\n" + kTonight, 1},
+        CheckSetup{"a news file that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "WEEKLY.ASC"); },
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY cannot be read (no read permission, "
+              "or a FIFO)\n" + kTonight,
+              1},
+        CheckSetup{"a news file without read permission",
+              [](const auto& s, auto&) { setMode(s, "WEEKLY.ASC", fs::perms::none); },
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY cannot be read (no read permission, "
+              "or a FIFO)\n" + kTonight,
+              1, true},
+        CheckSetup{"a news file that links to a device",
+              [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ASC", "/dev/zero"); },
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY is a device, not a file\n" + kTonight,
+              1},
+        CheckSetup{"a news file that links to the terminal is not read",
+              [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ANS", "/dev/tty"); },
+              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY reaches the terminal through a link: a "
+              "run there waits for the keyboard, and a run without one (cron, a service) ends in the advice\n" +
+                  kTonight,
+              1},
+        CheckSetup{"a news file with a line of 32,767 bytes",
+              [](const auto& s, auto&) { s.write("WEEKLY.ASC", "SHORT\r\n" + kLongLine + "\r\n"); },
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY has a line of 32,767 bytes or more\n" +
+                  kTonight,
+              1},
+        CheckSetup{"a long news file with line feeds only",
+              [](const auto& s, auto&) {
+                std::string lines;
+                while (lines.size() < 40000) lines += "A LINE OF NEWS\n";
+                s.write("WEEKLY.ANS", lines);
+              },
+              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY has a line of 32,767 bytes or more "
+              "(its lines end in a line feed alone; each needs a carriage return and a line feed)\n" + kTonight,
+              1},
+        CheckSetup{"a short news file with line feeds only",
+              [](const auto& s, auto&) { s.write("WEEKLY.ANS", "FIRST LINE\nSECOND LINE\n"); },
+              "NEWS.CFG:5: warning: ANSI news file WEEKLY.ANS of entry WEEKLY: its lines end in a line feed "
+              "alone, so it is copied as one line; convert it once: unix2dos {DIR}/WEEKLY.ANS\n" + kTonight,
+              0},
+        // Targets.
+        CheckSetup{"a mono target with a refused character",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBS|NEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: error: mono target BBS|NEWS.ASC is refused: holds a character no name may hold (a "
+              "control character, \" + , : ; < = > [ ] | * or ?)\n" +
+                  tonightFor("WEEKLY", "BBS|NEWS.ASC"),
+              1},
+        CheckSetup{"a mono target in a missing directory",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nNOSUCH\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: error: mono target NOSUCH\\BBSNEWS.ASC its directory does not exist\n" +
+                  tonightFor("WEEKLY", "NOSUCH\\BBSNEWS.ASC"),
+              1},
+        CheckSetup{"an ANSI target in a directory whose long name the shaping shortens",
+              [](const auto& s, auto&) {
+                fs::create_directory(s.path() / "textfiles");
+                s.write("NEWS.CFG", "textfiles/BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+              },
+              "NEWS.CFG:1: error: ANSI target textfiles/BBSNEWS.ANS its directory does not exist (the directory "
+              "part textfiles is read as textfile.s, its DOS form, which is why it is not found: give the directory "
+              "a link with a short name, or start the run there)\n" +
+                  tonightFor("WEEKLY", "BBSNEWS.ASC", "textfiles/BBSNEWS.ANS"),
+              1},
+        CheckSetup{"a mono target whose TYPE command passes 124 characters",
+              [](const auto& s, auto&) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + typePassing124() + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+              },
+              "NEWS.CFG:2: error: mono target " + typePassing124() + ": its TYPE command would pass 124 characters\n" +
+                  tonightFor("WEEKLY", typePassing124()),
+              1},
+        CheckSetup{"a mono target that cannot be written",
+              [](const auto& s, auto&) { setMode(s, "BBSNEWS.ASC", fs::perms::owner_read | fs::perms::others_read); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC cannot be written (owned by {USER}; this check runs as "
+              "{USER})\n" + kTonight,
+              1, true},
+        CheckSetup{"a missing ANSI target in a directory that cannot be written",
+              [](const auto& s, auto&) {
+                fs::remove(s.path() / "BBSNEWS.ANS");
+                s.write("CURRENT.SCN", "");
+                giveToBoardUser(s, "CURRENT.SCN");
+                setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+              },
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS its directory is not writable\n" + kTonight, 1, true},
+        CheckSetup{"a mono target that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "BBSNEWS.ASC"); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a FIFO or a socket, not a file\n" + kTonight, 1},
+        CheckSetup{"an ANSI target that is a socket", [](const auto& s, auto&) { replaceWithSocket(s, "BBSNEWS.ANS"); },
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a FIFO or a socket, not a file\n" + kTonight, 1},
+        CheckSetup{"a mono target that links to a device",
+              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "/dev/zero"); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a device, not a file\n" + kTonight, 1},
+        CheckSetup{"a mono target that links to itself",
+              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "BBSNEWS.ASC"); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a link that leads to no place a file can be (a loop, "
+              "or a directory that does not exist)\n" + kTonight,
+              1},
+        CheckSetup{"an ANSI target that links into a missing directory",
+              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ANS", "NOSUCH/BBSNEWS.ANS"); },
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a link that leads to no place a file can be (a loop, "
+              "or a directory that does not exist)\n" + kTonight,
+              1},
+        CheckSetup{"an ANSI target that links to a file not yet made, in a directory that exists",
+              [](const auto& s, auto&) {
+                fs::create_directory(s.path() / "SHOWN");
+                replaceWithLink(s, "BBSNEWS.ANS", "SHOWN/BBSNEWS.ANS");
+              },
+              kTonight, 0},
+        // Targets that are files the run keeps.
+        CheckSetup{"a mono target that links to the entry's mono news file",
+              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "WEEKLY.ASC"); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is mono news file WEEKLY.ASC of entry WEEKLY on line 5 "
+              "under another name or a link; the copy refuses to overwrite its source\n" + kTonight,
+              1},
+        CheckSetup{"an ANSI target that spells a later entry's ANSI news file otherwise",
+              [](const auto& s, auto&) {
+                s.write("NEWS.CFG", ".\\events.ans\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n");
+              },
+              "NEWS.CFG:1: error: ANSI target .\\events.ans is ANSI news file EVENTS.ANS of entry EVENTS on line 6 "
+              "under another name or a link; the copy refuses to overwrite its source\n" +
+                  tonightFor("WEEKLY", "BBSNEWS.ASC", ".\\events.ans"),
+              1, false, 2},
+        CheckSetup{"a mono target that is the entry's ANSI news file",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nWEEKLY.ANS\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: error: mono target WEEKLY.ANS is ANSI news file WEEKLY.ANS of entry WEEKLY on line 5; "
+              "the run refuses to overwrite a file it keeps\n" +
+                  tonightFor("WEEKLY", "WEEKLY.ANS"),
+              1},
+        CheckSetup{"a mono target that is the configuration",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nnews.cfg\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: error: mono target news.cfg is the configuration NEWS.CFG; the run refuses to overwrite "
+              "a file it keeps\n" +
+                  tonightFor("WEEKLY", "news.cfg"),
+              1},
+        CheckSetup{"an ANSI target that is CURRENT.SCN",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "CURRENT.SCN\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:1: error: ANSI target CURRENT.SCN is the state file CURRENT.SCN; the run refuses to "
+              "overwrite a file it keeps\n" +
+                  tonightFor("WEEKLY", "BBSNEWS.ASC", "CURRENT.SCN"),
+              1},
+        CheckSetup{"two targets that are one file",
+              [](const auto& s, auto&) {
+                replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
+              },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
+              "copy would overwrite the mono one, so the run refuses both\n" + kTonight,
+              1},
+        // The state file.
+        CheckSetup{"CURRENT.SCN naming no entry",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "OLDNEWS\r\n");
+                s.write("OLDNEWS.ASC", "OLD\r\n");
+                s.write("OLDNEWS.ANS", "OLD\r\n");
+              },
+              "CURRENT.SCN: warning: names OLDNEWS, which is no entry; the rotation stays on it\n" +
+                  tonightFor("OLDNEWS"),
+              0},
+        CheckSetup{"CURRENT.SCN naming an entry in other letter case",
+              [](const auto& s, auto&) { s.write("CURRENT.SCN", "Weekly\r\n"); },
+              "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
+              "rotation stays on it\n" + tonightFor("Weekly"),
+              0},
+        CheckSetup{"CURRENT.SCN written with a line feed alone",
+              [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\n"); },
+              "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as EVENTS\\n, "
+              "fails and writes it back so: printf 'EVENTS\\r\\n' > CURRENT.SCN sets it right, or empty the file\n" +
+                  tonightFor("EVENTS\\n"),
+              1},
+        CheckSetup{"CURRENT.SCN that is a directory",
+              [](const auto& s, auto&) { fs::create_directory(s.path() / "CURRENT.SCN"); },
+              "CURRENT.SCN: error: cannot be read: is a directory\n" + kNoSelection, 1},
+        CheckSetup{"CURRENT.SCN that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "CURRENT.SCN"); },
+              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,
+              1},
+        CheckSetup{"CURRENT.SCN that cannot be read",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "EVENTS\r\n");
+                giveToBoardUser(s, "CURRENT.SCN");
+                setMode(s, "CURRENT.SCN", fs::perms::none);
+              },
+              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,
+              1, true},
+        CheckSetup{"CURRENT.SCN left behind by another user",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "EVENTS\r\n");
+                setMode(s, "CURRENT.SCN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+              },
+              "CURRENT.SCN: error: cannot be rewritten: Path/File access error (owned by {MAKER}; this check runs as "
+              "{USER})\n" + kNoSelection,
+              1, true},
+        CheckSetup{"a missing CURRENT.SCN in a directory that cannot be written",
+              [](const auto& s, auto&) {
+                setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+              },
+              "CURRENT.SCN: error: cannot be created: its directory is not writable\n" + kNoSelection, 1, true},
+        CheckSetup{"CURRENT.SCN that links into a missing directory",
+              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "NOSUCH/CURRENT.SCN"); },
+              "CURRENT.SCN: error: cannot be created: is a link that leads to no place a file can be (a loop, or a "
+              "directory that does not exist)\n" + kNoSelection,
+              1},
+        CheckSetup{"CURRENT.SCN that links to the terminal is not read",
+              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/tty"); },
+              "CURRENT.SCN: error: cannot be read: reaches the terminal through a link: a run there waits for the "
+              "keyboard, and a run without one (cron, a service) ends in the advice\n" + kNoSelection,
+              1},
+        // Where the programs start.
+        CheckSetup{"a start directory that has been deleted",
+              [](const auto&, auto& l) {
+                l.startIn = "GONE";
+                l.startDirectoryRemoved = true;
+                l.configName = "{DIR}/NEWS.CFG";
+              },
+              "CURRENT.SCN: error: cannot be read: needs the current directory, which is gone\n"
+              "{DIR}/NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a "
+              "directory cannot be looked up: the current directory is gone\n",
+              1},
+        CheckSetup{"a start directory whose path is longer than the system takes",
+              [](const auto& s, auto& l) {
+                makeDeepDirectory(s);
+                l.startIn = deepDirectory();
+                l.configName = "{DIR}/NEWS.CFG";
+                l.runShows = "File name too long\r\n";
+              },
+              "CURRENT.SCN: error: cannot be read: its path is longer than the system takes\n"
+              "{DIR}/NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a "
+              "directory are looked up in {START}\n",
+              1},
+        // The display's command interpreter.
+        CheckSetup{"COMSPEC naming a program", [](const auto&, auto& l) { l.environment = {"COMSPEC=/bin/true"}; },
+              kTonight, 0},
+        CheckSetup{"COMSPEC naming no program",
+              [](const auto& s, auto& l) { l.environment = {"COMSPEC=" + (s.path() / "COMMAND.COM").string()}; },
+              "COMSPEC: error: the display's command interpreter {DIR}/COMMAND.COM cannot be started (does not "
+              "exist); the run ends in the advice after the copies\n" + kTonight,
+              1, false, 1, true},
+        CheckSetup{"COMSPEC naming a file that is no program",
+              [](const auto&, auto& l) { l.environment = {"COMSPEC=/dev/null"}; },
+              "COMSPEC: error: the display's command interpreter /dev/null cannot be started (is not a program "
+              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              1, false, 1, true},
+        CheckSetup{"COMSPEC set but empty",
+              [](const auto&, auto& l) {
+                l.environment = {"COMSPEC="};
+                l.runShows = "Illegal function call in displayCurrentFiles\r\n";
+              },
+              "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
+              "program\n" + kTonight,
+              1, false, 1, true}),
+    newsjuggle::testing::NamedByLabel());
+
+// The check clears no screen and starts no program, whatever COMSPEC names.
+TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
+  ScratchDirectory scratch;
+  scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
+  scratch.write("WEEKLY.ASC", "NEWS\r\n");
+  scratch.write("WEEKLY.ANS", "NEWS\r\n");
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
+  testing::FaultInjectingHost host{real};
+  host.setEnvironment({"COMSPEC=/bin/true"});
+  host.setTerminal(true, true);
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckPassed) << host.console();
+  EXPECT_EQ(host.screenClears(), 0);
+  EXPECT_TRUE(host.programRuns().empty());
+}
+
+// Where the system cannot give the current directory for its length, every
+// name that needs it is said to be so.
+TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
+  ScratchDirectory scratch;
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
+  testing::FaultInjectingHost host{real};
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
+  EXPECT_EQ(host.console(),
+            "NEWS.CFG: error: the configuration needs the current directory, whose path is longer than the system "
+            "gives\n"
+            "NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a directory "
+            "cannot be looked up: the current directory's path is longer than the system gives\n");
+}
+
+// Findings that cannot be written end the check as --help ends there.
+TEST(CheckConfigurationAlone, OutputThatCannotBeWrittenEndsAsTheHelpDoes) {
+  ScratchDirectory scratch;
+  scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
+  scratch.write("WEEKLY.ASC", "NEWS\r\n");
+  scratch.write("WEEKLY.ANS", "NEWS\r\n");
+  auto statusTo = [&](std::vector<std::string> arguments) {
+    testing::BinaryStart toFull;
+    toFull.outputFile = "/dev/full";
+    return testing::runBinary(testing::newsjuggleBinary(), {std::move(arguments), {}, scratch.path(), kHangLimit}, toFull)
+        .exitStatus;
+  };
+  int help = statusTo({"--help"});
+  EXPECT_NE(help, 0);
+  EXPECT_EQ(statusTo({"--check", "NEWS.CFG"}), help);
+}
+
+TEST(CheckConfigurationUsage, TheOptionTakesExactlyOneConfigurationName) {
+  testing::ScratchDirectory scratch;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--check"}, {"--check", "NEWS.CFG", "MORE.CFG"}, {"--check", "  "}}) {
+    testing::BinaryRun run = testing::runBinary(testing::newsjuggleBinary(),
+                                                {arguments, {}, scratch.path(), std::chrono::milliseconds(10000)});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.output, "usage: newsjuggle --check CONFIG-FILE\n");
+  }
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+}  // namespace
+}  // namespace newsjuggle

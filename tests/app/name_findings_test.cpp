@@ -1,0 +1,45 @@
+#include "name_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace newsjuggle {
+namespace {
+
+struct NamePartCase {
+  std::string_view name;
+  std::string_view lastPart;
+  std::optional<std::string> reshaped;
+};
+
+TEST(NameFindings, TellTheLastPartAsWrittenAndWhatTheShapingMakesOfIt) {
+  const NamePartCase cases[] = {
+      {"NEWS.ANS", "NEWS.ANS", std::nullopt},
+      {"C:WEEKLYNEWS", "WEEKLYNEWS", "WEEKLYNE.WS"},
+      {"sub\\textfiles", "textfiles", "textfile.s"},
+      {"sub/news.ansi", "news.ansi", "news.ans"},
+      {"sub\\..", "", std::nullopt},
+      {"C:", "", std::nullopt},
+  };
+  for (const NamePartCase& c : cases) {
+    EXPECT_EQ(lastPartAsWritten(c.name), c.lastPart) << c.name;
+    NameResolution resolution = resolutionOf(c.name, std::vector<std::string>{"BBS"});
+    ASSERT_TRUE(resolution.name) << c.name;
+    EXPECT_EQ(reshapedLastPart(c.name, *resolution.name), c.reshaped) << c.name;
+  }
+}
+
+TEST(NameFindings, HintAtTheFirstDirectoryPartTheShapingChanges) {
+  EXPECT_EQ(directoryShapingHint("NEWS\\WEEKLY.ANS"), "");
+  EXPECT_EQ(directoryShapingHint("textfiles\\WEEKLYNEWS"),
+            " (the directory part textfiles is read as textfile.s, its DOS form, which is why it is not found: give "
+            "the directory a link with a short name, or start the run there)");
+  EXPECT_EQ(ruleText(NameRule::TooLong), "is longer than 129 characters once resolved");
+}
+
+}  // namespace
+}  // namespace newsjuggle

@@ -1,0 +1,102 @@
+#include "rotation_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/finding_lines.h"
+
+namespace newsjuggle {
+namespace {
+
+RotationConfig configWith(std::initializer_list<std::string> entries) {
+  RotationConfig config;
+  config.currentAnsiFile = "NEWS.ANS";
+  config.currentMonoFile = "NEWS.ASC";
+  config.ansiSuffix = ".ANS";
+  config.monoSuffix = ".ASC";
+  for (const std::string& entry : entries) config.entries[static_cast<std::size_t>(config.entryCount++)] = entry;
+  return config;
+}
+
+std::string linesOf(const std::vector<Finding>& findings) {
+  std::string lines;
+  for (const Finding& finding : findings) lines += testing::lineOf(finding);
+  return lines;
+}
+
+std::string linesOf(const std::optional<Finding>& finding) { return finding ? testing::lineOf(*finding) : ""; }
+
+struct RotationCase {
+  std::string_view label;
+  RotationConfig config;
+  std::string state;
+  std::vector<std::string> selections;
+  std::size_t repeatsFrom;
+  std::string leftOut;
+};
+
+TEST(RotationFindings, TellTheBlankAndRepeatedEntriesAndWhatTheRotationLeavesOut) {
+  const RotationCase cases[] = {
+      {"every entry in turn", configWith({"A", "B", "C"}), "B", {"C", "A", "B"}, 0, ""},
+      {"a blank entry wraps", configWith({"A", "", "C"}), "A", {"A"}, 0,
+       "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
+       "left out of the rotation: C\n"},
+      {"a state on the blank entry: C runs once, then A for ever", configWith({"A", "", "C"}), "", {"C", "A"}, 1,
+       "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
+       "left out of the rotation: C\n"},
+      {"a repeated entry matches only its first line", configWith({"A", "B", "A", "C"}), "C", {"A", "B"}, 0,
+       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched; left out of the rotation: C\n"},
+      {"a state no entry names stays", configWith({"A", "B"}), "X", {"X"}, 0, ""},
+      {"the rotation comes round after the state", configWith({"A", "B", ""}), "B", {"A", "B"}, 0,
+       "NEWS.CFG:7: warning: blank entry line: the entry before it wraps to the first entry\n"},
+  };
+  for (const RotationCase& c : cases) {
+    Rotation rotation = rotationFrom(c.config, c.state);
+    EXPECT_EQ(rotation.selections, c.selections) << c.label;
+    EXPECT_EQ(rotation.repeatsFrom, c.repeatsFrom) << c.label;
+    EXPECT_EQ(linesOf(leftOutEntryFindings(c.config, "NEWS.CFG", rotation)), c.leftOut) << c.label;
+  }
+}
+
+struct StateCase {
+  std::string_view label;
+  std::string state;
+  std::string findings;
+};
+
+TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
+  const RotationConfig config = configWith({"Weekly", "MONTHLY"});
+  const StateCase cases[] = {
+      {"an entry", "Weekly", ""},
+      {"no state yet", "", ""},
+      {"no entry", "DAILY",
+       "CURRENT.SCN: warning: names DAILY, which is no entry; the rotation stays on it\n"},
+      {"another letter case", "WEEKLY",
+       "CURRENT.SCN: warning: names WEEKLY, which line 5 spells Weekly; letter case counts, so the rotation "
+       "stays on it\n"},
+  };
+  for (const StateCase& c : cases) EXPECT_EQ(linesOf(stateEntryFinding(config, c.state)), c.findings) << c.label;
+  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly")), "");
+  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly\nX")),
+            "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as Weekly\\nX, "
+            "fails and writes it back so: printf 'Weekly\\r\\n' > CURRENT.SCN sets it right, or empty the file\n");
+}
+
+TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {
+  RotationConfig config = configWith({"A", " B", "C ", "D"});
+  config.monoSuffix = ".ASC ";
+  EXPECT_EQ(linesOf(blanksAtEndsFindings(config, "NEWS.CFG")),
+            "NEWS.CFG:4: warning: blanks at the start or end of the line are part of the name\n"
+            "NEWS.CFG:6: warning: blanks at the start or end of the line are part of the name\n"
+            "NEWS.CFG:7: warning: blanks at the start or end of the line are part of the name\n");
+  EXPECT_EQ(entryPlace(config, "NEWS.CFG", "D"), (Place{"NEWS.CFG", 8}));
+  EXPECT_EQ(entryPlace(config, "NEWS.CFG", "E"), (Place{"CURRENT.SCN", std::nullopt}));
+}
+
+}  // namespace
+}  // namespace newsjuggle

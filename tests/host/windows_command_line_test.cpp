@@ -1,0 +1,52 @@
+#include "windows_command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace newsjuggle::host {
+namespace {
+
+struct QuotingCase {
+  std::wstring argument;
+  std::wstring quoted;
+};
+
+TEST(QuotedArgument, DoublesTheBackslashesBeforeAQuoteAndAtTheEnd) {
+  const QuotingCase cases[] = {
+      {L"", L"\"\""},
+      {L"C:\\COMMAND.COM", L"\"C:\\COMMAND.COM\""},
+      {L"C:\\Program Files\\cmd.exe", L"\"C:\\Program Files\\cmd.exe\""},
+      {L"C:\\DOS\\", L"\"C:\\DOS\\\\\""},
+      {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
+      {L"a\\\"b", L"\"a\\\\\\\"b\""},
+  };
+  for (const QuotingCase& c : cases) EXPECT_EQ(quotedArgument(c.argument), c.quoted);
+}
+
+struct CommandLineCase {
+  std::vector<std::wstring> arguments;
+  std::optional<std::wstring> line;
+};
+
+TEST(InterpreterCommandLine, PutsTheOperandInQuotesAndStartsNoneItCannotProtect) {
+  const std::wstring path = L"C:\\DOS\\COMMAND.COM";
+  const CommandLineCase cases[] = {
+      {{}, L"\"C:\\DOS\\COMMAND.COM\""},
+      {{L"/C", L"TYPE NEWS.ANS"}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE \"NEWS.ANS\""},
+      {{L"/C", L"TYPE A&B|C<D>E^F(G)"}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE \"A&B|C<D>E^F(G)\""},
+      {{L"/C", L"TYPE WEEKLY NEWS"}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE \"WEEKLY NEWS\""},
+      {{L"/C", L"TYPE"}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE"},
+      {{L"/C", L"TYPE "}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE"},
+      {{L"/C", L"TYPE %PATH%"}, std::nullopt},
+      {{L"/C", L"TYPE A\"B"}, std::nullopt},
+  };
+  for (const CommandLineCase& c : cases) {
+    EXPECT_EQ(interpreterCommandLine(path, c.arguments), c.line) << (c.arguments.empty() ? L"" : c.arguments.back());
+  }
+}
+
+}  // namespace
+}  // namespace newsjuggle::host
