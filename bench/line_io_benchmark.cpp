@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "posix_host.h"
-#include "memory_host.h"
+#include "testkit/memory_host.h"
 #include "news_copy.h"
 #include "text_line_file.h"
 

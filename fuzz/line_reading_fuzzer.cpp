@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "dos_string.h"
-#include "memory_host.h"
+#include "testkit/memory_host.h"
 #include "property.h"
-#include "reference_lines.h"
+#include "testkit/reference_lines.h"
 #include "text_line_file.h"
 
 namespace newsjuggle::fuzzing {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 
 namespace newsjuggle::fuzzing {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "dos_string.h"
-#include "memory_host.h"
+#include "testkit/memory_host.h"
 #include "property.h"
-#include "reference_lines.h"
+#include "testkit/reference_lines.h"
 #include "rotation_config.h"
 #include "rotation_state.h"
 

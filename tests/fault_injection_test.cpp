@@ -7,13 +7,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "console_texts.h"
-#include "posix_host.h"
+#include "system_host.h"
 #include "run_sequence.h"
 #include "support/console_endings.h"
 #include "support/fault_injecting_host.h"
@@ -76,7 +77,7 @@ void layOut(const testing::ScratchDirectory& scratch, const Fixture& fixture) {
 
 std::set<std::string> namesIn(const std::filesystem::path& directory) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -155,22 +156,30 @@ class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
   const Fixture& fixture() const { return fixture_; }
 
   // One whole run over a fresh copy of the fixture, with the fault at the
-  // nth call (none for 0); returns the console and how many calls there were.
-  Outcome runWithFaultAt(int nth, int& callsOfTheKind) {
+  // call the target names (none without one); gives the calls of the kind
+  // the run made.
+  Outcome runWithFaultAt(const std::optional<testing::FaultTarget>& target,
+                         std::vector<testing::FaultTarget>& callsOfTheKind) {
     layOut(scratch_, fixture_);
-    host::PosixHost real(nullptr);
-    testing::FaultInjectingHost host(real);
+    std::unique_ptr<host::Host> real = host::makeSystemHost();
+    testing::FaultInjectingHost host(*real);
     host.setEnvironment({"COMSPEC=C:\\COMMAND.COM"});
-    if (nth > 0 && fault().identifiedAs) {
-      host.identifyAs(nth, *fault().identifiedAs);
-    } else if (nth > 0 && fault().staysFailing) {
-      host.failFrom(call(), nth, fault().condition, fault().bytesThrough);
-    } else if (nth > 0) {
-      host.failCall(call(), nth, fault().condition, fault().bytesThrough);
+    if (target && fault().identifiedAs) {
+      host.identifyAs(*target, *fault().identifiedAs);
+    } else if (target && fault().staysFailing) {
+      host.failFrom(*target, fault().condition, fault().bytesThrough);
+    } else if (target) {
+      host.fail(*target, fault().condition, fault().bytesThrough);
     }
     int status = runNewsJuggle(host, kConfig);
-    callsOfTheKind = host.callCount(call());
-    return {host.console(), status, nth > 0 && callsOfTheKind >= nth};
+    callsOfTheKind.clear();
+    bool reached = false;
+    for (const testing::FaultTarget& made : host.callsMade()) {
+      if (made.call != call()) continue;
+      callsOfTheKind.push_back(made);
+      reached = reached || (target && made.file == target->file && made.occurrence == target->occurrence);
+    }
+    return {host.console(), status, reached};
   }
 
   void resetScratch() {
@@ -231,22 +240,23 @@ class RunWithHostFault : public ::testing::TestWithParam<FaultCase> {
 };
 
 TEST_P(RunWithHostFault, EndsCleanlyAndLosesNothingWhicheverCallFails) {
-  int calls = 0;
-  Outcome clean = runWithFaultAt(0, calls);
+  std::vector<testing::FaultTarget> calls;
+  Outcome clean = runWithFaultAt(std::nullopt, calls);
   ASSERT_TRUE(clean.console.ends_with(testing::closingRuleLine()));
   ASSERT_EQ(scratch_.read(kMonoTarget), fixture_.newMono);
   ASSERT_EQ(scratch_.read(kAnsiTarget), fixture_.newAnsi);
   bool canBeAbsent = call() == HostCall::Seek && !fixture_.stateFileExists;
   if (!canBeAbsent) {
-    ASSERT_GT(calls, 0) << "a clean run makes this call";
+    ASSERT_FALSE(calls.empty()) << "a clean run makes this call";
   }
   std::set<std::string> namesBefore = namesIn(scratch_.path());
 
-  for (int nth = 1; nth <= calls; ++nth) {
-    SCOPED_TRACE("fault at call " + std::to_string(nth) + " of " + std::to_string(calls));
+  // Each call the clean run made, named by its file, fails in a run of its own.
+  for (const testing::FaultTarget& target : calls) {
+    SCOPED_TRACE("fault at call " + std::to_string(target.occurrence) + " on \"" + target.file + "\"");
     resetScratch();
-    int callsWithFault = 0;
-    Outcome outcome = runWithFaultAt(nth, callsWithFault);
+    std::vector<testing::FaultTarget> callsWithFault;
+    Outcome outcome = runWithFaultAt(target, callsWithFault);
     expectCleanEnd(outcome);
     expectNothingLost(namesBefore);
   }

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "reference_lines.h"
+#include "testkit/reference_lines.h"
 #include "support/binary_run.h"
 #include "support/console_endings.h"
 #include "support/scratch_directory.h"

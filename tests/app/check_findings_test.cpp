@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "support/finding_lines.h"
+
 namespace newsjuggle {
 namespace {
 
@@ -20,7 +22,7 @@ TEST(FindingLine, PlacesTheSeverityAndEscapesEveryControlCharacter) {
       {{Severity::Note, {"NEWS.CFG", std::nullopt}, "a\nb\rc\td\x01\x7F\xE4"}, "NEWS.CFG: note: a\\nb\\rc\\td\\x01\\x7F\xE4\n"},
       {{Severity::Note, {"N\tEWS", 1}, ""}, "N\\tEWS:1: note: \n"},
   };
-  for (const FindingLineCase& c : cases) EXPECT_EQ(findingLine(c.finding), c.line);
+  for (const FindingLineCase& c : cases) EXPECT_EQ(testing::lineOf(c.finding), c.line);
 }
 
 TEST(WithThousands, GroupsTheDigitsInThrees) {

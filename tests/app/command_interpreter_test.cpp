@@ -4,26 +4,34 @@
 
 #include <filesystem>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
+#include "system_host.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
 
 using host::FileKind;
-using host::PosixHost;
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
 
 bool machineHasCommandCom() { return std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com"); }
 
 class RunCommand : public ::testing::Test {
  protected:
   testing::ScratchDirectory scratch;
-  PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
 };
 
@@ -65,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterpreterCase{"the name in lower case is another variable", {"comspec=/x"}, std::nullopt},
         InterpreterCase{"a longer name is another variable", {"COMSPECX=/x"}, std::nullopt},
         InterpreterCase{"the name must begin the string", {"XCOMSPEC=/x"}, std::nullopt}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunCommand, RefusesACommandLongerThan124CharactersBeforeRunningAnything) {
   host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
@@ -97,13 +105,18 @@ class RunCommandStandIn : public RunCommand, public ::testing::WithParamInterfac
     scratch.write("SUB/DEEP.TXT", "DEEP\r\n");
     scratch.write("BIG.TXT", std::string(100000, 'b') + "\x1a" + "c");
     scratch.write("EARLY.TXT", std::string(1000, 'e') + "\x1a" + std::string(100000, 'c'));
-    // Disk files under names the run treats as devices.
+#ifndef _WIN32
+    // Disk files under names the run treats as devices (Windows has none).
     scratch.write("aux", "DISK FILE AUX\r\n");
     scratch.write("con", "DISK FILE CON\r\n");
+#endif
   }
 };
 
 TEST_P(RunCommandStandIn, TypesTheFileUpToItsEndOfFileMark) {
+  if (kOnWindows && GetParam().command.find("\\DEV\\") != std::string::npos) {
+    GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+  }
   CommandInterpreter{host}.run(GetParam().command);
   EXPECT_EQ(host.console(), GetParam().console);
   EXPECT_TRUE(host.programRuns().empty());
@@ -128,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"a missing name", "TYPE ", "Required parameter missing\r\n"},
         StandInCase{"another command", "DIR", "Bad command or file name\r\n"},
         StandInCase{"a verb with more letters", "TYPES NEWS.TXT", "Bad command or file name\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // A file is read in pieces of its own size rounded up to whole pages, at
 // most 128 KiB; the memory is kept for the next file and grown only when
@@ -149,7 +162,7 @@ TEST_F(RunCommandStandIn, ReadsInPiecesOfTheFilesSizeInWholePagesUpToTheLargest)
 // bytes without end, or none ever.
 TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
   for (FileKind kind : {FileKind::OtherDevice, FileKind::NotAFile, FileKind::Terminal, FileKind::Directory}) {
-    host.identifyAs(host.callCount(testing::HostCall::Identify) + 1, kind);
+    host.identifyAs({testing::HostCall::Identify, "NEWS.TXT"}, kind);
     CommandInterpreter{host}.run("TYPE NEWS.TXT");
   }
   EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
@@ -157,7 +170,8 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 }
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
+  if (kOnWindows) GTEST_SKIP() << "\\dev\\null, the name that needs no directory, names the null device on POSIX hosts only";
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   CommandInterpreter{host}.run("TYPE NEWS.TXT");
   CommandInterpreter{host}.run("TYPE \\dev\\null");
   EXPECT_EQ(host.console(), "File not found\r\n");
@@ -165,7 +179,7 @@ TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
 }
 
 TEST_F(RunCommandStandIn, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
   CommandInterpreter{host}.run("TYPE NEWS.TXT");
   EXPECT_EQ(host.console(), "File name too long\r\n");
 }

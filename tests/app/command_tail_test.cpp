@@ -1,4 +1,5 @@
 #include "command_tail.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"no splitting at blanks", "a.cfg b.cfg", "A.CFG B.CFG"},
                       TailCase{"ends at the carriage return", "news.cfg\rrest", "NEWS.CFG"},
                       TailCase{"ends at 00h", "news.cfg\0rest"s, "NEWS.CFG"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

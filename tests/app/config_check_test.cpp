@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
+#include "system_host.h"
 #include "support/binary_run.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -650,7 +653,7 @@ INSTANTIATE_TEST_SUITE_P(
               "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
               "program\n" + kTonight,
               1, false, 1, true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // The check clears no screen and starts no program, whatever COMSPEC names.
 TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
@@ -658,7 +661,8 @@ TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
   scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
   scratch.write("WEEKLY.ASC", "NEWS\r\n");
   scratch.write("WEEKLY.ANS", "NEWS\r\n");
-  host::PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
   host.setEnvironment({"COMSPEC=/bin/true"});
   host.setTerminal(true, true);
@@ -671,9 +675,10 @@ TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
 // name that needs it is said to be so.
 TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
   ScratchDirectory scratch;
-  host::PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   testing::FaultInjectingHost host{real};
-  host.failFrom(testing::HostCall::CurrentDirectory, 1, host::Condition::NameTooLong);
+  host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
   EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
   EXPECT_EQ(host.console(),
             "NEWS.CFG: error: the configuration needs the current directory, whose path is longer than the system "

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportError,
     ::testing::Values(AdviceCase{"no entry yet", "", " AND MAKE SURE THE [] FILE"},
                       AdviceCase{"an entry as written", " weekly ", " AND MAKE SURE THE [ weekly ] FILE"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(Display, AnEntryTooLongToNameInTheAdviceFailsTheReport) {
   std::string entry(kMaxStringLength - 5, 'E');

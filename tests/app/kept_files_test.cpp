@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -22,13 +23,13 @@ class KeptFiles : public testing::ScratchFilesTest {
     scratch.write("WEEKLY.ANS", "ansi\r\n");
     scratch.write("BBSNEWS.ASC", "old\r\n");
     std::filesystem::create_hard_link(scratch.path() / "WEEKLY.ANS", scratch.path() / "HARD.LNK");
-    std::filesystem::create_symlink("NEWS.CFG", scratch.path() / "SOFT.LNK");
-    std::filesystem::create_symlink("WEEKLY.ASC", scratch.path() / "weekly.txt");
+    symbolicLinks = scratch.symlink("NEWS.CFG", "SOFT.LNK") && scratch.symlink("WEEKLY.ASC", "weekly.txt");
     config.monoSuffix = ".ASC";
     config.ansiSuffix = ".ANS";
   }
 
   RotationConfig config;
+  bool symbolicLinks = false;
 };
 
 TEST(KeptFilesOf, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
@@ -59,6 +60,8 @@ class KeptFileTarget : public KeptFiles, public ::testing::WithParamInterface<Ta
 
 TEST_P(KeptFileTarget, IsTheKeptFileItNames) {
   const TargetCase& c = GetParam();
+  bool throughALink = c.target == "SOFT.LNK" || c.target == "WEEKLY.TXT";
+  if (!symbolicLinks && throughALink) GTEST_SKIP() << "this system makes no symbolic links";
   EXPECT_EQ(keptFileTargetIs(host, c.target, keptFilesOf("NEWS.CFG", config, "WEEKLY")), c.kept);
 }
 
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"the console", "CON", std::nullopt},
                       TargetCase{"a name that does not resolve", "BBS+NEWS.ASC", std::nullopt},
                       TargetCase{"an empty name", "", std::nullopt}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // A state file not made yet is still kept, by its name.
 TEST_F(KeptFiles, TheStateFileCountsBeforeItExists) {

@@ -1,7 +1,8 @@
 #include "news_copy.h"
 
+#ifndef _WIN32
 #include <sys/mount.h>
-#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)},
         CopyCase{"an empty line with one byte of the buffer left", std::string(4997, 'x') + "\r\n\r\nB\r\n",
                  std::string(4997, 'x') + "\r\n\r\nB\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {
   scratch.write("BBSNEWS.ASC", kOldTarget);
@@ -92,7 +93,8 @@ TEST_F(CopyNewsFile, AMissingSourceLeavesTheTargetUntouched) {
 
 struct SameFileCase {
   const char* what;
-  std::function<void(const testing::ScratchDirectory&)> makeTarget;
+  // False where the system cannot make the target.
+  std::function<bool(const testing::ScratchDirectory&)> makeTarget;
   const char* target;
 };
 
@@ -104,7 +106,7 @@ TEST_P(CopyNewsFileOntoItsSource, IsRefusedAndLeavesBothFilesUntouched) {
   const SameFileCase& c = GetParam();
   const std::string source = "WEEKLY NEWS\r\n";
   scratch.write("WEEKLY.ASC", source);
-  c.makeTarget(scratch);
+  if (!c.makeTarget(scratch)) GTEST_SKIP() << "this system makes no symbolic links";
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", c.target); }), ErrorNumber::FileAlreadyOpen);
   files.closeAll();
   EXPECT_EQ(scratch.read("WEEKLY.ASC"), source);
@@ -113,26 +115,27 @@ TEST_P(CopyNewsFileOntoItsSource, IsRefusedAndLeavesBothFilesUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyNewsFileOntoItsSource,
     ::testing::Values(
-        SameFileCase{"the same name in lower case", [](const auto&) {}, "weekly.asc"},
-        SameFileCase{"the same name through the current directory", [](const auto&) {}, ".\\WEEKLY.ASC"},
-        SameFileCase{"the same name with the drive", [](const auto&) {}, "c:WEEKLY.ASC"},
+        SameFileCase{"the same name in lower case", [](const auto&) { return true; }, "weekly.asc"},
+        SameFileCase{"the same name through the current directory", [](const auto&) { return true; }, ".\\WEEKLY.ASC"},
+        SameFileCase{"the same name with the drive", [](const auto&) { return true; }, "c:WEEKLY.ASC"},
         SameFileCase{"a hard link",
                      [](const testing::ScratchDirectory& s) {
                        std::filesystem::create_hard_link(s.path() / "WEEKLY.ASC", s.path() / "OTHER.ASC");
+                       return true;
                      },
                      "OTHER.ASC"},
         SameFileCase{"a symbolic link",
                      [](const testing::ScratchDirectory& s) {
-                       std::filesystem::create_symlink(s.path() / "WEEKLY.ASC", s.path() / "OTHER.ASC");
+                       return s.symlink(s.path() / "WEEKLY.ASC", "OTHER.ASC");
                      },
                      "OTHER.ASC"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, APartialWriteIsADiskFullThatKeepsWhatReachedTheTarget) {
   const std::string source = numberedLines(300);  // 15,000 bytes: three full buffers
   scratch.write("WEEKLY.ASC", source);
   scratch.write("BBSNEWS.ASC", kOldTarget);
-  host.failCall(HostCall::Write, 2, host::Condition::NoSpace, 1234);
+  host.fail({HostCall::Write, "BBSNEWS.ASC", 2}, host::Condition::NoSpace, 1234);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DiskFull);
   EXPECT_FALSE(files.isOpen(2)) << "the failed write closes the target";
   EXPECT_TRUE(files.isOpen(1)) << "the source stays open for the error report to close";
@@ -156,7 +159,7 @@ TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
   // The first refill ends inside the long line; the second fails.
   scratch.write("WEEKLY.ASC", std::string(kNewsBufferSize / 2, '\0') + "A\r\n" + std::string(3000, 'x') + "\r\nB\r\n");
   scratch.write("BBSNEWS.ASC", kOldTarget);
-  host.failCall(HostCall::Read, 2, host::Condition::IoError);
+  host.fail({HostCall::Read, "WEEKLY.ASC", 2}, host::Condition::IoError);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), ErrorNumber::DeviceIoError);
   files.closeAll();
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "A\r\n");
@@ -168,7 +171,7 @@ TEST_F(CopyNewsFile, AReadErrorWithinALineKeepsOnlyTheLinesBeforeIt) {
 struct EarlyFailureCase {
   const char* what;
   std::string source;
-  int failingRead;  // 0: none injected
+  int failingRead;  // which read of the source fails; 0: none
   ErrorNumber expected;
 };
 
@@ -181,7 +184,7 @@ TEST_P(CopyNewsFileFailingEarly, LeavesTheTargetByteForByteAsItWas) {
   const std::string oldTarget = "OLD NEWS\r\nwithout an ending";
   scratch.write("WEEKLY.ASC", c.source);
   scratch.write("BBSNEWS.ASC", oldTarget);
-  if (c.failingRead != 0) host.failCall(HostCall::Read, c.failingRead, host::Condition::IoError);
+  if (c.failingRead != 0) host.fail({HostCall::Read, "WEEKLY.ASC", c.failingRead}, host::Condition::IoError);
   EXPECT_EQ(testing::raisedBy([&] { copyNewsFile(files, "WEEKLY.ASC", "BBSNEWS.ASC"); }), c.expected);
   EXPECT_FALSE(files.isOpen(2));
   files.closeAll();
@@ -205,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyFailureCase{"a read error on the first read", "A\r\nB\r\n", 1, ErrorNumber::DeviceIoError},
         EarlyFailureCase{"a read error within the first line", std::string(6000, 'x') + "\r\n", 2,
                          ErrorNumber::DeviceIoError}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(CopyNewsFile, ReadsAndWritesWholeBuffers) {
   const std::string source = numberedLines(247);  // 12,350 bytes
@@ -265,6 +268,9 @@ class CopyNewsFileOntoAFullDisk : public CopyNewsFile {
   static constexpr std::size_t kDiskBytes = 16 * 1024;
   bool mounted = false;
 
+#ifdef _WIN32
+  void SetUp() override { GTEST_SKIP() << "Windows mounts no tmpfs; disk full is covered through the host double"; }
+#else
   void SetUp() override {
     std::filesystem::create_directory(scratch.path() / kMountPoint);
     std::string options = "size=" + std::to_string(kDiskBytes);
@@ -278,6 +284,7 @@ class CopyNewsFileOntoAFullDisk : public CopyNewsFile {
   void TearDown() override {
     if (mounted) ::umount2((scratch.path() / kMountPoint).c_str(), MNT_DETACH);
   }
+#endif
 };
 
 TEST_F(CopyNewsFileOntoAFullDisk, RaisesDiskFullAndKeepsWhatFitted) {

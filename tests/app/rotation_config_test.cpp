@@ -4,12 +4,14 @@
 
 #include <array>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
-#include "support/raised_error.h"
+#include "system_host.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -44,8 +46,8 @@ void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.what; }
 class LoadRotationConfig : public ::testing::TestWithParam<LoadCase> {
  protected:
   testing::ScratchDirectory scratch;
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
 };
 
 TEST_P(LoadRotationConfig, FillsTheFieldsLineByLine) {
@@ -89,12 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"an empty file", "", Header{}, {}, ErrorNumber::InputPastEndOfFile},
         LoadCase{"line feeds only read as one line", "A\nM\n.ANS\n.ASC\nE\n", Header{"A\nM\n.ANS\n.ASC\nE\n", "", "", ""},
                  {}, ErrorNumber::InputPastEndOfFile}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
   testing::ScratchDirectory scratch;
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
   RotationConfig config;
   EXPECT_EQ(testing::raisedBy([&] { loadRotationConfig(files, "NEWS.CFG", config); }), ErrorNumber::FileNotFound);
   EXPECT_EQ(config.currentAnsiFile, "");
@@ -105,8 +107,8 @@ TEST(LoadRotationConfigOpen, AMissingFileLeavesEverythingEmpty) {
 TEST(LoadRotationConfigOpen, ClosesTheFileAfterLoading) {
   testing::ScratchDirectory scratch;
   scratch.write("NEWS.CFG", kHeader + "A\r\n");
-  host::PosixHost host{nullptr};
-  FileTable files{host};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  FileTable files{*system};
   RotationConfig config;
   loadRotationConfig(files, "NEWS.CFG", config);
   EXPECT_FALSE(files.isOpen(1));

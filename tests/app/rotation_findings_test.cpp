@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/finding_lines.h"
+
 namespace newsjuggle {
 namespace {
 
@@ -23,11 +25,11 @@ RotationConfig configWith(std::initializer_list<std::string> entries) {
 
 std::string linesOf(const std::vector<Finding>& findings) {
   std::string lines;
-  for (const Finding& finding : findings) lines += findingLine(finding);
+  for (const Finding& finding : findings) lines += testing::lineOf(finding);
   return lines;
 }
 
-std::string linesOf(const std::optional<Finding>& finding) { return finding ? findingLine(*finding) : ""; }
+std::string linesOf(const std::optional<Finding>& finding) { return finding ? testing::lineOf(*finding) : ""; }
 
 struct RotationCase {
   std::string_view label;

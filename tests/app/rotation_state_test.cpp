@@ -1,17 +1,17 @@
 #include "rotation_state.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/fault_injecting_host.h"
-#include "support/raised_error.h"
+#include "testkit/raised_error.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"no entries keep any state", {}, "X", {"X"}},
         SelectionCase{"a single entry selects itself", {"A"}, "A", {"A", "A"}},
         SelectionCase{"blanks count in a name", {"A", "B"}, "A ", {"A "}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
   std::vector<std::string> entries;
@@ -67,13 +67,11 @@ TEST(SelectNextEntry, WrapsAfterTheFortiethEntry) {
   EXPECT_EQ(selectNextEntry(configWith(entries), "E39"), "E40");
 }
 
-class AdvanceRotation : public testing::ScratchFilesTest {};
-
-std::uintmax_t inodeOf(const std::filesystem::path& path) {
-  struct stat status{};
-  ::stat(path.c_str(), &status);
-  return status.st_ino;
-}
+class AdvanceRotation : public testing::ScratchFilesTest {
+ protected:
+  // The file's number on its file system, as the system tells it.
+  std::uint64_t fileNumberOf(const std::string& name) { return real.identifyPath(name).value.inode; }
+};
 
 struct StateFileCase {
   const char* what;
@@ -90,18 +88,17 @@ class AdvanceRotationStateFile : public AdvanceRotation, public ::testing::WithP
 // mode and a lock held on it stay.
 TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
   const StateFileCase& c = GetParam();
-  const std::filesystem::path state = scratch.path() / "CURRENT.SCN";
-  std::optional<std::uintmax_t> inodeBefore;
+  std::optional<std::uint64_t> inodeBefore;
   if (c.stateFile) {
     scratch.write("CURRENT.SCN", *c.stateFile);
-    inodeBefore = inodeOf(state);
+    inodeBefore = fileNumberOf("CURRENT.SCN");
   }
   std::string current;
   advanceRotation(files, configWith({"A", "B", "AB"}), current);
   EXPECT_EQ(current, c.selected);
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.selected + "\r\n");
   if (inodeBefore) {
-    EXPECT_EQ(inodeOf(state), *inodeBefore) << "the state file was replaced";
+    EXPECT_EQ(fileNumberOf("CURRENT.SCN"), *inodeBefore) << "the state file was replaced";
   }
   EXPECT_FALSE(files.isOpen(1));
 }
@@ -116,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StateFileCase{"a state file that begins with an end-of-file mark", "\x1a" "B\r\n", "A"},
                       StateFileCase{"a trailing blank makes an unknown name, which stays", "A \r\n", "A "},
                       StateFileCase{"the last entry wraps to the first", "AB\r\n", "A"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // The first open (the one that makes sure the file exists) leaves an existing
 // state file as it is, even one ending in an end-of-file mark, where an
@@ -124,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
   const std::string state = "B\r\n\x1a";
   scratch.write("CURRENT.SCN", state);
-  host.failCall(testing::HostCall::OpenFile, 2, host::Condition::AccessRefused);
+  host.fail({HostCall::OpenFile, "CURRENT.SCN", 2}, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);
@@ -134,7 +131,7 @@ TEST_F(AdvanceRotation, LeavesTheStateFileAsItWasWhenReadingItFails) {
 
 TEST_F(AdvanceRotation, AFailedRewriteStillNamesTheSelectedEntry) {
   scratch.write("CURRENT.SCN", "A\r\n");
-  host.failCall(testing::HostCall::OpenFile, 3, host::Condition::AccessRefused);
+  host.fail({HostCall::OpenFile, "CURRENT.SCN", 3}, host::Condition::AccessRefused);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B"}), current); }),
             ErrorNumber::PathFileAccessError);
@@ -160,7 +157,7 @@ class AdvanceRotationFailedRewrite : public AdvanceRotation,
 TEST_P(AdvanceRotationFailedRewrite, KeepsTheEntryTheFileHeld) {
   const FailedRewriteCase& c = GetParam();
   if (c.stateFile) scratch.write("CURRENT.SCN", *c.stateFile);
-  host.failCall(c.failing, 1, host::Condition::NoSpace, c.partialBytes);
+  host.fail({c.failing, "CURRENT.SCN"}, host::Condition::NoSpace, c.partialBytes);
   std::string current;
   EXPECT_EQ(testing::raisedBy([&] { advanceRotation(files, configWith({"A", "B", "LONGER"}), current); }),
             ErrorNumber::DiskFull);
@@ -179,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRewriteCase{"a new state file", std::nullopt, HostCall::Write, 1, ""},
         FailedRewriteCase{"the old rest not cut away after the new entry", "LONGER\r\nB\r\n",
                           HostCall::Truncate, 0, "LONGER\r\nB\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
         FailedRunCase{"a state file that cannot be made, on a read-only disk",
-                      [](const auto&, auto& h) { h.failCall(HostCall::OpenFile, 2, host::Condition::ReadOnly); },
+                      [](const auto&, auto& h) { h.fail({HostCall::OpenFile, "CURRENT.SCN"}, host::Condition::ReadOnly); },
                       advice("") + display("BBSNEWS.ASC", "BBSNEWS.ANS"),
                       {"TYPE BBSNEWS.ASC", "TYPE BBSNEWS.ANS"},
                       ""},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       advice("WEEKLY") + display("weekly.asc", "BBSNEWS.ANS"),
                       {"TYPE weekly.asc", "TYPE BBSNEWS.ANS"},
                       "WEEKLY\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 struct KeptTargetCase {
   const char* what;
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeptTargetCase{"an ANSI target that is the state file", "BBSNEWS.ASC", "current.scn"},
                       KeptTargetCase{"a mono target that is the entry's ANSI news file", "WEEKLY.ANS", "BBSNEWS.ANS"},
                       KeptTargetCase{"an ANSI target linked to the configuration", "BBSNEWS.ASC", "CFG.LNK"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // Where in the run's calls the first (or last) call of a kind, or the first
 // open of a file, came; -1 when it did not come.
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleSharing,
                          ::testing::Values(SharingCase{"both copies done", ""},
                                            SharingCase{"the mono copy failed", "WEEKLY.ASC"},
                                            SharingCase{"the ANSI copy failed", "WEEKLY.ANS"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunNewsJuggle, WhereTheFileSystemHasNoLocksTheRunGoesOn) {
   host.setDirectoryLock(host::DirectoryLock::Unavailable);
@@ -275,10 +275,10 @@ TEST_P(RunNewsJuggleInterpreterStart, EndsThroughTheFatalReport) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                          ::testing::Values(StartFailureCase{host::Condition::OutOfMemory, "Out of memory in displayCurrentFiles"},
                                            StartFailureCase{host::Condition::NoSuchFile, "Illegal function call in displayCurrentFiles"}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
-  host.failCall(HostCall::RunProgram, 2, host::Condition::NoSuchFile);
+  host.fail({HostCall::RunProgram, kComspec, 2}, host::Condition::NoSuchFile);  // the ANSI file's display
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
   EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") +
                                 advice("WEEKLY") + display("BBSNEWS.ASC", "BBSNEWS.ANS"));
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const auto& s, auto&) { std::filesystem::remove(s.path() / "WEEKLY.ASC"); }, 1},
                       EndCase{"the fatal report", "NEWS.CFG",
                               [](const auto&, auto& h) { h.setProgramStartError(host::Condition::NoSuchFile); }, 1}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 struct KeyWaitCase {
   bool inputIsTerminal;
@@ -347,7 +347,7 @@ TEST_P(RunNewsJuggleKeyWait, TheFatalReportWaitsOnlyAtATerminal) {
 INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,
                          ::testing::Values(KeyWaitCase{true, true, true}, KeyWaitCase{true, false, false},
                                            KeyWaitCase{false, true, false}, KeyWaitCase{false, false, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

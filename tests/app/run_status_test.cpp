@@ -1,4 +1,5 @@
 #include "run_status.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"failed, set to 0", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS=0"}, 0},
                       StatusCase{"failed, set empty", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS="}, 0},
                       StatusCase{"failed, another name", RunEnd::Failed, {"XNEWSJUGGLE_FAILURE_STATUS=1"}, 0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

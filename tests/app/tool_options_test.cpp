@@ -1,4 +1,5 @@
 #include "tool_options.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"slash question mark", {"/?"}, kOnWindows ? ToolRequest::Help : ToolRequest::Run},
                       CommandLineCase{"file then slash question mark", {"NEWS.CFG", "/?"},
                                       kOnWindows ? ToolRequest::OptionAfterName : ToolRequest::Run}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c != '\0'; ++c) {
-        if (*c != ' ') name += *c;
-      }
-      return name;
-    });
+    newsjuggle::testing::NamedByLabel());
 
 std::string answerWritten(ToolRequest request, int& status) {
   std::FILE* file = std::tmpfile();

@@ -18,6 +18,7 @@
 #include "support/emulator_limits.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         FifoCase{"a target", "BBSNEWS.ASC",
                  kAppeal + kBanner + advice("WEEKLY") + monoHeading("BBSNEWS.ASC") + kFileNotFound +
                      ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 struct DeviceCase {
   const char* what;
@@ -339,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceCase{"the null device by its host name", "BBSNEWS.ANS\r\n\\DEV\\NULL\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n",
                    kAppeal + kBanner + monoHeading("\\DEV\\NULL") + ansiHeading("BBSNEWS.ANS") + kWeeklyAnsi +
                        kRule}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // The run starts in a directory that is deleted before it looks: its
 // configuration, named with its full path, is still read, but every name

@@ -20,6 +20,7 @@
 #include "support/emulator_limits.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TogetherCase{"thirty runs on from E05", "E05\r\n", 30, false, "E35"},
                       TogetherCase{"forty-five runs from a fresh state, in a directory that cannot be listed",
                                    std::nullopt, 45, true, "E05"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // A news entry of 64 MiB in all, so that its copies last a while.
 class SharedHostWithABigEntry : public SharedHost {

@@ -14,6 +14,7 @@
 #include "support/binary_run.h"
 #include "support/scratch_directory.h"
 #include "tool_options.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolAnswersOptionAfterName,
                          ::testing::Values(OptionAfterNameCase{"check", {"NEWS.CFG", "--check"}},
                                            OptionAfterNameCase{"help", {"news.cfg", "--help"}},
                                            OptionAfterNameCase{"version", {"NEWS.CFG", "--version"}}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "run_error.h"
-#include "raised_number.h"
+#include "testkit/raised_error.h"
 
 namespace newsjuggle {
 namespace {
@@ -18,8 +18,8 @@ TEST(Join, GivesTheFirstThenTheSecondUpToTheLongestString) {
 }
 
 TEST(Join, OneByteTooLongRaisesIllegalFunctionCall) {
-  EXPECT_EQ(testing::raisedNumber([] { join(std::string(kMaxStringLength, 'a'), "b"); }), 5);
-  EXPECT_EQ(testing::raisedNumber([] { join("a", std::string(kMaxStringLength, 'b')); }), 5);
+  EXPECT_EQ(testing::raisedBy([] { join(std::string(kMaxStringLength, 'a'), "b"); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(testing::raisedBy([] { join("a", std::string(kMaxStringLength, 'b')); }), ErrorNumber::IllegalFunctionCall);
 }
 
 TEST(UpperCased, ChangesOnlyTheLettersAToZ) {

@@ -8,13 +8,14 @@
 
 #include "command_interpreter.h"
 #include "support/scratch_files_test.h"
-#include "raised_number.h"
+#include "testkit/raised_error.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
 
 using testing::HostCall;
-using testing::raisedNumber;
+using testing::raisedBy;
 
 enum class Refused {
   OpenInput,
@@ -49,7 +50,7 @@ struct Refusal {
   const char* condition;
   host::Condition hostCondition;
   Refused refused;
-  int expected;
+  ErrorNumber expected;
   // For a read or write: whether the file is still open after the failure.
   Afterwards file = Afterwards::Released;
 };
@@ -67,40 +68,40 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
   // Makes the system call of the operation fail (every open of an open: one
   // that finds no such file is tried again under another letter case, a file
   // written then created) and returns the number the operation raises.
-  int numberRaised(const Refusal& c) {
+  std::optional<ErrorNumber> numberRaised(const Refusal& c) {
     host::Condition error = c.hostCondition;
     switch (c.refused) {
       case Refused::OpenInput:
       case Refused::OpenOutput:
       case Refused::OpenAppend:
-        host.failFrom(HostCall::OpenFile, 1, error);
-        return raisedNumber([&] { files.open("FILE.TXT", kFile, modeOf(c.refused)); });
+        host.failFrom({HostCall::OpenFile, "FILE.TXT"}, error);
+        return raisedBy([&] { files.open("FILE.TXT", kFile, modeOf(c.refused)); });
       case Refused::ReadFromDisk:
         files.open("FILE.TXT", kFile, OpenMode::Input);
-        host.failCall(HostCall::Read, 1, error);
-        return raisedNumber([&] { files.readLine(kFile); });
+        host.fail({HostCall::Read, "FILE.TXT"}, error);
+        return raisedBy([&] { files.readLine(kFile); });
       case Refused::WriteToDisk:
         files.open("OUT.TXT", kFile, OpenMode::Output, 4);
-        host.failCall(HostCall::Write, 1, error, kBytesThrough);
-        return raisedNumber([&] { files.writeLine(kFile, "ABCDEF"); });
+        host.fail({HostCall::Write, "OUT.TXT"}, error, kBytesThrough);
+        return raisedBy([&] { files.writeLine(kFile, "ABCDEF"); });
       case Refused::ReadFromDevice:
         files.open("NUL", kFile, OpenMode::Input);
-        host.failCall(HostCall::Read, 1, error);
-        return raisedNumber([&] { files.atEnd(kFile); });
+        host.fail({HostCall::Read, host.nullDevicePath()}, error);
+        return raisedBy([&] { files.atEnd(kFile); });
       case Refused::WriteToDevice:
         files.open("NUL", kFile, OpenMode::Output);
-        host.failCall(HostCall::Write, 1, error, kBytesThrough);
-        return raisedNumber([&] { files.writeLine(kFile, "ABCDEF"); });
+        host.fail({HostCall::Write, host.nullDevicePath()}, error, kBytesThrough);
+        return raisedBy([&] { files.writeLine(kFile, "ABCDEF"); });
       case Refused::Close:
         files.open("FILE.TXT", kFile, OpenMode::Input);
-        host.failCall(HostCall::Close, 1, error);
-        return raisedNumber([&] { files.close(kFile); });
+        host.fail({HostCall::Close, "FILE.TXT"}, error);
+        return raisedBy([&] { files.close(kFile); });
       case Refused::StartInterpreter:
         host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
         host.setProgramStartError(error);
-        return raisedNumber([&] { CommandInterpreter{host}.run("TYPE FILE.TXT"); });
+        return raisedBy([&] { CommandInterpreter{host}.run("TYPE FILE.TXT"); });
     }
-    return 0;
+    return std::nullopt;
   }
 
   static OpenMode modeOf(Refused refused) {
@@ -127,83 +128,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A missing file; a missing directory, which a create reports as a
         // missing file.
-        Refusal{"no such file", host::Condition::NoSuchFile, OpenInput, 53},
-        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenInput, 76},
-        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenOutput, 76},
-        Refusal{"no such directory", host::Condition::NoSuchFile, OpenOutput, 76},
-        Refusal{"no such directory", host::Condition::NoSuchFile, OpenAppend, 76},
-        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenAppend, 76},
+        Refusal{"no such file", host::Condition::NoSuchFile, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenInput, ErrorNumber::PathNotFound},
+        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenOutput, ErrorNumber::PathNotFound},
+        Refusal{"no such directory, reported as no such file", host::Condition::NoSuchFile, OpenOutput, ErrorNumber::PathNotFound},
+        Refusal{"no such directory, reported as no such file", host::Condition::NoSuchFile, OpenAppend, ErrorNumber::PathNotFound},
+        Refusal{"no such directory", host::Condition::NoSuchDirectory, OpenAppend, ErrorNumber::PathNotFound},
         // Access refused (a read-only file, a directory's name) is 75, but for
         // a directory opened for Input, a refusal not listed otherwise.
-        Refusal{"access refused", host::Condition::AccessRefused, OpenInput, 75},
-        Refusal{"read-only file", host::Condition::AccessRefused, OpenOutput, 75},
-        Refusal{"access refused", host::Condition::AccessRefused, OpenAppend, 75},
-        Refusal{"a directory's name", host::Condition::IsDirectory, OpenOutput, 75},
-        Refusal{"a directory's name", host::Condition::IsDirectory, OpenAppend, 75},
-        Refusal{"a directory's name", host::Condition::IsDirectory, OpenInput, 53},
-        Refusal{"access refused", host::Condition::AccessRefused, ReadFromDisk, 75, kStaysOpen},
-        Refusal{"access refused", host::Condition::AccessRefused, WriteToDisk, 75, kStaysOpen},
-        Refusal{"access refused", host::Condition::AccessRefused, Close, 75},
+        Refusal{"access refused", host::Condition::AccessRefused, OpenInput, ErrorNumber::PathFileAccessError},
+        Refusal{"read-only file", host::Condition::AccessRefused, OpenOutput, ErrorNumber::PathFileAccessError},
+        Refusal{"access refused", host::Condition::AccessRefused, OpenAppend, ErrorNumber::PathFileAccessError},
+        Refusal{"a directory's name", host::Condition::IsDirectory, OpenOutput, ErrorNumber::PathFileAccessError},
+        Refusal{"a directory's name", host::Condition::IsDirectory, OpenAppend, ErrorNumber::PathFileAccessError},
+        Refusal{"a directory's name", host::Condition::IsDirectory, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"access refused", host::Condition::AccessRefused, ReadFromDisk, ErrorNumber::PathFileAccessError, kStaysOpen},
+        Refusal{"access refused", host::Condition::AccessRefused, WriteToDisk, ErrorNumber::PathFileAccessError, kStaysOpen},
+        Refusal{"access refused", host::Condition::AccessRefused, Close, ErrorNumber::PathFileAccessError},
         // A sharing or lock violation, and a write-protected disk.
-        Refusal{"sharing violation", host::Condition::SharingViolation, OpenInput, 70},
-        Refusal{"sharing violation", host::Condition::SharingViolation, OpenOutput, 70},
-        Refusal{"sharing violation", host::Condition::SharingViolation, OpenAppend, 70},
-        Refusal{"lock violation", host::Condition::LockViolation, OpenAppend, 70},
-        Refusal{"lock violation", host::Condition::LockViolation, ReadFromDisk, 70, kStaysOpen},
-        Refusal{"lock violation", host::Condition::LockViolation, WriteToDevice, 70, kStaysOpen},
-        Refusal{"lock violation", host::Condition::LockViolation, Close, 70},
-        Refusal{"write-protected disk", host::Condition::ReadOnly, OpenOutput, 70},
-        Refusal{"write-protected disk", host::Condition::ReadOnly, OpenAppend, 70},
-        Refusal{"write-protected disk", host::Condition::ReadOnly, WriteToDisk, 70, kStaysOpen},
+        Refusal{"sharing violation", host::Condition::SharingViolation, OpenInput, ErrorNumber::PermissionDenied},
+        Refusal{"sharing violation", host::Condition::SharingViolation, OpenOutput, ErrorNumber::PermissionDenied},
+        Refusal{"sharing violation", host::Condition::SharingViolation, OpenAppend, ErrorNumber::PermissionDenied},
+        Refusal{"lock violation", host::Condition::LockViolation, OpenAppend, ErrorNumber::PermissionDenied},
+        Refusal{"lock violation", host::Condition::LockViolation, ReadFromDisk, ErrorNumber::PermissionDenied, kStaysOpen},
+        Refusal{"lock violation", host::Condition::LockViolation, WriteToDevice, ErrorNumber::PermissionDenied, kStaysOpen},
+        Refusal{"lock violation", host::Condition::LockViolation, Close, ErrorNumber::PermissionDenied},
+        Refusal{"write-protected disk", host::Condition::ReadOnly, OpenOutput, ErrorNumber::PermissionDenied},
+        Refusal{"write-protected disk", host::Condition::ReadOnly, OpenAppend, ErrorNumber::PermissionDenied},
+        Refusal{"write-protected disk", host::Condition::ReadOnly, WriteToDisk, ErrorNumber::PermissionDenied, kStaysOpen},
         // A full directory, no free handle, and any other refusal of an open.
-        Refusal{"directory full", host::Condition::NoSpace, OpenOutput, 67},
-        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenOutput, 67},
-        Refusal{"no free handle in the system", host::Condition::NoFreeHandle, OpenOutput, 67},
-        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenInput, 53},
-        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenAppend, 75},
-        Refusal{"no room to create", host::Condition::NoSpace, OpenAppend, 75},
-        Refusal{"no room", host::Condition::NoSpace, OpenInput, 53},
-        Refusal{"refused otherwise", host::Condition::Other, OpenInput, 53},
-        Refusal{"refused otherwise", host::Condition::Other, OpenOutput, 67},
-        Refusal{"refused otherwise", host::Condition::Other, OpenAppend, 75},
+        Refusal{"directory full", host::Condition::NoSpace, OpenOutput, ErrorNumber::TooManyFiles},
+        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenOutput, ErrorNumber::TooManyFiles},
+        Refusal{"no free handle in the system", host::Condition::NoFreeHandle, OpenOutput, ErrorNumber::TooManyFiles},
+        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"no free handle", host::Condition::NoFreeHandle, OpenAppend, ErrorNumber::PathFileAccessError},
+        Refusal{"no room to create", host::Condition::NoSpace, OpenAppend, ErrorNumber::PathFileAccessError},
+        Refusal{"no room", host::Condition::NoSpace, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"refused otherwise", host::Condition::Other, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"refused otherwise", host::Condition::Other, OpenOutput, ErrorNumber::TooManyFiles},
+        Refusal{"refused otherwise", host::Condition::Other, OpenAppend, ErrorNumber::PathFileAccessError},
         // The system short of memory refuses a file call like any other;
         // only the buffer's allocation is out of memory.
-        Refusal{"system short of memory", host::Condition::OutOfMemory, OpenInput, 53},
-        Refusal{"system short of memory", host::Condition::OutOfMemory, OpenOutput, 67},
-        Refusal{"system short of memory", host::Condition::OutOfMemory, WriteToDisk, 57, kStaysOpen},
+        Refusal{"system short of memory", host::Condition::OutOfMemory, OpenInput, ErrorNumber::FileNotFound},
+        Refusal{"system short of memory", host::Condition::OutOfMemory, OpenOutput, ErrorNumber::TooManyFiles},
+        Refusal{"system short of memory", host::Condition::OutOfMemory, WriteToDisk, ErrorNumber::DeviceIoError, kStaysOpen},
         // A write completed only in part closes the file.
-        Refusal{"disk full", host::Condition::NoSpace, WriteToDisk, 61},
-        Refusal{"quota exhausted", host::Condition::NoSpace, WriteToDisk, 61},
-        Refusal{"file too large", host::Condition::NoSpace, WriteToDisk, 61},
-        Refusal{"partial write to a device", host::Condition::NoSpace, WriteToDevice, 57},
-        Refusal{"disk full when the system closes", host::Condition::NoSpace, Close, 61},
+        Refusal{"disk full", host::Condition::NoSpace, WriteToDisk, ErrorNumber::DiskFull},
+        Refusal{"quota exhausted", host::Condition::NoSpace, WriteToDisk, ErrorNumber::DiskFull},
+        Refusal{"file too large", host::Condition::NoSpace, WriteToDisk, ErrorNumber::DiskFull},
+        Refusal{"partial write to a device", host::Condition::NoSpace, WriteToDevice, ErrorNumber::DeviceIoError},
+        Refusal{"disk full when the system closes", host::Condition::NoSpace, Close, ErrorNumber::DiskFull},
         // A path longer than the system takes is one it cannot follow.
-        Refusal{"path too long", host::Condition::NameTooLong, OpenInput, 76},
-        Refusal{"path too long", host::Condition::NameTooLong, OpenOutput, 76},
+        Refusal{"path too long", host::Condition::NameTooLong, OpenInput, ErrorNumber::PathNotFound},
+        Refusal{"path too long", host::Condition::NameTooLong, OpenOutput, ErrorNumber::PathNotFound},
         // Hardware.
-        Refusal{"unit the system does not know", host::Condition::UnknownUnit, OpenInput, 68},
-        Refusal{"unit the system does not know", host::Condition::UnknownUnit, ReadFromDevice, 68, kStaysOpen},
-        Refusal{"drive not ready", host::Condition::NotReady, OpenInput, 71},
-        Refusal{"drive not ready", host::Condition::NotReady, ReadFromDisk, 71, kStaysOpen},
-        Refusal{"device not ready", host::Condition::NotReady, ReadFromDevice, 24, kStaysOpen},
-        Refusal{"any other hardware failure", host::Condition::IoError, OpenOutput, 57},
-        Refusal{"any other hardware failure", host::Condition::IoError, ReadFromDisk, 57, kStaysOpen},
-        Refusal{"any other hardware failure", host::Condition::IoError, WriteToDisk, 57, kStaysOpen},
-        Refusal{"any other hardware failure", host::Condition::IoError, WriteToDevice, 57, kStaysOpen},
-        Refusal{"any other hardware failure", host::Condition::IoError, Close, 57},
-        Refusal{"any other failure", host::Condition::NoSuchFile, ReadFromDisk, 57, kStaysOpen},
-        Refusal{"any other failure", host::Condition::Other, ReadFromDevice, 57, kStaysOpen},
-        Refusal{"any other failure", host::Condition::Other, Close, 57},
+        Refusal{"unit the system does not know", host::Condition::UnknownUnit, OpenInput, ErrorNumber::DeviceUnavailable},
+        Refusal{"unit the system does not know", host::Condition::UnknownUnit, ReadFromDevice, ErrorNumber::DeviceUnavailable, kStaysOpen},
+        Refusal{"drive not ready", host::Condition::NotReady, OpenInput, ErrorNumber::DiskNotReady},
+        Refusal{"drive not ready", host::Condition::NotReady, ReadFromDisk, ErrorNumber::DiskNotReady, kStaysOpen},
+        Refusal{"device not ready", host::Condition::NotReady, ReadFromDevice, ErrorNumber::DeviceTimeout, kStaysOpen},
+        Refusal{"any other hardware failure", host::Condition::IoError, OpenOutput, ErrorNumber::DeviceIoError},
+        Refusal{"any other hardware failure", host::Condition::IoError, ReadFromDisk, ErrorNumber::DeviceIoError, kStaysOpen},
+        Refusal{"any other hardware failure", host::Condition::IoError, WriteToDisk, ErrorNumber::DeviceIoError, kStaysOpen},
+        Refusal{"any other hardware failure", host::Condition::IoError, WriteToDevice, ErrorNumber::DeviceIoError, kStaysOpen},
+        Refusal{"any other hardware failure", host::Condition::IoError, Close, ErrorNumber::DeviceIoError},
+        Refusal{"any other failure", host::Condition::NoSuchFile, ReadFromDisk, ErrorNumber::DeviceIoError, kStaysOpen},
+        Refusal{"any other failure", host::Condition::Other, ReadFromDevice, ErrorNumber::DeviceIoError, kStaysOpen},
+        Refusal{"any other failure", host::Condition::Other, Close, ErrorNumber::DeviceIoError},
         // The interpreter: out of memory for lack of memory, else an
         // illegal function call.
-        Refusal{"no memory for the interpreter", host::Condition::OutOfMemory, StartInterpreter, 7},
-        Refusal{"interpreter not found", host::Condition::NoSuchFile, StartInterpreter, 5},
-        Refusal{"interpreter not allowed to run", host::Condition::AccessRefused, StartInterpreter, 5},
-        Refusal{"interpreter of a bad format", host::Condition::Other, StartInterpreter, 5},
-        Refusal{"no free handle", host::Condition::NoFreeHandle, StartInterpreter, 5},
-        Refusal{"no free handle in the system", host::Condition::NoFreeHandle, StartInterpreter, 5},
-        Refusal{"write-protected disk", host::Condition::ReadOnly, StartInterpreter, 5}),
-    [](const auto& info) { return std::to_string(info.index); });
+        Refusal{"no memory for the interpreter", host::Condition::OutOfMemory, StartInterpreter, ErrorNumber::OutOfMemory},
+        Refusal{"interpreter not found", host::Condition::NoSuchFile, StartInterpreter, ErrorNumber::IllegalFunctionCall},
+        Refusal{"interpreter not allowed to run", host::Condition::AccessRefused, StartInterpreter, ErrorNumber::IllegalFunctionCall},
+        Refusal{"interpreter of a bad format", host::Condition::Other, StartInterpreter, ErrorNumber::IllegalFunctionCall},
+        Refusal{"no free handle", host::Condition::NoFreeHandle, StartInterpreter, ErrorNumber::IllegalFunctionCall},
+        Refusal{"no free handle in the system", host::Condition::NoFreeHandle, StartInterpreter, ErrorNumber::IllegalFunctionCall},
+        Refusal{"write-protected disk", host::Condition::ReadOnly, StartInterpreter, ErrorNumber::IllegalFunctionCall}),
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle

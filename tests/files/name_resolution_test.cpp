@@ -8,20 +8,18 @@
 #include <variant>
 #include <vector>
 
-#include "posix_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
-#include "raised_number.h"
+#include "testkit/raised_error.h"
 #include "text_line_file.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
 
-using testing::raisedNumber;
+using testing::raisedBy;
 
-constexpr int kBadFileName = 64;
-constexpr int kDeviceUnavailable = 68;
 const std::vector<std::string> kWorkingDirectory{"home", "bbs"};
 constexpr char kInWorkingDirectory[] = "C:\\HOME\\BBS\\";
 
@@ -35,7 +33,7 @@ std::string thirteenDirectories() {
 struct NameCase {
   const char* what;
   std::string name;
-  std::variant<std::string, int> expected;  // the resolved name, or the error number
+  std::variant<std::string, ErrorNumber> expected;  // the resolved name, or the error number
 };
 
 void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
@@ -47,7 +45,7 @@ TEST_P(ResolveName, GivesTheFullyQualifiedNameOrRefuses) {
   if (const auto* resolved = std::get_if<std::string>(&c.expected)) {
     EXPECT_EQ(resolveName(c.name, kWorkingDirectory).dosName, *resolved);
   } else {
-    EXPECT_EQ(raisedNumber([&] { resolveName(c.name, kWorkingDirectory); }), std::get<int>(c.expected));
+    EXPECT_EQ(raisedBy([&] { resolveName(c.name, kWorkingDirectory); }), std::get<ErrorNumber>(c.expected));
   }
 }
 
@@ -67,40 +65,40 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"dot dot removes a component", "SUB\\..\\X", here("X")},
         NameCase{"dot dot climbs the working directory", "..\\X", "C:\\HOME\\X"},
         NameCase{"dot dot up to the root", "..\\..\\X", "C:\\X"},
-        NameCase{"dot dot above the root", "..\\..\\..\\X", kBadFileName},
-        NameCase{"dot dot above the root, absolute", "\\A\\..\\..\\X", kBadFileName},
-        NameCase{"three dots", "...", kBadFileName},
-        NameCase{"three dots as a directory", "SUB\\...\\X", kBadFileName},
-        NameCase{"leading dot", ".X", kBadFileName},
-        NameCase{"leading dot, long", "SUB\\.PROFILE", kBadFileName},
-        NameCase{"second dot", "A.B.C", kBadFileName},
+        NameCase{"dot dot above the root", "..\\..\\..\\X", ErrorNumber::BadFileName},
+        NameCase{"dot dot above the root, absolute", "\\A\\..\\..\\X", ErrorNumber::BadFileName},
+        NameCase{"three dots", "...", ErrorNumber::BadFileName},
+        NameCase{"three dots as a directory", "SUB\\...\\X", ErrorNumber::BadFileName},
+        NameCase{"leading dot", ".X", ErrorNumber::BadFileName},
+        NameCase{"leading dot, long", "SUB\\.PROFILE", ErrorNumber::BadFileName},
+        NameCase{"second dot", "A.B.C", ErrorNumber::BadFileName},
         NameCase{"ninth character starts the extension", "ABCDEFGHIJ", here("ABCDEFGH.IJ")},
         NameCase{"WEEKLYNEWS", "WEEKLYNEWS", here("WEEKLYNE.WS")},
         NameCase{"long dotless name keeps three", "ABCDEFGHIJKLMNOP", here("ABCDEFGH.IJK")},
-        NameCase{"a dot after the ninth character", "WEEKLYNEWS.ANS", kBadFileName},
+        NameCase{"a dot after the ninth character", "WEEKLYNEWS.ANS", ErrorNumber::BadFileName},
         NameCase{"a dot right after eight", "ABCDEFGH.ANS", here("ABCDEFGH.ANS")},
         NameCase{"extension cut to three", "NEWS.ANSI", here("NEWS.ANS")},
         NameCase{"directories are shaped too", "LONGDIRECTORY\\x", here("LONGDIRE.CTO\\X")},
         NameCase{"trailing dot", "NEWS.", here("NEWS")},
         NameCase{"blanks and high bytes kept", "a b.c \x80", here("A B.C \x80")},
-        NameCase{"other drive, relative", "D:NEWS", kDeviceUnavailable},
-        NameCase{"other drive, absolute", "a:\\NEWS", kDeviceUnavailable},
+        NameCase{"other drive, relative", "D:NEWS", ErrorNumber::DeviceUnavailable},
+        NameCase{"other drive, absolute", "a:\\NEWS", ErrorNumber::DeviceUnavailable},
         NameCase{"edge of the length limit", "\\" + thirteenDirectories() + "ABCDE.FGH",
                  "C:\\" + thirteenDirectories() + "ABCDE.FGH"},
         NameCase{"dropped extension letters do not count", "\\" + thirteenDirectories() + "ABCDE.FGHIJK",
                  "C:\\" + thirteenDirectories() + "ABCDE.FGH"},
-        NameCase{"one past the limit", "\\" + thirteenDirectories() + "ABCDEF.GHI", kBadFileName},
-        NameCase{"one past the limit, relative", thirteenDirectories() + "ABCDEF.GHI", kBadFileName},
+        NameCase{"one past the limit", "\\" + thirteenDirectories() + "ABCDEF.GHI", ErrorNumber::BadFileName},
+        NameCase{"one past the limit, relative", thirteenDirectories() + "ABCDEF.GHI", ErrorNumber::BadFileName},
         NameCase{"past the limit on the way, even if shorter after", "\\" + thirteenDirectories() + "ABCDEF.GHI\\..\\X",
-                 kBadFileName}),
-    [](const auto& info) { return std::to_string(info.index); });
+                 ErrorNumber::BadFileName}),
+    newsjuggle::testing::NamedByLabel());
 
 class RefusedCharacter : public ::testing::TestWithParam<char> {};
 
 TEST_P(RefusedCharacter, RaisesBadFileNameAnywhereInTheName) {
   const std::string c(1, GetParam());
   for (const std::string& name : {"NE" + c + "WS", "DIR\\NEWS.A" + c, c + "NEWS", "DI" + c + "R\\NEWS"}) {
-    EXPECT_EQ(raisedNumber([&] { resolveName(name, kWorkingDirectory); }), kBadFileName)
+    EXPECT_EQ(raisedBy([&] { resolveName(name, kWorkingDirectory); }), ErrorNumber::BadFileName)
         << "byte " << static_cast<int>(GetParam()) << " in " << name;
   }
 }
@@ -111,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, RefusedCharacter,
                          [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
 
 TEST(ResolveNameEdge, ByteZeroIsAControlCharacter) {
-  EXPECT_EQ(raisedNumber([] { resolveName(std::string("NE\0WS", 5), kWorkingDirectory); }), kBadFileName);
+  EXPECT_EQ(raisedBy([] { resolveName(std::string("NE\0WS", 5), kWorkingDirectory); }), ErrorNumber::BadFileName);
 }
 
 TEST(ResolveNameEdge, TheWorkingDirectoryNeverCountsNorIsChecked) {
@@ -159,14 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"NULL", DeviceName::None}, DeviceCase{"CONS", DeviceName::None},
                       DeviceCase{"COM5", DeviceName::None}, DeviceCase{"NUL\\X", DeviceName::None},
                       DeviceCase{"CONFIG.NUL", DeviceName::None}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedBySpelling());
 
 // Without a working directory (the run's was deleted) a name that needs it
 // is refused; it is never resolved from some other directory such as the
 // root. Names that do not need it resolve as from anywhere.
 TEST(ResolveNameWithoutWorkingDirectory, RefusesWhatNeedsItAndResolvesTheRest) {
   for (const char* relative : {"NEWS.ANS", "SUB\\NEWS.ANS", "..\\NEWS.ANS", "C:NEWS.ANS", "c:", "NUL", "AUX", "A|B"}) {
-    EXPECT_EQ(raisedNumber([&] { resolveName(relative, std::nullopt); }), kDeviceUnavailable) << relative;
+    EXPECT_EQ(raisedBy([&] { resolveName(relative, std::nullopt); }), ErrorNumber::DeviceUnavailable) << relative;
   }
   for (const char* absolute : {"\\BBS\\NEWS.ANS", "C:/bbs/news.ans", "\\DEV\\NULL", "\\A\\..\\B"}) {
     EXPECT_EQ(resolveName(absolute, std::nullopt).dosName, resolveName(absolute, kWorkingDirectory).dosName)
@@ -193,13 +191,20 @@ class NamesOnDisk : public testing::ScratchFilesTest {
 };
 
 TEST_F(NamesOnDisk, EachComponentIsFoundInAnyLetterCase) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows host leaves finding a name in any letter case to the system";
+#else
   scratch.write("Sub/Deeper/news.ans", "found\r\n");
   EXPECT_EQ(hostPath("SUB\\DEEPER\\NEWS.ANS"), (scratch.path() / "Sub/Deeper/news.ans").string());
   files.open("sub\\deeper\\News.Ans", 1, OpenMode::Input);
   EXPECT_EQ(files.readLine(1), "found");
+#endif
 }
 
 TEST_F(NamesOnDisk, TheSpellingAsWrittenWinsThenTheFirstInByteOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows host leaves finding a name in any letter case to the system";
+#else
   scratch.write("news.ANS", "lower first");
   scratch.write("News.ans", "upper first");
   EXPECT_EQ(hostPath("news.ANS"), (scratch.path() / "news.ANS").string());
@@ -211,6 +216,7 @@ TEST_F(NamesOnDisk, TheSpellingAsWrittenWinsThenTheFirstInByteOrder) {
   scratch.write("Sub/News.ans", "upper first\r\n");
   files.open("sub\\news.ANS", 1, OpenMode::Input);
   EXPECT_EQ(files.readLine(1), "lower first");
+#endif
 }
 
 TEST_F(NamesOnDisk, CreatedFilesTakeTheWrittenSpellingAfterShaping) {
@@ -235,6 +241,9 @@ TEST_F(NamesOnDisk, AnExistingFileInOtherCaseIsRewrittenNotDoubled) {
 }
 
 TEST_F(NamesOnDisk, ADeepWorkingDirectoryNeverMakesAnOpenFail) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a working directory this deep is past the Windows path limit";
+#else
   std::filesystem::path deep = scratch.path();
   for (int i = 0; i < 8; ++i) deep /= std::string(60, static_cast<char>('a' + i)) + ".directory";
   std::filesystem::create_directories(deep);
@@ -250,6 +259,7 @@ TEST_F(NamesOnDisk, ADeepWorkingDirectoryNeverMakesAnOpenFail) {
     EXPECT_EQ(files.readLine(1), "deep") << name;
     files.close(1);
   }
+#endif
 }
 
 }  // namespace

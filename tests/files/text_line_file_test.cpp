@@ -1,11 +1,13 @@
 #include "text_line_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -15,22 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "posix_host.h"
 #include "dos_string.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "support/scratch_files_test.h"
-#include "raised_number.h"
+#include "testkit/raised_error.h"
+#include "support/case_names.h"
 
 namespace newsjuggle {
 namespace {
 
 using namespace std::string_literals;
 using testing::HostCall;
-using testing::raisedNumber;
+using testing::raisedBy;
 
-constexpr int kBadFileNameOrNumber = 52;
-constexpr int kFileAlreadyOpen = 55;
 
 class TextLineFileTest : public testing::ScratchFilesTest {
  protected:
@@ -41,7 +41,7 @@ class TextLineFileTest : public testing::ScratchFilesTest {
     std::vector<std::string> lines;
     while (!files.atEnd(1)) lines.push_back(files.readLine(1));
     EXPECT_TRUE(files.atEnd(1));
-    EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 62);
+    EXPECT_EQ(raisedBy([&] { files.readLine(1); }), ErrorNumber::InputPastEndOfFile);
     files.close(1);
     return lines;
   }
@@ -75,7 +75,7 @@ TEST_P(LineRules, ReadWithAndWithoutTheEndTest) {
   std::vector<std::string> counted;
   for (std::size_t i = 0; i < c.lines.size(); ++i) counted.push_back(files.readLine(2));
   EXPECT_EQ(counted, c.lines);
-  EXPECT_EQ(raisedNumber([&] { files.readLine(2); }), 62);
+  EXPECT_EQ(raisedBy([&] { files.readLine(2); }), ErrorNumber::InputPastEndOfFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"line of 256 bytes", std::string(256, 'x') + "\r\n" + std::string(256, 'y'),
                  {std::string(256, 'x'), std::string(256, 'y')}},
         LineCase{"line of 1000 bytes", std::string(1000, 'z') + "\r\n", {std::string(1000, 'z')}}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // Every cut of one file exercises the byte put back after CR, the LF after
 // CR and the 1Ah mark at each possible buffer boundary.
@@ -137,7 +137,7 @@ TEST_F(TextLineFileTest, LongestLineIsReadWholeAndOneMoreByteRaises5) {
 
     scratch.write("LONG.TXT", std::string(longest + 1, 'L') + "\r\n");
     files.open("LONG.TXT", 1, OpenMode::Input, bufferSize);
-    EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 5) << "buffer " << bufferSize;
+    EXPECT_EQ(raisedBy([&] { files.readLine(1); }), ErrorNumber::IllegalFunctionCall) << "buffer " << bufferSize;
     files.close(1);
   }
 }
@@ -204,6 +204,9 @@ class WrittenSpelling : public TextLineFileTest, public ::testing::WithParamInte
 
 TEST_P(WrittenSpelling, GoesToTheFileInAnyLetterCaseAndCreatesOnlyWhereThereIsNone) {
   const WrittenSpellingCase& c = GetParam();
+#ifdef _WIN32
+  if (c.onDisk.size() > 1) GTEST_SKIP() << "a Windows directory holds one file under all spellings of a name";
+#endif
   for (const std::string& name : c.onDisk) scratch.write(name, "OLD\r\n");
   files.open("News.Txt", 2, c.mode);
   files.writeLine(2, "NEW");
@@ -224,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenSpellingCase{"in lower case", OpenMode::Output, {"news.txt"}, {{"news.txt", "NEW\r\n"}}},
         WrittenSpellingCase{"appended in upper case", OpenMode::Append, {"NEWS.TXT"}, {{"NEWS.TXT", "OLD\r\nNEW\r\n"}}},
         WrittenSpellingCase{"two other spellings: the first in byte order", OpenMode::Output, {"news.txt", "NEWS.TXT"},
-                            {{"NEWS.TXT", "NEW\r\n"}, {"news.txt", "OLD\r\n"}}}));
+                            {{"NEWS.TXT", "NEW\r\n"}, {"news.txt", "OLD\r\n"}}}),
+    newsjuggle::testing::NamedByLabel());
 
 struct AppendCase {
   const char* what;
@@ -262,10 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "X\r\n" + std::string(125, 'b')},
         AppendCase{"mark 129 bytes before the end is not", "\x1a" + std::string(128, 'b'), {"X"},
                    "\x1a" + std::string(128, 'b') + "X\r\n"}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // --- Devices
 
+#ifndef _WIN32
 // Puts a file in place of standard input or output for the lifetime of the
 // object; the test must not assert while it is in place.
 class RedirectedStream {
@@ -287,10 +292,16 @@ class RedirectedStream {
   int stream_;
   int saved_;
 };
+#endif
 
 class NullDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(NullDevice, SwallowsWritesAndGivesNothingToRead) {
+#ifdef _WIN32
+  if (std::string_view(GetParam()).starts_with("/") || std::string_view(GetParam()).starts_with("\\DEV")) {
+    GTEST_SKIP() << "the null device's POSIX name names nothing on Windows";
+  }
+#endif
   std::filesystem::create_directory(scratch.path() / "SUB");
   files.open(GetParam(), 2, OpenMode::Output);
   files.writeLine(2, "gone");
@@ -306,9 +317,13 @@ TEST_P(NullDevice, SwallowsWritesAndGivesNothingToRead) {
 
 INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
                          ::testing::Values("NUL", "nul", "Nul.Txt", "SUB\\NUL", "sub/nul.dat", "C:\\NUL.DAT",
-                                           "\\DEV\\NULL", "/dev/null"));
+                                           "\\DEV\\NULL", "/dev/null"),
+    newsjuggle::testing::NamedBySpelling());
 
 TEST_F(TextLineFileTest, ConsoleIsWrittenAtOnceAndNeverGetsTheMark) {
+#ifdef _WIN32
+  GTEST_SKIP() << "standard streams are put in place here through POSIX descriptors";
+#else
   scratch.write("IN.BIN", "AB\x1a" "C\r\nD");
   std::vector<std::string> lines;
   std::string whileOpen;
@@ -328,9 +343,13 @@ TEST_F(TextLineFileTest, ConsoleIsWrittenAtOnceAndNeverGetsTheMark) {
   EXPECT_EQ(whileOpen, "XY\r\n");
   EXPECT_EQ(scratch.read("OUT.BIN"), "XY\r\nZ\r\n");
   EXPECT_FALSE(scratch.exists("SUB"));
+#endif
 }
 
 TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
   files.open("\\DEV\\NULL", 2, OpenMode::Output, 5000);
   files.writeLine(2, "A\x1a" "B");
   EXPECT_EQ(host.writeSizes(), std::vector<std::size_t>{4});
@@ -338,9 +357,13 @@ TEST_F(TextLineFileTest, DeviceReachedByPathIsUnbuffered) {
   EXPECT_EQ(host.writeSizes(), (std::vector<std::size_t>{4, 2}));
   files.close(2);
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
+#endif
 }
 
 TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
+#ifdef _WIN32
+  GTEST_SKIP() << "standard streams are put in place here through POSIX descriptors";
+#else
   scratch.write("IN.BIN", "AB\r\nC");
   std::vector<std::string> lines;
   {
@@ -352,19 +375,24 @@ TEST_F(TextLineFileTest, ADeviceIsReadOneByteAtATime) {
   EXPECT_EQ(lines, (std::vector<std::string>{"AB", "C"}));
   ASSERT_GE(host.readSizes().size(), 5u);
   EXPECT_EQ(host.readSizes(), std::vector<std::size_t>(host.readSizes().size(), 1));
+#endif
 }
 
 TEST_F(TextLineFileTest, AConsoleOfEndless00hBytesEndsAsALineTooLong) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the endless device is the POSIX /dev/zero";
+#else
   std::optional<bool> atEnd;
-  int raised = 0;
+  std::optional<ErrorNumber> raised;
   {
     RedirectedStream input(STDIN_FILENO, "/dev/zero");
     files.open("CON", 1, OpenMode::Input);
     atEnd = files.atEnd(1);
-    raised = raisedNumber([&] { files.readLine(1); });
+    raised = raisedBy([&] { files.readLine(1); });
   }
   EXPECT_EQ(atEnd, false);
-  EXPECT_EQ(raised, 5);
+  EXPECT_EQ(raised, ErrorNumber::IllegalFunctionCall);
+#endif
 }
 
 // What the host finds under a disk name decides how it is opened: the null
@@ -375,7 +403,7 @@ struct KindCase {
   const char* what;
   std::string name;
   host::FileKind kind;
-  int expected;  // 0: opened as a device
+  std::optional<ErrorNumber> expected;  // none: opened as a device
 };
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.what; }
@@ -387,10 +415,10 @@ TEST_P(FoundKinds, DecideHowADiskNameOpens) {
   scratch.write("FILE.TXT", "kept\r\n");
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    host.identifyAs(host.callCount(HostCall::Identify) + 1, c.kind);
+    host.identifyAs({HostCall::Identify}, c.kind);  // the next open, of any file
     int closesBefore = host.callCount(HostCall::Close);
-    if (c.expected != 0) {
-      EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, mode); }), c.expected);
+    if (c.expected) {
+      EXPECT_EQ(raisedBy([&] { files.open(c.name, 1, mode); }), c.expected);
       EXPECT_FALSE(files.isOpen(1));
       EXPECT_EQ(host.callCount(HostCall::Close), closesBefore + 1) << "the handle is released";
     } else {
@@ -404,24 +432,24 @@ TEST_P(FoundKinds, DecideHowADiskNameOpens) {
     }
   }
   EXPECT_EQ(host.callCount(HostCall::Truncate), 0);
-  if (c.expected != 0) {
+  if (c.expected) {
     EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FoundKinds,
-    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", host::FileKind::NotAFile, 75},
-                      KindCase{"another device", "FILE.TXT", host::FileKind::OtherDevice, 68},
-                      KindCase{"the null device", "FILE.TXT", host::FileKind::NullDevice, 0},
-                      KindCase{"the terminal", "FILE.TXT", host::FileKind::Terminal, 0},
-                      KindCase{"NUL whatever stands behind it", "NUL", host::FileKind::OtherDevice, 0}),
-    [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(KindCase{"a FIFO", "FILE.TXT", host::FileKind::NotAFile, ErrorNumber::PathFileAccessError},
+                      KindCase{"another device", "FILE.TXT", host::FileKind::OtherDevice, ErrorNumber::DeviceUnavailable},
+                      KindCase{"the null device", "FILE.TXT", host::FileKind::NullDevice, std::nullopt},
+                      KindCase{"the terminal", "FILE.TXT", host::FileKind::Terminal, std::nullopt},
+                      KindCase{"NUL whatever stands behind it", "NUL", host::FileKind::OtherDevice, std::nullopt}),
+    newsjuggle::testing::NamedByLabel());
 
 // Read only: a test must never risk writing to a disk device.
 TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
   if (!std::filesystem::is_block_file("/dev/loop0")) GTEST_SKIP() << "no /dev/loop0 on this machine";
-  EXPECT_EQ(raisedNumber([&] { files.open("\\dev\\loop0", 1, OpenMode::Input); }), 68);
+  EXPECT_EQ(raisedBy([&] { files.open("\\dev\\loop0", 1, OpenMode::Input); }), ErrorNumber::DeviceUnavailable);
   EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused for what it is, not because it cannot be opened";
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
 }
@@ -429,9 +457,12 @@ TEST_F(TextLineFileTest, ABlockDeviceReachedThroughAPathIsUnavailable) {
 // A socket, and a FIFO that has no reader, refuse even to be opened for
 // writing; they are still not files.
 TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and sockets in the file system are POSIX's";
+#else
   ASSERT_EQ(::mkfifo((scratch.path() / "FIFO").c_str(), 0600), 0);
-  host.failCall(HostCall::OpenFile, 1, host::Condition::UnknownUnit);
-  EXPECT_EQ(raisedNumber([&] { files.open("FIFO", 2, OpenMode::Output); }), 75);
+  host.fail({HostCall::OpenFile, "FIFO"}, host::Condition::UnknownUnit);
+  EXPECT_EQ(raisedBy([&] { files.open("FIFO", 2, OpenMode::Output); }), ErrorNumber::PathFileAccessError);
 
   int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -441,30 +472,35 @@ TEST_F(TextLineFileTest, ANameThatCannotBeOpenedAndIsNoFileRaises75) {
   std::strcpy(address.sun_path, path.c_str());
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
-    EXPECT_EQ(raisedNumber([&] { files.open("socket", 2, mode); }), 75);
+    EXPECT_EQ(raisedBy([&] { files.open("socket", 2, mode); }), ErrorNumber::PathFileAccessError);
   }
   ::close(sock);
   EXPECT_FALSE(files.isOpen(2));
+#endif
 }
 
 TEST_F(TextLineFileTest, WithoutACurrentDirectoryOnlyNamesThatNeedNoneOpen) {
-  host.failFrom(HostCall::CurrentDirectory, 1, host::Condition::NoSuchFile);
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
+  host.failFrom({HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
     for (const char* name : {"CURRENT.SCN", "SUB\\NEWS.ANS", "C:NEWS.ANS", "NUL"}) {
-      EXPECT_EQ(raisedNumber([&] { files.open(name, 1, mode); }), 68) << name;
+      EXPECT_EQ(raisedBy([&] { files.open(name, 1, mode); }), ErrorNumber::DeviceUnavailable) << name;
     }
   }
   EXPECT_EQ(host.callCount(HostCall::OpenFile), 0) << "no other directory is tried";
   files.open("\\DEV\\NULL", 1, OpenMode::Output);
   files.close(1);
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+#endif
 }
 
 class AbsentDevice : public TextLineFileTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AbsentDevice, Raises68) {
   for (OpenMode mode : {OpenMode::Input, OpenMode::Output, OpenMode::Append}) {
-    EXPECT_EQ(raisedNumber([&] { files.open(GetParam(), 1, mode); }), 68);
+    EXPECT_EQ(raisedBy([&] { files.open(GetParam(), 1, mode); }), ErrorNumber::DeviceUnavailable);
     EXPECT_FALSE(files.isOpen(1));
   }
   EXPECT_EQ(host.callCount(HostCall::OpenFile), 0);
@@ -472,12 +508,14 @@ TEST_P(AbsentDevice, Raises68) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, AbsentDevice,
-                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "C:\\AUX.DAT"));
+                         ::testing::Values("AUX", "prn", "COM1", "com4.txt", "SUB\\LPT1", "LPT3", "C:\\AUX.DAT"),
+    newsjuggle::testing::NamedBySpelling());
 
 // Each of the nine reserved prefixes, a colon after its four letters.
 INSTANTIATE_TEST_SUITE_P(ReservedPrefixes, AbsentDevice,
                          ::testing::Values("COM1:", "com2:", "LPT1:", "Lpt2:", "lpt3:", "KYBD:", "scrn:", "CONS:",
-                                           "PIPE:ANYTHING"));
+                                           "PIPE:ANYTHING"),
+    newsjuggle::testing::NamedBySpelling());
 
 // --- Open: the order of its checks and the failures of each step
 
@@ -486,7 +524,7 @@ struct OpenCheck {
   std::string name;
   int fileNumber;
   int bufferSize;
-  int expected;
+  ErrorNumber expected;
 };
 
 void PrintTo(const OpenCheck& c, std::ostream* out) { *out << c.what; }
@@ -497,25 +535,25 @@ TEST_P(OpenChecks, RaiseInOrder) {
   const OpenCheck& c = GetParam();
   scratch.write("FILE.TXT", "kept\r\n");
   files.open("FILE.TXT", 3, OpenMode::Input);
-  EXPECT_EQ(raisedNumber([&] { files.open(c.name, c.fileNumber, OpenMode::Output, c.bufferSize); }), c.expected);
+  EXPECT_EQ(raisedBy([&] { files.open(c.name, c.fileNumber, OpenMode::Output, c.bufferSize); }), c.expected);
   EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
   EXPECT_EQ(host.callCount(HostCall::OpenFile), 1) << "refused before the system is asked";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, OpenChecks,
-    ::testing::Values(OpenCheck{"empty name before the number", "", 0, 0, 52},
-                      OpenCheck{"name before the number", "WEEKLYNEWS.ANS", 0, 0, 64},
-                      OpenCheck{"drive before the number", "D:NEWS", 0, 0, 68},
-                      OpenCheck{"number 0", "NEW.TXT", 0, 0, 52},
-                      OpenCheck{"number 256", "NEW.TXT", 256, 512, 52},
-                      OpenCheck{"negative number", "NEW.TXT", -1, 512, 52},
-                      OpenCheck{"number in use before the buffer", "NEW.TXT", 3, 0, 55},
-                      OpenCheck{"buffer 0 before the device", "KYBD:", 1, 0, 5},
-                      OpenCheck{"negative buffer", "NEW.TXT", 255, -1, 5},
-                      OpenCheck{"device before the open file", "AUX", 1, 512, 68},
-                      OpenCheck{"same name open for input", "file.txt", 1, 512, 55}),
-    [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(OpenCheck{"empty name before the number", "", 0, 0, ErrorNumber::BadFileNameOrNumber},
+                      OpenCheck{"name before the number", "WEEKLYNEWS.ANS", 0, 0, ErrorNumber::BadFileName},
+                      OpenCheck{"drive before the number", "D:NEWS", 0, 0, ErrorNumber::DeviceUnavailable},
+                      OpenCheck{"number 0", "NEW.TXT", 0, 0, ErrorNumber::BadFileNameOrNumber},
+                      OpenCheck{"number 256", "NEW.TXT", 256, 512, ErrorNumber::BadFileNameOrNumber},
+                      OpenCheck{"negative number", "NEW.TXT", -1, 512, ErrorNumber::BadFileNameOrNumber},
+                      OpenCheck{"number in use before the buffer", "NEW.TXT", 3, 0, ErrorNumber::FileAlreadyOpen},
+                      OpenCheck{"buffer 0 before the device", "KYBD:", 1, 0, ErrorNumber::IllegalFunctionCall},
+                      OpenCheck{"negative buffer", "NEW.TXT", 255, -1, ErrorNumber::IllegalFunctionCall},
+                      OpenCheck{"device before the open file", "AUX", 1, 512, ErrorNumber::DeviceUnavailable},
+                      OpenCheck{"same name open for input", "file.txt", 1, 512, ErrorNumber::FileAlreadyOpen}),
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreAccepted) {
   scratch.write("FILE.TXT", "line\r\n");
@@ -531,7 +569,7 @@ struct OpenFailure {
   const char* what;
   std::string name;
   OpenMode mode;
-  int expected;
+  ErrorNumber expected;
 };
 
 void PrintTo(const OpenFailure& c, std::ostream* out) { *out << c.what; }
@@ -543,7 +581,7 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
   scratch.write("FILE.TXT", "kept\r\n");
   std::filesystem::create_directory(scratch.path() / "DIR");
 
-  EXPECT_EQ(raisedNumber([&] { files.open(c.name, 1, c.mode); }), c.expected);
+  EXPECT_EQ(raisedBy([&] { files.open(c.name, 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(scratch.read("FILE.TXT"), "kept\r\n");
   files.open("FILE.TXT", 1, OpenMode::Input);
@@ -553,23 +591,23 @@ TEST_P(OpenFailures, RaiseTheirNumberAndLeaveTheNumberFree) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OpenFailures,
     ::testing::Values(
-        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, 53},
-        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, 76},
-        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, 76},
-        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, 76},
-        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, 76},
-        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, 76},
-        OpenFailure{"input of a directory", "DIR", OpenMode::Input, 53},
-        OpenFailure{"output of a directory", "dir", OpenMode::Output, 75},
-        OpenFailure{"append of a directory", "DIR", OpenMode::Append, 75}),
-    [](const auto& info) { return std::to_string(info.index); });
+        OpenFailure{"input of a missing file", "MISSING.TXT", OpenMode::Input, ErrorNumber::FileNotFound},
+        OpenFailure{"input in a missing directory", "NODIR\\X.TXT", OpenMode::Input, ErrorNumber::PathNotFound},
+        OpenFailure{"output in a missing directory", "NODIR\\X.TXT", OpenMode::Output, ErrorNumber::PathNotFound},
+        OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, ErrorNumber::PathNotFound},
+        OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, ErrorNumber::PathNotFound},
+        OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, ErrorNumber::PathNotFound},
+        OpenFailure{"input of a directory", "DIR", OpenMode::Input, ErrorNumber::FileNotFound},
+        OpenFailure{"output of a directory", "dir", OpenMode::Output, ErrorNumber::PathFileAccessError},
+        OpenFailure{"append of a directory", "DIR", OpenMode::Append, ErrorNumber::PathFileAccessError}),
+    newsjuggle::testing::NamedByLabel());
 
 struct LateOpenFailure {
   const char* what;
   OpenMode mode;
   HostCall call;
   host::Condition condition;
-  int expected;
+  ErrorNumber expected;
 };
 
 void PrintTo(const LateOpenFailure& c, std::ostream* out) { *out << c.what; }
@@ -579,8 +617,8 @@ class LateOpenFailures : public TextLineFileTest, public ::testing::WithParamInt
 TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
   const LateOpenFailure& c = GetParam();
   scratch.write("FILE.TXT", "A\x1a" "B");
-  host.failCall(c.call, 1, c.condition);
-  EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 1, c.mode); }), c.expected);
+  host.fail({c.call, "FILE.TXT"}, c.condition);
+  EXPECT_EQ(raisedBy([&] { files.open("FILE.TXT", 1, c.mode); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
   EXPECT_EQ(scratch.read("FILE.TXT"), "A\x1a" "B");
@@ -588,14 +626,14 @@ TEST_P(LateOpenFailures, ReleaseTheHandleTheSystemGave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, LateOpenFailures,
-    ::testing::Values(LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, host::Condition::IoError, 57},
-                      LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, host::Condition::IoError, 57}),
-    [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(LateOpenFailure{"append scan read", OpenMode::Append, HostCall::Read, host::Condition::IoError, ErrorNumber::DeviceIoError},
+                      LateOpenFailure{"append scan seek", OpenMode::Append, HostCall::Seek, host::Condition::IoError, ErrorNumber::DeviceIoError}),
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
   scratch.write("FILE.TXT", "kept\r\n");
-  host.failCall(HostCall::OpenFile, 1, host::Condition::AccessRefused);  // the read-write open of a write-only file
-  EXPECT_EQ(raisedNumber([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), 75);
+  host.fail({HostCall::OpenFile, "FILE.TXT"}, host::Condition::AccessRefused);  // the read-write open of a write-only file
+  EXPECT_EQ(raisedBy([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), ErrorNumber::PathFileAccessError);
 }
 
 // --- The same file under a second name
@@ -605,16 +643,20 @@ class SecondName : public TextLineFileTest, public ::testing::WithParamInterface
   // A working directory whose every component fits eight-plus-three, so
   // that it can be spelled out in a name.
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the spellings name a directory below the POSIX /tmp";
+#else
     std::string pattern = "/tmp/njXXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     shortDirectory_ = pattern;
     std::filesystem::current_path(shortDirectory_);
     std::filesystem::create_directory("SUB");
     scratch.write(shortDirectory_ / "NEWS.TXT", "first\r\nsecond\r\n");
+#endif
   }
   void TearDown() override {
     std::filesystem::current_path(scratch.path());
-    std::filesystem::remove_all(shortDirectory_);
+    if (!shortDirectory_.empty()) std::filesystem::remove_all(shortDirectory_);
   }
   std::string spelled(std::string name) const {
     const std::string leaf = shortDirectory_.filename().string();
@@ -630,7 +672,7 @@ TEST_P(SecondName, ForWritingIsRefusedAndBothStayUntouched) {
   EXPECT_EQ(files.readLine(1), "first");
   int opensBefore = host.callCount(HostCall::OpenFile);
   for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
-    EXPECT_EQ(raisedNumber([&] { files.open(spelled(GetParam()), 2, mode); }), kFileAlreadyOpen);
+    EXPECT_EQ(raisedBy([&] { files.open(spelled(GetParam()), 2, mode); }), ErrorNumber::FileAlreadyOpen);
     EXPECT_FALSE(files.isOpen(2));
   }
   EXPECT_EQ(host.callCount(HostCall::OpenFile), opensBefore) << "refused by name, before the system is asked";
@@ -643,9 +685,12 @@ INSTANTIATE_TEST_SUITE_P(Spellings, SecondName,
                          ::testing::Values("NEWS.TXT", "news.txt", "C:NEWS.TXT", "c:news.txt", ".\\NEWS.TXT",
                                            "SUB\\..\\News.Txt", "..\\@\\NEWS.TXT", "\\tmp\\@\\news.txt",
                                            "C:/TMP/@/NEWS.TXT"),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedBySpelling());
 
 TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "this system makes no symbolic links";
+#else
   scratch.write("NEWS.TXT", "kept\r\n");
   std::filesystem::create_hard_link(scratch.path() / "NEWS.TXT", scratch.path() / "HARD.TXT");
   std::filesystem::create_symlink("NEWS.TXT", scratch.path() / "SYM.TXT");
@@ -653,7 +698,7 @@ TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
     files.open("NEWS.TXT", 1, first);
     for (const char* link : {"HARD.TXT", "sym.txt"}) {
       for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
-        EXPECT_EQ(raisedNumber([&] { files.open(link, 2, mode); }), kFileAlreadyOpen) << link;
+        EXPECT_EQ(raisedBy([&] { files.open(link, 2, mode); }), ErrorNumber::FileAlreadyOpen) << link;
         EXPECT_FALSE(files.isOpen(2));
       }
     }
@@ -664,6 +709,7 @@ TEST_F(TextLineFileTest, LinksToAnOpenFileAreRefusedForWriting) {
     files.closeAll();
     scratch.write("NEWS.TXT", "kept\r\n");
   }
+#endif
 }
 
 TEST_F(TextLineFileTest, OneFileMayBeReadUnderSeveralNumbers) {
@@ -714,13 +760,13 @@ class CopyLines : public TextLineFileTest {
  protected:
   enum class Way { LineByLine, Straight };
 
-  // Copies SOURCE.TXT to the target through a host of its own, with the nth
-  // call of the kind failing (none when nth is 0).
-  CopyOutcome copy(Way way, int bufferSize, const std::string& target, HostCall failing = HostCall::Read,
-                   int nth = 0) {
+  // Copies SOURCE.TXT to the target through a host of its own, with the
+  // call the target names failing (none without one).
+  CopyOutcome copy(Way way, int bufferSize, const std::string& target,
+                   std::optional<testing::FaultTarget> failing = std::nullopt) {
     scratch.write("TARGET.TXT", "yesterday\r\n");
     testing::FaultInjectingHost counted{real};
-    if (nth > 0) counted.failCall(failing, nth, host::Condition::IoError);
+    if (failing) counted.fail(*failing, host::Condition::IoError);
     CopyOutcome outcome;
     {
       FileTable table{counted};
@@ -741,8 +787,12 @@ class CopyLines : public TextLineFileTest {
     outcome.readSizes = counted.readSizes();
     outcome.writeSizes = counted.writeSizes();
     outcome.cuts = counted.callCount(HostCall::Truncate);
+    callsMade = counted.callsMade();
     return outcome;
   }
+
+  // The calls the last copy made.
+  std::vector<testing::FaultTarget> callsMade;
 };
 
 // A copy moves whole runs of plain lines from one buffer to the other; it
@@ -765,17 +815,16 @@ TEST_F(CopyLines, WritesWhatReadingAndWritingEachLineWritesAtEveryBufferSize) {
 TEST_F(CopyLines, FailsWhereReadingAndWritingEachLineFails) {
   scratch.write("SOURCE.TXT", mixedNews());
   for (int bufferSize : {7, 64, 100, 512, 5000}) {
-    CopyOutcome clean = copy(Way::LineByLine, bufferSize, "TARGET.TXT");
-    for (HostCall failing : {HostCall::Read, HostCall::Write, HostCall::Truncate}) {
-      std::size_t calls = failing == HostCall::Read    ? clean.readSizes.size()
-                          : failing == HostCall::Write ? clean.writeSizes.size()
-                                                       : static_cast<std::size_t>(clean.cuts);
-      for (int nth = 1; nth <= static_cast<int>(calls); ++nth) {
-        CopyOutcome expected = copy(Way::LineByLine, bufferSize, "TARGET.TXT", failing, nth);
-        ASSERT_EQ(expected.raised, ErrorNumber::DeviceIoError);
-        EXPECT_EQ(copy(Way::Straight, bufferSize, "TARGET.TXT", failing, nth), expected)
-            << "buffer " << bufferSize << ", call " << nth << " of kind " << static_cast<int>(failing);
+    copy(Way::LineByLine, bufferSize, "TARGET.TXT");
+    for (const testing::FaultTarget& failing : std::vector(callsMade)) {
+      if (failing.call != HostCall::Read && failing.call != HostCall::Write && failing.call != HostCall::Truncate) {
+        continue;
       }
+      CopyOutcome expected = copy(Way::LineByLine, bufferSize, "TARGET.TXT", failing);
+      ASSERT_EQ(expected.raised, ErrorNumber::DeviceIoError);
+      EXPECT_EQ(copy(Way::Straight, bufferSize, "TARGET.TXT", failing), expected)
+          << "buffer " << bufferSize << ", call " << failing.occurrence << " of kind "
+          << static_cast<int>(failing.call) << " on " << failing.file;
     }
   }
 }
@@ -809,8 +858,8 @@ TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
 TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) {
   scratch.write("OUT.TXT", "OLD");
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 3);
-  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 61);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::NoSpace, 3);
+  EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DiskFull);
   EXPECT_FALSE(files.isOpen(2));
   EXPECT_EQ(host.callCount(HostCall::Close), 1);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
@@ -819,22 +868,26 @@ TEST_F(TextLineFileTest, PartialDiskWriteRaises61AndClosesKeepingWhatReachedIt) 
 }
 
 TEST_F(TextLineFileTest, PartialDeviceWriteRaises57AndCloses) {
+#ifdef _WIN32
+  GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
+#else
   files.open("\\DEV\\NULL", 2, OpenMode::Output);
-  host.failCall(HostCall::Write, 1, host::Condition::NoSpace, 1);
-  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "AB"); }), 57);
+  host.fail({HostCall::Write, host.nullDevicePath()}, host::Condition::NoSpace, 1);
+  EXPECT_EQ(raisedBy([&] { files.writeLine(2, "AB"); }), ErrorNumber::DeviceIoError);
   EXPECT_FALSE(files.isOpen(2));
+#endif
 }
 
 TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
   scratch.write("IN.TXT", "A\r\nB\r\n");
   files.open("IN.TXT", 1, OpenMode::Input);
-  host.failCall(HostCall::Read, 1, host::Condition::IoError);
-  EXPECT_EQ(raisedNumber([&] { files.readLine(1); }), 57);
+  host.fail({HostCall::Read, "IN.TXT"}, host::Condition::IoError);
+  EXPECT_EQ(raisedBy([&] { files.readLine(1); }), ErrorNumber::DeviceIoError);
   EXPECT_EQ(files.readLine(1), "A");
 
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::IoError);
-  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::IoError);
+  EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DeviceIoError);
   EXPECT_TRUE(files.isOpen(2));
   files.close(2);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABCD") << "the buffer is kept; the rest of the failed line is not";
@@ -842,8 +895,8 @@ TEST_F(TextLineFileTest, FailedTransferLeavesTheFileOpen) {
 
 TEST_F(TextLineFileTest, BytesThatReachedTheFileBeforeAFailureAreNotSentAgain) {
   files.open("OUT.TXT", 2, OpenMode::Output, 4);
-  host.failCall(HostCall::Write, 1, host::Condition::IoError, 3);
-  EXPECT_EQ(raisedNumber([&] { files.writeLine(2, "ABCDEF"); }), 57);
+  host.fail({HostCall::Write, "OUT.TXT"}, host::Condition::IoError, 3);
+  EXPECT_EQ(raisedBy([&] { files.writeLine(2, "ABCDEF"); }), ErrorNumber::DeviceIoError);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABC");
   files.close(2);
   EXPECT_EQ(scratch.read("OUT.TXT"), "ABCD");
@@ -854,7 +907,7 @@ struct CloseFailure {
   OpenMode mode;
   HostCall call;
   host::Condition condition;
-  int expected;
+  ErrorNumber expected;
 };
 
 void PrintTo(const CloseFailure& c, std::ostream* out) { *out << c.what; }
@@ -868,9 +921,9 @@ TEST_P(CloseFailures, StillFreeTheNumber) {
   files.open("FILE.TXT", 1, c.mode);
   files.open("OTHER.TXT", 2, OpenMode::Input);
   if (c.mode != OpenMode::Input) files.writeLine(1, "X");
-  host.failCall(c.call, 1, c.condition);
+  host.fail({c.call, "FILE.TXT"}, c.condition);
 
-  EXPECT_EQ(raisedNumber([&] { files.closeAll(); }), c.expected);
+  EXPECT_EQ(raisedBy([&] { files.closeAll(); }), c.expected);
   EXPECT_FALSE(files.isOpen(1));
   EXPECT_FALSE(files.isOpen(2)) << "closeAll goes on past a failure";
   EXPECT_EQ(host.callCount(HostCall::Close), 2);
@@ -879,12 +932,12 @@ TEST_P(CloseFailures, StillFreeTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, CloseFailures,
-    ::testing::Values(CloseFailure{"system close of an input file", OpenMode::Input, HostCall::Close, host::Condition::IoError, 57},
-                      CloseFailure{"cut at close", OpenMode::Output, HostCall::Truncate, host::Condition::IoError, 57},
-                      CloseFailure{"last send fills the disk", OpenMode::Output, HostCall::Write, host::Condition::NoSpace, 61},
-                      CloseFailure{"last send fails", OpenMode::Append, HostCall::Write, host::Condition::IoError, 57},
-                      CloseFailure{"system close of an output file", OpenMode::Output, HostCall::Close, host::Condition::AccessRefused, 75}),
-    [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(CloseFailure{"system close of an input file", OpenMode::Input, HostCall::Close, host::Condition::IoError, ErrorNumber::DeviceIoError},
+                      CloseFailure{"cut at close", OpenMode::Output, HostCall::Truncate, host::Condition::IoError, ErrorNumber::DeviceIoError},
+                      CloseFailure{"last send fills the disk", OpenMode::Output, HostCall::Write, host::Condition::NoSpace, ErrorNumber::DiskFull},
+                      CloseFailure{"last send fails", OpenMode::Append, HostCall::Write, host::Condition::IoError, ErrorNumber::DeviceIoError},
+                      CloseFailure{"system close of an output file", OpenMode::Output, HostCall::Close, host::Condition::AccessRefused, ErrorNumber::PathFileAccessError}),
+    newsjuggle::testing::NamedByLabel());
 
 TEST_F(TextLineFileTest, OperationsRefusedByNumberAndMode) {
   scratch.write("IN.TXT", "A\r\n");
@@ -892,16 +945,16 @@ TEST_F(TextLineFileTest, OperationsRefusedByNumberAndMode) {
   files.open("OUT.TXT", 2, OpenMode::Output);
   files.open("LOG.TXT", 3, OpenMode::Append);
 
-  EXPECT_EQ(raisedNumber([&] { files.writeLine(1, "X"); }), 54);
+  EXPECT_EQ(raisedBy([&] { files.writeLine(1, "X"); }), ErrorNumber::BadFileMode);
   for (int number : {2, 3}) {
-    EXPECT_EQ(raisedNumber([&] { files.atEnd(number); }), 54);
-    EXPECT_EQ(raisedNumber([&] { files.readLine(number); }), 62);
+    EXPECT_EQ(raisedBy([&] { files.atEnd(number); }), ErrorNumber::BadFileMode);
+    EXPECT_EQ(raisedBy([&] { files.readLine(number); }), ErrorNumber::InputPastEndOfFile);
   }
   files.close(1);
   for (int number : {1, 4, 0, 256}) {
-    EXPECT_EQ(raisedNumber([&] { files.readLine(number); }), kBadFileNameOrNumber);
-    EXPECT_EQ(raisedNumber([&] { files.atEnd(number); }), kBadFileNameOrNumber);
-    EXPECT_EQ(raisedNumber([&] { files.writeLine(number, "X"); }), kBadFileNameOrNumber);
+    EXPECT_EQ(raisedBy([&] { files.readLine(number); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(raisedBy([&] { files.atEnd(number); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(raisedBy([&] { files.writeLine(number, "X"); }), ErrorNumber::BadFileNameOrNumber);
   }
   files.closeAll();
   EXPECT_EQ(scratch.read("OUT.TXT"), "");

@@ -21,6 +21,7 @@
 #include "support/binary_run.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_directory.h"
+#include "support/case_names.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{EINVAL, Condition::Other},
                       ErrnoCase{ENOEXEC, Condition::Other},
                       ErrnoCase{EBADF, Condition::Other}),
-    [](const auto& info) { return std::to_string(info.index); });
+    newsjuggle::testing::NamedByLabel());
 
 // Programs really started on this host.
 class PosixHostProgram : public ::testing::Test {
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
                                            StartRefusalCase{"a file without leave to run", "PLAIN.TXT", Condition::AccessRefused},
                                            StartRefusalCase{"a directory", "/", Condition::AccessRefused},
                                            StartRefusalCase{"a file that is no program", "NOEXEC", Condition::Other}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 // The host opens without waiting (a FIFO's other end, a device that is not
 // ready), but a handle on anything but a file or a directory then waits like
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PosixHostOpen,
                                            OpenedKindCase{"FIFO", FileKind::NotAFile},
                                            OpenedKindCase{"/dev/null", FileKind::NullDevice},
                                            OpenedKindCase{"/dev/zero", FileKind::OtherDevice}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 // A listing gives every name once, also when it takes the system several
 // calls; a directory that cannot be listed gives none.
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostLock,
                                            LockDirectoryCase{"a directory that may not be listed", true, true},
                                            LockDirectoryCase{"no state file yet, in a directory that may not be listed",
                                                              true, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         newsjuggle::testing::NamedByLabel());
 
 // Only a file system without locks lets a run go on; a state file that
 // cannot be opened, here a directory of that name, refuses the lock.

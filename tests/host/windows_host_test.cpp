@@ -15,6 +15,7 @@
 #include "host_errors.h"
 #include "run_error.h"
 #include "support/expected_console.h"
+#include "testkit/raised_error.h"
 #include "name_resolution.h"
 #include "text_line_file.h"
 #include "windows/scratch_on_c.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using enum ErrorNumber;
+using testing::raisedBy;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -32,16 +34,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-ErrorNumber raisedBy(const auto& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  ADD_FAILURE() << "nothing raised";
-  return ErrorNumber{};
 }
 
 // The first drive letter the system does not have.

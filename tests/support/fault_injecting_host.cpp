@@ -1,13 +1,33 @@
 #include "support/fault_injecting_host.h"
 
-namespace newsjuggle::testing {
+#include <algorithm>
 
-void FaultInjectingHost::failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes) {
-  faults_[call][nth] = Fault{condition, partialBytes, false};
+#include "dos_string.h"
+
+namespace newsjuggle::testing {
+namespace {
+
+// The last component of a host path, in upper case: the file a target names.
+std::string fileNamed(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return upperCased(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
-void FaultInjectingHost::failFrom(HostCall call, int nth, host::Condition condition, std::size_t partialBytes) {
-  faults_[call][nth] = Fault{condition, partialBytes, true};
+}  // namespace
+
+void FaultInjectingHost::fail(FaultTarget target, host::Condition condition, std::size_t bytesThrough) {
+  target.file = fileNamed(target.file);
+  faults_.push_back({std::move(target), condition, bytesThrough, false, std::nullopt});
+}
+
+void FaultInjectingHost::failFrom(FaultTarget target, host::Condition condition, std::size_t bytesThrough) {
+  target.file = fileNamed(target.file);
+  faults_.push_back({std::move(target), condition, bytesThrough, true, std::nullopt});
+}
+
+void FaultInjectingHost::identifyAs(FaultTarget target, host::FileKind kind) {
+  target.file = fileNamed(target.file);
+  faults_.push_back({std::move(target), host::Condition::None, 0, false, kind});
 }
 
 int FaultInjectingHost::callCount(HostCall call) const {
@@ -15,52 +35,74 @@ int FaultInjectingHost::callCount(HostCall call) const {
   return found == counts_.end() ? 0 : found->second;
 }
 
-const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call) {
-  int count = ++counts_[call];
-  auto byCall = faults_.find(call);
-  if (byCall == faults_.end()) return nullptr;
-  for (const auto& [nth, fault] : byCall->second) {
-    if (nth == count || (fault.sticky && count > nth)) return &fault;
+const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call, const std::string& path) {
+  ++counts_[call];
+  std::string file = fileNamed(path);
+  int earlier = static_cast<int>(std::count_if(callsMade_.begin(), callsMade_.end(), [&](const FaultTarget& made) {
+    return made.call == call && made.file == file;
+  }));
+  callsMade_.push_back({call, file, earlier + 1});
+  const Fault* applies = nullptr;
+  for (Fault& fault : faults_) {
+    if (fault.target.call != call) continue;
+    if (fault.hit) {
+      if (fault.persists && applies == nullptr) applies = &fault;
+      continue;
+    }
+    if (!fault.target.file.empty() && fault.target.file != file) continue;
+    if (++fault.seen == fault.target.occurrence) {
+      fault.hit = true;
+      if (applies == nullptr) applies = &fault;
+    }
   }
-  return nullptr;
+  return applies;
+}
+
+std::string FaultInjectingHost::fileOf(int handle) const {
+  auto opened = openedPaths_.find(handle);
+  return opened == openedPaths_.end() ? "" : opened->second;
 }
 
 void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
 
-host::HostResult<host::OpenedFile> FaultInjectingHost::identified(host::HostResult<host::OpenedFile> opened) {
+host::HostResult<host::OpenedFile> FaultInjectingHost::identified(host::HostResult<host::OpenedFile> opened,
+                                                                  const std::string& path) {
   if (!opened.ok()) return opened;
-  if (const Fault* fault = nextFault(HostCall::Identify)) {
-    // The host releases the handle it cannot tell the kind of.
-    real_.close(opened.value.handle);
-    return {{}, fault->condition};
+  if (const Fault* fault = nextFault(HostCall::Identify, path)) {
+    if (fault->kind) {
+      opened.value.identity.kind = *fault->kind;
+    } else {
+      // The host releases the handle it cannot tell the kind of.
+      real_.close(opened.value.handle);
+      return {{}, fault->condition};
+    }
   }
-  auto kind = kinds_.find(callCount(HostCall::Identify));
-  if (kind != kinds_.end()) opened.value.identity.kind = kind->second;
+  openedPaths_[opened.value.handle] = path;
   return opened;
 }
 
 host::HostResult<host::OpenedFile> FaultInjectingHost::openFile(const std::string& path, host::HostAccess access,
                                                                 bool createWhenMissing) {
   record(HostCall::OpenFile, path);
-  if (const Fault* fault = nextFault(HostCall::OpenFile)) return {{}, fault->condition};
-  return identified(real_.openFile(path, access, createWhenMissing));
+  if (const Fault* fault = nextFault(HostCall::OpenFile, path)) return {{}, fault->condition};
+  return identified(real_.openFile(path, access, createWhenMissing), path);
 }
 
 host::HostResult<host::OpenedFile> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
   if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {{}, fault->condition};
-  return identified(real_.openStandardStream(stream));
+  return identified(real_.openStandardStream(stream), "");
 }
 
 host::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
   readSizes_.push_back(size);
-  if (const Fault* fault = nextFault(HostCall::Read)) return {0, fault->condition};
+  if (const Fault* fault = nextFault(HostCall::Read, fileOf(handle))) return {0, fault->condition};
   return real_.read(handle, buffer, size);
 }
 
 host::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* data, std::size_t size) {
   writeSizes_.push_back(size);
-  if (const Fault* fault = nextFault(HostCall::Write)) {
-    std::size_t through = std::min(fault->partialBytes, size);
+  if (const Fault* fault = nextFault(HostCall::Write, fileOf(handle))) {
+    std::size_t through = std::min(fault->bytesThrough, size);
     host::HostResult<std::size_t> written = real_.write(handle, data, through);
     return {written.value, fault->condition};
   }
@@ -68,12 +110,12 @@ host::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* 
 }
 
 host::Condition FaultInjectingHost::seek(int handle, std::int64_t offset) {
-  if (const Fault* fault = nextFault(HostCall::Seek)) return fault->condition;
+  if (const Fault* fault = nextFault(HostCall::Seek, fileOf(handle))) return fault->condition;
   return real_.seek(handle, offset);
 }
 
 host::Condition FaultInjectingHost::truncate(int handle, std::int64_t length) {
-  if (const Fault* fault = nextFault(HostCall::Truncate)) return fault->condition;
+  if (const Fault* fault = nextFault(HostCall::Truncate, fileOf(handle))) return fault->condition;
   return real_.truncate(handle, length);
 }
 
@@ -81,7 +123,9 @@ host::Condition FaultInjectingHost::close(int handle) {
   record(HostCall::Close);
   // The handle is released even when the close is made to fail.
   host::Condition error = real_.close(handle);
-  if (const Fault* fault = nextFault(HostCall::Close)) return fault->condition;
+  std::string path = fileOf(handle);
+  openedPaths_.erase(handle);
+  if (const Fault* fault = nextFault(HostCall::Close, path)) return fault->condition;
   return error;
 }
 
@@ -145,7 +189,7 @@ bool FaultInjectingHost::handsOverAsWritten(const std::string& command) { return
 host::Condition FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
   record(HostCall::RunProgram, path);
-  if (const Fault* fault = nextFault(HostCall::RunProgram)) return fault->condition;
+  if (const Fault* fault = nextFault(HostCall::RunProgram, path)) return fault->condition;
   return programStartError_;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ enum class HostCall {
   WaitForKey,
 };
 
+// What a fault hits: a kind of call on one file, the occurrence-th such
+// call from the fault's planting on. The file is named by its last
+// component, in any letter case ("CURRENT.SCN"); the calls on a handle (read,
+// write, seek, truncate, close, the look at what an open gave) are on the
+// file the handle was opened on, a program's start on the program. No file
+// names any file, and the calls that have none.
+struct FaultTarget {
+  HostCall call;
+  std::string file = {};
+  int occurrence = 1;
+};
+
 // One call in the order the run made it; the path for OpenFile.
 struct HostEvent {
   HostCall call;
@@ -46,17 +59,21 @@ class FaultInjectingHost : public host::Host {
  public:
   explicit FaultInjectingHost(host::Host& real) : real_(real) {}
 
-  // The nth call (counting from 1) of this kind fails for the condition.
-  // For Write, the first partialBytes bytes of that call reach the file; a
-  // failing CurrentDirectory answers that there is none, for the condition
+  // The call the target names fails for the condition. For Write, the first
+  // bytesThrough bytes of that call reach the file; a failing
+  // CurrentDirectory answers that there is none, for the condition
   // (NameTooLong for a path too long, any other for a deleted directory).
-  void failCall(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
-  // Every call of this kind from the nth on fails (a disk that stays full);
-  // for Write, each lets its first partialBytes bytes through.
-  void failFrom(HostCall call, int nth, host::Condition condition, std::size_t partialBytes = 0);
-  // The nth open to give a handle answers this kind instead of what the
-  // handle is, as if a FIFO or a device stood under the name opened.
-  void identifyAs(int nth, host::FileKind kind) { kinds_[nth] = kind; }
+  void fail(FaultTarget target, host::Condition condition, std::size_t bytesThrough = 0);
+  // The call the target names and every later call of its kind, on any
+  // file, fail (a disk that stays full); for Write, each lets its first
+  // bytesThrough bytes through.
+  void failFrom(FaultTarget target, host::Condition condition, std::size_t bytesThrough = 0);
+  // The open the target names (an Identify target) answers this kind instead
+  // of what the handle is, as if a FIFO or a device stood under the name.
+  void identifyAs(FaultTarget target, host::FileKind kind);
+  // Every call made that a fault can hit, each as the target that names
+  // it, in order: a sweep plants a fault at each in turn.
+  const std::vector<FaultTarget>& callsMade() const { return callsMade_; }
   int callCount(HostCall call) const;
   // Asked whether this host path may be written, the host answers the condition,
   // as it would for a read-only file or directory (which root could write).
@@ -126,22 +143,30 @@ class FaultInjectingHost : public host::Host {
 
  private:
   struct Fault {
+    FaultTarget target;
     host::Condition condition = host::Condition::None;
-    std::size_t partialBytes = 0;
-    bool sticky = false;
+    std::size_t bytesThrough = 0;
+    bool persists = false;
+    std::optional<host::FileKind> kind;
+    int seen = 0;
+    bool hit = false;
   };
-  // Counts the call; returns the fault that applies to it, if any.
-  const Fault* nextFault(HostCall call);
+  // Counts the call on the file (a host path, or none); returns the fault
+  // that applies to it, if any.
+  const Fault* nextFault(HostCall call, const std::string& path = "");
+  // The file of the host path a handle was opened on; none for a stream.
+  std::string fileOf(int handle) const;
   void record(HostCall call, std::string path = "");
   // The open as the real host answered it, with the faults and kinds set
   // for the look at what was opened.
-  host::HostResult<host::OpenedFile> identified(host::HostResult<host::OpenedFile> opened);
+  host::HostResult<host::OpenedFile> identified(host::HostResult<host::OpenedFile> opened, const std::string& path);
 
   host::Host& real_;
-  std::map<HostCall, std::map<int, Fault>> faults_;
+  std::vector<Fault> faults_;
+  std::vector<FaultTarget> callsMade_;
+  std::map<int, std::string> openedPaths_;
   std::map<HostCall, int> counts_;
   std::map<std::string, host::Condition> writeRefusals_;
-  std::map<int, host::FileKind> kinds_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;

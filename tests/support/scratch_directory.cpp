@@ -1,17 +1,37 @@
 #include "support/scratch_directory.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace newsjuggle::testing {
 
-ScratchDirectory::ScratchDirectory(std::string_view prefix) : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-  path_ = std::filesystem::canonical(pattern);
+namespace {
+
+// Six random letters and digits.
+std::string randomSuffix() {
+  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kCharacters - 2);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kCharacters[pick(generator)];
+  return suffix;
+}
+
+// A directory made afresh under that name, so that no other test has it.
+std::filesystem::path freshDirectory(std::string_view prefix) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / (std::string(prefix) + randomSuffix());
+    if (std::filesystem::create_directory(path)) return std::filesystem::canonical(path);
+  }
+  throw std::runtime_error("cannot make a scratch directory");
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory(std::string_view prefix)
+    : path_(freshDirectory(prefix)), previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(path_);
 }
 
@@ -41,6 +61,17 @@ std::string ScratchDirectory::read(const std::filesystem::path& name) const {
 
 bool ScratchDirectory::exists(const std::filesystem::path& name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path_ / name));
+}
+
+bool ScratchDirectory::symlink(const std::filesystem::path& target, const std::filesystem::path& name) const {
+#ifdef _WIN32
+  std::error_code refused;
+  std::filesystem::create_symlink(target, path_ / name, refused);
+  return !refused;
+#else
+  std::filesystem::create_symlink(target, path_ / name);
+  return true;
+#endif
 }
 
 }  // namespace newsjuggle::testing

@@ -23,6 +23,9 @@ class ScratchDirectory {
   // The bytes of a file below the directory; empty when it is missing.
   std::string read(const std::filesystem::path& name) const;
   bool exists(const std::filesystem::path& name) const;
+  // Makes a symbolic link below the directory; false where the system makes
+  // none (wine has none to make).
+  bool symlink(const std::filesystem::path& target, const std::filesystem::path& name) const;
 
  private:
   std::filesystem::path path_;

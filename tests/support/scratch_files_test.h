@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "posix_host.h"
+#include <memory>
+
+#include "system_host.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
 #include "text_line_file.h"
 
 namespace newsjuggle::testing {
 
-// A test that works on real files in a scratch directory, through a host
-// that records every call and can be made to fail.
+// A test that works on real files in a scratch directory, through the host
+// of the system it runs on, wrapped in one that records every call and can
+// be made to fail.
 class ScratchFilesTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  host::PosixHost real{nullptr};
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  host::Host& real = *system;
   FaultInjectingHost host{real};
   FileTable files{host};
 };

@@ -1,4 +1,4 @@
-#include "memory_host.h"
+#include "testkit/memory_host.h"
 
 #include <algorithm>
 #include <cstring>

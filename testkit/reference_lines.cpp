@@ -1,4 +1,4 @@
-#include "reference_lines.h"
+#include "testkit/reference_lines.h"
 
 namespace newsjuggle::fuzzing {
 
