@@ -26,7 +26,9 @@ inline bool isLineEndingAt(const char* bytes, std::size_t size, std::size_t at) 
 }
 
 // How many bytes from the start are plain lines: ordinary bytes, each run
-// ended by CR LF, all of it in the buffer. A copy writes such lines exactly
+// ended by CR LF, all of it in the buffer. The vector search may stop
+// sooner, at a control character below 1Ah: that line is then scanned on
+// its own, which costs time, never a byte. A copy writes such lines exactly
 // as they stand, endings included, so they are passed on in one piece. They
 // lie within one buffer, so none of them can reach the longest line.
 // ordinaryAfter is set to how many ordinary bytes follow them, so that the
