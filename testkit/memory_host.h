@@ -39,7 +39,7 @@ class MemoryHost : public host::PosixHost {
   std::vector<std::string> directoryEntries(const std::string& path) override;
   // The working directory is the root.
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override {
-    if (!driveRoot(drive)) return {{}, host::Condition::NoSuchDirectory};
+    if (!driveRoot(drive)) return {{}, host::Condition::UnknownUnit};
     return {};
   }
   host::Condition writeRefusal(const std::string& path) override;

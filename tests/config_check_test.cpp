@@ -19,6 +19,7 @@
 
 #include "host/system_host.h"
 #include "support/binary_run.h"
+#include "support/emulator_limits.h"
 #include "support/scratch_files_test.h"
 #include "support/case_names.h"
 
@@ -73,6 +74,8 @@ struct CheckSetup {
   bool asOtherUser = false;
   // How many nights the run runs; the advice on any of them counts.
   int nights = 1;
+  // The run's display cannot start the command interpreter.
+  bool interpreterCannotStart = false;
 };
 
 void PrintTo(const CheckSetup& c, std::ostream* out) { *out << c.what; }
@@ -240,6 +243,9 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   EXPECT_EQ(check.output, findings);
   EXPECT_EQ(check.exitStatus, c.status);
   EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
+  if (c.interpreterCannotStart && testing::runsUnderEmulation()) {
+    GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
+  }
 
   bool advised = false;
   std::string shown;
@@ -632,12 +638,12 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto& l) { l.environment = {"COMSPEC=" + (s.path() / "COMMAND.COM").string()}; },
               "COMSPEC: error: the display's command interpreter {DIR}/COMMAND.COM cannot be started (does not "
               "exist); the run ends in the advice after the copies\n" + kTonight,
-              1},
+              1, false, 1, true},
         CheckSetup{"COMSPEC naming a file that is no program",
               [](const auto&, auto& l) { l.environment = {"COMSPEC=/dev/null"}; },
               "COMSPEC: error: the display's command interpreter /dev/null cannot be started (is not a program "
               "this system can start); the run ends in the advice after the copies\n" + kTonight,
-              1},
+              1, false, 1, true},
         CheckSetup{"COMSPEC set but empty",
               [](const auto&, auto& l) {
                 l.environment = {"COMSPEC="};
@@ -645,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
               "program\n" + kTonight,
-              1}),
+              1, false, 1, true}),
     newsjuggle::testing::NamedByLabel());
 
 // The check clears no screen and starts no program, whatever COMSPEC names.

@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
+#include <setjmp.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/select.h>
@@ -224,11 +224,23 @@ sigset_t stopSignalSet() {
 volatile std::sig_atomic_t caughtStopSignal = 0;
 volatile std::sig_atomic_t programToStop = 0;
 
+// Where a stop signal that comes while a read waits with the stop signals
+// open jumps back to. Only a jump ends such a read for certain: a stop key
+// flushes the terminal's input, so a read entered after a look that found
+// input can wait on, and a flag tested before it can be set one
+// instruction too late.
+sigjmp_buf stoppedRead;
+volatile std::sig_atomic_t readMayJump = 0;
+
 extern "C" void catchStopSignal(int signal) {
   int savedErrno = errno;
   caughtStopSignal = signal;
   if (programToStop > 0) ::kill(static_cast<pid_t>(programToStop), signal);
   errno = savedErrno;
+  if (readMayJump != 0) {
+    readMayJump = 0;
+    ::siglongjmp(stoppedRead, 1);
+  }
 }
 
 // What a stop signal caught during a wait does once the wait is over.
@@ -295,21 +307,22 @@ class StopSignalCatch {
   std::array<struct sigaction, kStopSignals.size()> previous_{};
 };
 
-// Reads once input has come; a stop signal that comes first ends the wait.
+// Reads with the stop signals open, so that one that comes first ends the
+// wait. The jump back puts the blocked mask back (sigsetjmp saves it);
+// nothing between here and the read owns anything a jump would leak.
 HostResult<std::size_t> readUnlessStopped(int fd, char* buffer, std::size_t size) {
   StopSignalCatch catching(AfterStop::StaysHeld);
-  pollfd input{fd, POLLIN, 0};
-  for (;;) {
-    int ready = ::ppoll(&input, 1, nullptr, &catching.waitingMask());
-    if (catching.caught()) return {0, Condition::Stopped};
-    if (ready >= 0) break;
-    if (errno != EINTR) return {0, conditionOfErrno(errno)};
-  }
+  if (sigsetjmp(stoppedRead, 1) != 0) return {0, Condition::Stopped};
+  readMayJump = 1;
+  ::sigprocmask(SIG_SETMASK, &catching.waitingMask(), nullptr);
   ssize_t got;
   do {
     got = ::read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, conditionOfErrno(errno)};
+  int readError = errno;
+  ::sigprocmask(SIG_SETMASK, &catching.outsideMask(), nullptr);
+  readMayJump = 0;
+  if (got < 0) return {0, conditionOfErrno(readError)};
   return {static_cast<std::size_t>(got), Condition::None};
 }
 
