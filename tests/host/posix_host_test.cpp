@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -352,6 +354,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, PosixHostStopSignals,
                                            StopSignalCase{"terminate ignored by the caller", SIGTERM, true},
                                            StopSignalCase{"hang-up ignored by the caller", SIGHUP, true}),
                          newsjuggle::testing::NamedByLabel());
+
+// --- The key wait.
+
+// Whether the system counts the signal among those the process ignores, or
+// among those it catches (/proc/PID/status: SigIgn, SigCgt).
+bool signalIsIn(pid_t process, const std::string& field, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) {
+      unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
+      return (mask & (1ull << (signal - 1))) != 0;
+    }
+  }
+  ADD_FAILURE() << "no " << field << " for process " << process;
+  return false;
+}
+
+// A child waits for a key on a terminal of its own, with hang-ups caught
+// and terminate ignored by its caller: during the wait the terminal is in
+// single-key mode, hang-ups are caught and terminate is still ignored.
+TEST(PosixHostKeyWait, CatchesStopSignalsButLeavesOneTheCallerIgnoredIgnored) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorCatchesEverySignal;
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  std::string keyboard = ::ptsname(terminal);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_IGN);
+    int input = ::open(keyboard.c_str(), O_RDWR | O_NOCTTY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) ::_exit(1);
+    PosixHost host(nullptr);
+    host.waitForKeyPress();
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kHang;
+  termios settings{};
+  while ((::tcgetattr(terminal, &settings) != 0 || (settings.c_lflag & ICANON) != 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(settings.c_lflag & ICANON, 0u) << "the key wait did not begin";
+  EXPECT_TRUE(signalIsIn(child, "SigCgt", SIGHUP)) << "a hang-up would not end the wait";
+  EXPECT_TRUE(signalIsIn(child, "SigIgn", SIGTERM));
+  EXPECT_FALSE(signalIsIn(child, "SigCgt", SIGTERM)) << "an ignored signal would end the wait";
+  ASSERT_EQ(::write(terminal, "k", 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(terminal);
+}
 
 }  // namespace
 }  // namespace newsjuggle::host
