@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         InterpreterCase{"no COMSPEC", {"PATH=/bin"}, std::nullopt},
         InterpreterCase{"the name in lower case is another variable", {"comspec=/x"}, std::nullopt},
         InterpreterCase{"a longer name is another variable", {"COMSPECX=/x"}, std::nullopt},
+        InterpreterCase{"the name without an equals sign sets nothing", {"COMSPEC"}, std::nullopt},
         InterpreterCase{"the name must begin the string", {"XCOMSPEC=/x"}, std::nullopt}),
     newsjuggle::testing::NamedByLabel());
 

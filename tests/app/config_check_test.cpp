@@ -273,6 +273,32 @@ std::string typePassing124() {
   return here + "BBSNEWS.ASC";
 }
 
+// A mono target of 119 characters, whose TYPE command is 124 long.
+std::string typeOf124() {
+  std::string here;
+  for (int i = 0; i < 54; ++i) here += ".\\";
+  return here + "BBSNEWS.ASC";
+}
+
+// One more: through directory D and back, 120 characters.
+std::string typeOf125() {
+  std::string here = "D\\..\\";
+  for (int i = 0; i < 52; ++i) here += ".\\";
+  return here + "BBSNEWS.ASC";
+}
+
+// Entries E01 to E40, each with both news files.
+void writeFortyEntries(const ScratchDirectory& s) {
+  std::string entries;
+  for (int i = 1; i <= 40; ++i) {
+    std::string entry = (i < 10 ? "E0" : "E") + std::to_string(i);
+    entries += entry + "\r\n";
+    s.write(entry + ".ASC", "NEWS\r\n");
+    s.write(entry + ".ANS", "NEWS\r\n");
+  }
+  writeConfig(s, entries);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Setups, CheckAndRun,
     ::testing::Values(
@@ -310,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto&, auto& l) { l.configName = "NEWS.CFGX"; },
               "NEWS.CFGX: warning: NEWS.CFGX is read as NEWS.CFG\n" + replaced(kTonight, "NEWS.CFG:", "NEWS.CFGX:"),
               0},
+        CheckSetup{"forty entries", [](const auto& s, auto&) { writeFortyEntries(s); }, tonightFor("E01"), 0},
         CheckSetup{"a 41st entry",
               [](const auto& s, auto&) {
                 std::string entries;
@@ -426,6 +453,9 @@ INSTANTIATE_TEST_SUITE_P(
               "run there waits for the keyboard, and a run without one (cron, a service) ends in the advice\n" +
                   kTonight,
               1},
+        CheckSetup{"a news file with a line of 32,766 bytes",
+              [](const auto& s, auto&) { s.write("WEEKLY.ASC", "SHORT\r\n" + std::string(32766, 'x') + "\r\n"); },
+              kTonight, 0},
         CheckSetup{"a news file with a line of 32,767 bytes",
               [](const auto& s, auto&) { s.write("WEEKLY.ASC", "SHORT\r\n" + kLongLine + "\r\n"); },
               "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY has a line of 32,767 bytes or more\n" +
@@ -466,6 +496,19 @@ INSTANTIATE_TEST_SUITE_P(
               "part textfiles is read as textfile.s, its DOS form, which is why it is not found: give the directory "
               "a link with a short name, or start the run there)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "textfiles/BBSNEWS.ANS"),
+              1},
+        CheckSetup{"a mono target whose TYPE command is 124 characters",
+              [](const auto& s, auto&) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + typeOf124() + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+              },
+              tonightFor("WEEKLY", typeOf124()), 0},
+        CheckSetup{"a mono target whose TYPE command is 125 characters",
+              [](const auto& s, auto&) {
+                fs::create_directory(s.path() / "D");
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + typeOf125() + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+              },
+              "NEWS.CFG:2: error: mono target " + typeOf125() + ": its TYPE command would pass 124 characters\n" +
+                  tonightFor("WEEKLY", typeOf125()),
               1},
         CheckSetup{"a mono target whose TYPE command passes 124 characters",
               [](const auto& s, auto&) {

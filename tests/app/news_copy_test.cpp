@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x1b[1;33m\t\xb0\xb1\xdb\xff\x80 x \r\n"},
         CopyCase{"the longest line is copied whole", std::string(32766, 'x') + "\r\n", std::string(32766, 'x') + "\r\n"},
         CopyCase{"lines across several buffers", numberedLines(400), numberedLines(400)},
+        CopyCase{"a source of exactly one buffer", std::string(4998, 'x') + "\r\n", std::string(4998, 'x') + "\r\n"},
+        CopyCase{"a source one byte past one buffer", std::string(4999, 'x') + "\r\n", std::string(4999, 'x') + "\r\n"},
         CopyCase{"an empty line with one byte of the buffer left", std::string(4997, 'x') + "\r\n\r\nB\r\n",
                  std::string(4997, 'x') + "\r\n\r\nB\r\n"}),
     newsjuggle::testing::NamedByLabel());

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                  ErrorNumber::SubscriptOutOfRange},
         LoadCase{"an empty line after forty entries is a forty-first", kHeader + numberedEntryLines(40) + "\r\n",
                  kHeaderFields, numberedEntries(40), ErrorNumber::SubscriptOutOfRange},
+        // The configuration is read 512 bytes at a time.
+        LoadCase{"a file of exactly one buffer", kHeader + "WEEKLY\r\n" + std::string(464, 'X') + "\r\n", kHeaderFields,
+                 {"WEEKLY", std::string(464, 'X')}, {}},
+        LoadCase{"a file one byte past one buffer", kHeader + "WEEKLY\r\n" + std::string(465, 'X') + "\r\n",
+                 kHeaderFields, {"WEEKLY", std::string(465, 'X')}, {}},
         LoadCase{"a short file keeps the fields read", "A\r\nM\r\n", Header{"A", "M", "", ""}, {},
                  ErrorNumber::InputPastEndOfFile},
         LoadCase{"an empty file", "", Header{}, {}, ErrorNumber::InputPastEndOfFile},

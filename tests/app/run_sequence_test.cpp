@@ -277,6 +277,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleInterpreterStart,
                                            StartFailureCase{host::Condition::NoSuchFile, "Illegal function call in displayCurrentFiles"}),
                          newsjuggle::testing::NamedByLabel());
 
+// An allocation that fails inside a step is the run's own lack of memory,
+// not a string too long: the advice, then the report's display, which fails
+// the same way, ends in the fatal report naming it.
+TEST_F(RunNewsJuggle, AnAllocationThatFailsInAStepIsOutOfMemory) {
+  host.exhaustMemoryFrom({HostCall::RunProgram, kComspec});
+  EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);
+  EXPECT_EQ(host.console(), kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + advice("WEEKLY") +
+                                monoHeading("BBSNEWS.ASC") + "\r\nOut of memory in displayCurrentFiles\r\n");
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+}
+
 TEST_F(RunNewsJuggle, AFailureInTheNormalDisplayShowsTheTargetsAgain) {
   host.fail({HostCall::RunProgram, kComspec, 2}, host::Condition::NoSuchFile);  // the ANSI file's display
   EXPECT_EQ(runNewsJuggle(host, "NEWS.CFG"), 0);

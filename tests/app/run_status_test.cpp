@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"normal, asked", RunEnd::Normal, {"NEWSJUGGLE_FAILURE_STATUS=1"}, 0},
                       StatusCase{"failed, set to 0", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS=0"}, 0},
                       StatusCase{"failed, set empty", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS="}, 0},
-                      StatusCase{"failed, another name", RunEnd::Failed, {"XNEWSJUGGLE_FAILURE_STATUS=1"}, 0}),
+                      StatusCase{"failed, another name", RunEnd::Failed, {"XNEWSJUGGLE_FAILURE_STATUS=1"}, 0},
+                      StatusCase{"failed, a longer name", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUSX=1"}, 0},
+                      StatusCase{"failed, the name in lower case", RunEnd::Failed, {"newsjuggle_failure_status=1"}, 0},
+                      StatusCase{"failed, the name alone", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS"}, 0},
+                      StatusCase{"failed, set to 1 and more", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS=10"}, 0}),
     newsjuggle::testing::NamedByLabel());
 
 }  // namespace

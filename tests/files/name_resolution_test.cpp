@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"leading dot", ".X", ErrorNumber::BadFileName},
         NameCase{"leading dot, long", "SUB\\.PROFILE", ErrorNumber::BadFileName},
         NameCase{"second dot", "A.B.C", ErrorNumber::BadFileName},
+        NameCase{"eight characters are kept whole", "ABCDEFGH", here("ABCDEFGH")},
+        NameCase{"a ninth character starts the extension", "ABCDEFGHI", here("ABCDEFGH.I")},
         NameCase{"ninth character starts the extension", "ABCDEFGHIJ", here("ABCDEFGH.IJ")},
         NameCase{"WEEKLYNEWS", "WEEKLYNEWS", here("WEEKLYNE.WS")},
         NameCase{"long dotless name keeps three", "ABCDEFGHIJKLMNOP", here("ABCDEFGH.IJK")},
@@ -156,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"PIPE:x", DeviceName::Unavailable}, DeviceCase{"CONS:", DeviceName::Unavailable},
                       DeviceCase{"NULL", DeviceName::None}, DeviceCase{"CONS", DeviceName::None},
                       DeviceCase{"COM5", DeviceName::None}, DeviceCase{"NUL\\X", DeviceName::None},
+                      DeviceCase{"COM1:", DeviceName::Unavailable}, DeviceCase{"COM1X", DeviceName::None},
                       DeviceCase{"CONFIG.NUL", DeviceName::None}),
     newsjuggle::testing::NamedBySpelling());
 

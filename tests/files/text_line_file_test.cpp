@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -597,10 +599,60 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"append in a missing directory", "NODIR\\X.TXT", OpenMode::Append, ErrorNumber::PathNotFound},
         OpenFailure{"input through a file", "FILE.TXT\\X", OpenMode::Input, ErrorNumber::PathNotFound},
         OpenFailure{"output through a file", "FILE.TXT\\X", OpenMode::Output, ErrorNumber::PathNotFound},
+        OpenFailure{"append through a file", "FILE.TXT\\X", OpenMode::Append, ErrorNumber::PathNotFound},
         OpenFailure{"input of a directory", "DIR", OpenMode::Input, ErrorNumber::FileNotFound},
         OpenFailure{"output of a directory", "dir", OpenMode::Output, ErrorNumber::PathFileAccessError},
         OpenFailure{"append of a directory", "DIR", OpenMode::Append, ErrorNumber::PathFileAccessError}),
     newsjuggle::testing::NamedByLabel());
+
+// Some hosts report a name under a file as a missing file; the file on the
+// way still makes it a missing path.
+TEST_F(TextLineFileTest, AMissingFileUnderAFileIsAMissingPath) {
+  scratch.write("WEEKLY.ASC", "kept\r\n");
+  host.failFrom({HostCall::OpenFile, "X"}, host::Condition::NoSuchFile);
+  EXPECT_EQ(raisedBy([&] { files.open("WEEKLY.ASC\\X", 1, OpenMode::Input); }), ErrorNumber::PathNotFound);
+  EXPECT_EQ(raisedBy([&] { files.open("X", 1, OpenMode::Input); }), ErrorNumber::FileNotFound);
+}
+
+#ifndef _WIN32
+// A tmpfs mounted on a directory of the scratch directory, holding FILE.TXT,
+// then made read-only; not ready where this process may not mount.
+class ReadOnlyFileSystem {
+ public:
+  ReadOnlyFileSystem(const testing::ScratchDirectory& scratch, const std::string& directory)
+      : at_(scratch.path() / directory) {
+    std::filesystem::create_directory(at_);
+    mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) return;
+    scratch.write(std::filesystem::path(directory) / "FILE.TXT", "kept\r\n");
+    ready_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  ~ReadOnlyFileSystem() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  ReadOnlyFileSystem(const ReadOnlyFileSystem&) = delete;
+  ReadOnlyFileSystem& operator=(const ReadOnlyFileSystem&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  std::filesystem::path at_;
+  bool mounted_ = false;
+  bool ready_ = false;
+};
+
+TEST_F(TextLineFileTest, WritingOnAReadOnlyFileSystemRaises70) {
+  ReadOnlyFileSystem disk(scratch, "RO");
+  if (!disk.ready()) GTEST_SKIP() << "no file system can be mounted here";
+  for (const char* name : {"RO\\FILE.TXT", "RO\\NEW.TXT"}) {
+    for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
+      EXPECT_EQ(raisedBy([&] { files.open(name, 1, mode); }), ErrorNumber::PermissionDenied) << name;
+      EXPECT_FALSE(files.isOpen(1));
+    }
+  }
+  files.open("RO\\FILE.TXT", 1, OpenMode::Input);
+  EXPECT_EQ(files.readLine(1), "kept");
+}
+#endif
 
 struct LateOpenFailure {
   const char* what;

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +15,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "posix_conditions.h"
@@ -166,6 +170,7 @@ TEST_P(PosixHostOpen, TellsWhatItOpenedAndGivesAHandleThatWaits) {
     EXPECT_EQ(::fcntl(opened.value.handle, F_GETFL) & O_NONBLOCK, 0);
   }
   host.close(opened.value.handle);
+  EXPECT_EQ(host.identifyPath(path).value.kind, c.kind) << "looked at without opening";
   ::close(writer);
 }
 
@@ -197,6 +202,9 @@ TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
 }
 
 // --- The lock that runs in one directory take turns by.
+
+// Long enough to mark a hang, never a measure of speed.
+constexpr auto kHang = std::chrono::seconds(60);
 
 // What another run, as the given user, gets for the lock of the directory
 // within the time-out: it runs in a child process of its own.
@@ -242,7 +250,9 @@ TEST_P(PosixHostLock, IsHeldByOneRunAtATimeAndLeavesNoFileButTheState) {
   testing::makeBoardDirectory(scratch.path(), user, !c.unlistable);
   ASSERT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
   ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(50)), DirectoryLock::Busy);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50)) << "gave up before the time-out";
   host.unlockCurrentDirectory();
   EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
   std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all);
@@ -264,6 +274,137 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostLock,
 TEST_F(PosixHostLock, IsRefusedWhereTheStateFileCannotBeOpened) {
   std::filesystem::create_directory(scratch.path() / "CURRENT.SCN");
   EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Refused);
+}
+
+// A holder that lets go within the time-out lets the waiting run in: the
+// lock is tried again while the time-out lasts, not once.
+TEST_F(PosixHostLock, IsTakenWhenTheHolderLetsGoWithinTheTimeOut) {
+  int letGo[2];
+  ASSERT_EQ(::pipe(letGo), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    PosixHost other(nullptr);
+    if (other.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)) != DirectoryLock::Taken) ::_exit(1);
+    char taken = 'T';
+    if (::write(letGo[1], &taken, 1) != 1) ::_exit(1);
+    // Holds the lock for a moment after the waiting run's first try.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::_exit(0);
+  }
+  ::close(letGo[1]);
+  char taken = 0;
+  ASSERT_EQ(::read(letGo[0], &taken, 1), 1) << "the holder did not take the lock";
+  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", kHang), DirectoryLock::Taken);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(letGo[0]);
+}
+
+// --- Stop signals held while the state and the targets are rewritten.
+
+struct StopSignalCase {
+  const char* what;
+  int signal;
+  bool ignoredByCaller;
+};
+
+void PrintTo(const StopSignalCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostStopSignals : public ::testing::TestWithParam<StopSignalCase> {};
+
+// A child holds the stop signals, is sent one, says that it is still there,
+// and releases them: the signal then ends it, unless its caller had set the
+// signal to be ignored, which the hold and release leave as it was.
+TEST_P(PosixHostStopSignals, AreHeldUntilReleasedAndThenEndTheRunUnlessIgnored) {
+  const StopSignalCase& c = GetParam();
+  int said[2];
+  ASSERT_EQ(::pipe(said), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    struct rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    if (c.ignoredByCaller) ::signal(c.signal, SIG_IGN);
+    PosixHost host(nullptr);
+    host.holdStopSignals();
+    ::kill(::getpid(), c.signal);
+    char held = 'H';
+    if (::write(said[1], &held, 1) != 1) ::_exit(1);
+    host.releaseStopSignals();
+    ::_exit(0);
+  }
+  ::close(said[1]);
+  char held = 0;
+  EXPECT_EQ(::read(said[0], &held, 1), 1) << "the signal ended the child while held";
+  ::close(said[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (c.ignoredByCaller) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended by an ignored signal";
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "the release did not deliver the signal";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PosixHostStopSignals,
+                         ::testing::Values(StopSignalCase{"terminate", SIGTERM, false},
+                                           StopSignalCase{"interrupt", SIGINT, false},
+                                           StopSignalCase{"hang-up", SIGHUP, false},
+                                           StopSignalCase{"quit", SIGQUIT, false},
+                                           StopSignalCase{"terminate ignored by the caller", SIGTERM, true},
+                                           StopSignalCase{"hang-up ignored by the caller", SIGHUP, true}),
+                         newsjuggle::testing::NamedByLabel());
+
+// --- The key wait.
+
+// Whether the system counts the signal among those the process ignores, or
+// among those it catches (/proc/PID/status: SigIgn, SigCgt).
+bool signalIsIn(pid_t process, const std::string& field, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) {
+      unsigned long long mask = std::stoull(line.substr(field.size() + 1), nullptr, 16);
+      return (mask & (1ull << (signal - 1))) != 0;
+    }
+  }
+  ADD_FAILURE() << "no " << field << " for process " << process;
+  return false;
+}
+
+// A child waits for a key on a terminal of its own, with hang-ups caught
+// and terminate ignored by its caller: during the wait the terminal is in
+// single-key mode, hang-ups are caught and terminate is still ignored.
+TEST(PosixHostKeyWait, CatchesStopSignalsButLeavesOneTheCallerIgnoredIgnored) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorCatchesEverySignal;
+  int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  std::string keyboard = ::ptsname(terminal);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGTERM, SIG_IGN);
+    int input = ::open(keyboard.c_str(), O_RDWR | O_NOCTTY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) ::_exit(1);
+    PosixHost host(nullptr);
+    host.waitForKeyPress();
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kHang;
+  termios settings{};
+  while ((::tcgetattr(terminal, &settings) != 0 || (settings.c_lflag & ICANON) != 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(settings.c_lflag & ICANON, 0u) << "the key wait did not begin";
+  EXPECT_TRUE(signalIsIn(child, "SigCgt", SIGHUP)) << "a hang-up would not end the wait";
+  EXPECT_TRUE(signalIsIn(child, "SigIgn", SIGTERM));
+  EXPECT_FALSE(signalIsIn(child, "SigCgt", SIGTERM)) << "an ignored signal would end the wait";
+  ASSERT_EQ(::write(terminal, "k", 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(terminal);
 }
 
 }  // namespace

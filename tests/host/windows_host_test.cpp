@@ -200,7 +200,9 @@ DirectoryLock lockFromAnotherRun(std::chrono::milliseconds timeout) {
 
 TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
   ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(50)), DirectoryLock::Busy);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50)) << "gave up before the time-out";
   // Another directory has a lock of its own.
   fs::create_directory(scratch / "SUB");
   SetCurrentDirectoryW((scratch / "SUB").c_str());
@@ -208,6 +210,27 @@ TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
   SetCurrentDirectoryW(scratch.c_str());
   host.unlockCurrentDirectory();
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(0)), DirectoryLock::Taken);
+}
+
+// A holder that lets go within the time-out lets the waiting run in.
+TEST_F(WindowsHostTest, TheDirectoryLockIsTakenWhenTheHolderLetsGoWithinTheTimeOut) {
+  HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(taken, nullptr);
+  bool held = false;
+  std::thread holder([&] {
+    WindowsHost other;
+    held = other.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)) == DirectoryLock::Taken;
+    SetEvent(taken);
+    // Holds the lock for a moment after the waiting run's first try.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.unlockCurrentDirectory();
+  });
+  ASSERT_EQ(WaitForSingleObject(taken, 60000), WAIT_OBJECT_0);
+  EXPECT_TRUE(held);
+  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::seconds(60)), DirectoryLock::Taken);
+  holder.join();
+  host.unlockCurrentDirectory();
+  CloseHandle(taken);
 }
 
 TEST(WindowsErrorCodes, SystemRefusalsBecomeTheRunsErrorNumbers) {

@@ -11,5 +11,8 @@ inline constexpr const char* kEmulatorStartsWhatCannotStart =
     "qemu-user turns posix_spawn's vfork-style clone into a plain fork, so a program that cannot start is "
     "reported as started and exits 127";
 inline constexpr const char* kEmulatorReportsQuit = "qemu-user prints a line of its own when SIGQUIT ends the program";
+inline constexpr const char* kEmulatorCatchesEverySignal =
+    "qemu-user catches every signal itself, so the system's account of which signals a process catches is "
+    "qemu's own";
 
 }  // namespace newsjuggle::testing

@@ -1,6 +1,7 @@
 #include "support/fault_injecting_host.h"
 
 #include <algorithm>
+#include <new>
 
 #include "dos_string.h"
 
@@ -23,6 +24,11 @@ void FaultInjectingHost::fail(FaultTarget target, host::Condition condition, std
 void FaultInjectingHost::failFrom(FaultTarget target, host::Condition condition, std::size_t bytesThrough) {
   target.file = fileNamed(target.file);
   faults_.push_back({std::move(target), condition, bytesThrough, true, std::nullopt});
+}
+
+void FaultInjectingHost::exhaustMemoryFrom(FaultTarget target) {
+  target.file = fileNamed(target.file);
+  faults_.push_back({std::move(target), host::Condition::None, 0, true, std::nullopt, true});
 }
 
 void FaultInjectingHost::identifyAs(FaultTarget target, host::FileKind kind) {
@@ -55,6 +61,7 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call, co
       if (applies == nullptr) applies = &fault;
     }
   }
+  if (applies != nullptr && applies->exhaustsMemory) throw std::bad_alloc();
   return applies;
 }
 

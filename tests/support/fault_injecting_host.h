@@ -68,6 +68,9 @@ class FaultInjectingHost : public host::Host {
   // file, fail (a disk that stays full); for Write, each lets its first
   // bytesThrough bytes through.
   void failFrom(FaultTarget target, host::Condition condition, std::size_t bytesThrough = 0);
+  // The call the target names, and every later call of its kind on any
+  // file, throw std::bad_alloc, as an allocation made inside them would.
+  void exhaustMemoryFrom(FaultTarget target);
   // The open the target names (an Identify target) answers this kind instead
   // of what the handle is, as if a FIFO or a device stood under the name.
   void identifyAs(FaultTarget target, host::FileKind kind);
@@ -148,11 +151,12 @@ class FaultInjectingHost : public host::Host {
     std::size_t bytesThrough = 0;
     bool persists = false;
     std::optional<host::FileKind> kind;
+    bool exhaustsMemory = false;
     int seen = 0;
     bool hit = false;
   };
   // Counts the call on the file (a host path, or none); returns the fault
-  // that applies to it, if any.
+  // that applies to it, if any, or throws the one that exhausts memory.
   const Fault* nextFault(HostCall call, const std::string& path = "");
   // The file of the host path a handle was opened on; none for a stream.
   std::string fileOf(int handle) const;
