@@ -227,6 +227,9 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   std::optional<testing::BoardUser> runAs;
   uid_t maker = ::geteuid();
   if (c.asOtherUser) runAs = testing::userBoundByPermissions();
+  if (runAs) {
+    if (std::optional<std::string> why = testing::whyUserCannotStartTheProgram(*runAs)) GTEST_SKIP() << *why;
+  }
   if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
   Layout layout;
   c.arrange(scratch, layout);

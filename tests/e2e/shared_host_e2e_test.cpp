@@ -118,6 +118,9 @@ TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
   std::optional<testing::BoardUser> user;
   if (c.unlistable) {
     user = testing::userBoundByPermissions();
+    if (user) {
+      if (std::optional<std::string> why = testing::whyUserCannotStartTheProgram(*user)) GTEST_SKIP() << *why;
+    }
     testing::makeBoardDirectory(scratch.path(), user, false);
   }
   std::vector<std::unique_ptr<testing::StartedBinary>> runs;

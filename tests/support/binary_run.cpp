@@ -111,6 +111,19 @@ bool becomeUser(const BoardUser& user) {
   return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
 }
 
+std::optional<std::string> whyUserCannotStartTheProgram(const BoardUser& user) {
+  std::string program = newsjuggleBinary().string();
+  pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork");
+  if (child == 0) ::_exit(becomeUser(user) && ::access(program.c_str(), X_OK) == 0 ? 0 : 1);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+  return "user " + std::to_string(user.uid) + " cannot start " + program +
+         ": a folder on the way may not be searched by others";
+}
+
 void makeBoardDirectory(const std::filesystem::path& directory, const std::optional<BoardUser>& user, bool listable) {
   using std::filesystem::perms;
   if (user && ::chown(directory.c_str(), user->uid, user->gid) != 0) throw std::runtime_error("chown");

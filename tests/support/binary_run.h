@@ -25,6 +25,11 @@ struct BoardUser {
 // is bound already.
 std::optional<BoardUser> userBoundByPermissions();
 
+// Why the program under test cannot be started as that user (a folder on
+// the way to the build tree that the user may not search, as a checkout
+// below a private temporary folder has); none when it can.
+std::optional<std::string> whyUserCannotStartTheProgram(const BoardUser& user);
+
 // In a child process only: becomes the user, group first. False when the
 // system refuses.
 bool becomeUser(const BoardUser& user);
