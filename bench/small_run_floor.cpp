@@ -1,6 +1,6 @@
-// The floor of a small run: the system calls that newsjuggle makes on the
-// benchmark's rotation directory once its state file and targets exist, in
-// the same order, with the same sizes, and nothing else (no name rules, no
+// The floor of a run: the system calls that newsjuggle makes on one of the
+// benchmark's rotation directories once its state file and targets exist,
+// in the same order, with the same sizes, and nothing else (no name rules, no
 // line rules, no C++ objects). Run in that directory, it shows what a run
 // cannot go below on this machine however lean the program around the calls.
 //
@@ -33,6 +33,7 @@ constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 constexpr auto kStateBuffer = static_cast<std::size_t>(newsjuggle::kDefaultBufferSize);
 constexpr auto kCopyBuffer = static_cast<std::size_t>(newsjuggle::kNewsBufferSize);
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPiece = 128 * 1024;
 // The rotation's one entry, as a run records it.
 constexpr std::string_view kStateLine = "NEWS\r\n";
 
@@ -58,16 +59,24 @@ void readWhole(int fd, char* buffer, std::size_t size) {
   }
 }
 
+// A block goes out once the next one is read, as the run's target buffer
+// fills only while the next source block is copied; the target is cut at
+// the first send.
 void copy(const std::string& from, const std::string& to) {
   int in = openAndLook(from, O_RDONLY).first;
   int out = openAndLook(to, O_WRONLY).first;
   ssize_t got = ::read(in, source.data(), source.size());
-  readWhole(in, source.data(), source.size());
-  ::close(in);
-  (void)!::ftruncate(out, 0);
-  std::size_t bytes = got > 0 ? static_cast<std::size_t>(got) : 0;
-  std::memcpy(target.data(), source.data(), bytes);
-  (void)!::write(out, target.data(), bytes);
+  bool cut = false;
+  for (;;) {
+    std::size_t pending = got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::memcpy(target.data(), source.data(), pending);
+    if (pending > 0) got = ::read(in, source.data(), source.size());
+    if (pending == 0 || got <= 0) ::close(in);
+    if (!cut) (void)!::ftruncate(out, 0);
+    cut = true;
+    if (pending > 0) (void)!::write(out, target.data(), pending);
+    if (pending == 0 || got <= 0) break;
+  }
   ::close(out);
 }
 
@@ -75,13 +84,11 @@ void show(std::string_view heading, const std::string& directory, const std::str
   sayLine("");
   sayLine("");
   sayLine(std::string(heading) + name);
-  auto [fd, size] = openAndLook(directory + name, O_RDONLY);
-  // One piece of the file's size in whole pages, unfilled, as the run's TYPE
-  // reads a small file.
-  std::size_t piece = std::max<std::size_t>((size + kPage - 1) / kPage, 1) * kPage;
-  auto chunk = std::make_unique_for_overwrite<char[]>(piece);
+  int fd = openAndLook(directory + name, O_RDONLY).first;
+  // Pieces of 128 KiB, unfilled, as the run's TYPE reads.
+  auto chunk = std::make_unique_for_overwrite<char[]>(kPiece);
   ssize_t got;
-  while ((got = ::read(fd, chunk.get(), piece)) > 0) (void)!::write(STDOUT_FILENO, chunk.get(), static_cast<std::size_t>(got));
+  while ((got = ::read(fd, chunk.get(), kPiece)) > 0) (void)!::write(STDOUT_FILENO, chunk.get(), static_cast<std::size_t>(got));
   ::close(fd);
 }
 

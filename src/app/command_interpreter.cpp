@@ -1,9 +1,7 @@
 #include "command_interpreter.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +28,8 @@ using host::HostResult;
 constexpr std::string_view kComspecPrefix = "COMSPEC=";
 constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
-// TYPE reads a file in pieces of up to this many bytes.
-constexpr std::size_t kLargestTypeChunk = 128 * 1024;
-constexpr auto kChunkGranule = static_cast<std::size_t>(kTransferAlignment);
+// TYPE reads a file in pieces of this many bytes.
+constexpr std::size_t kTypePiece = 128 * 1024;
 
 bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
 
@@ -59,33 +56,16 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
   return path;
 }
 
-// A file is read in pieces of its own size, in whole pages, up to the
-// largest: a small file then takes memory the run has already used, where
-// the largest piece would be mapped afresh and given back.
-std::size_t chunkSizeFor(std::int64_t fileSize) {
-  auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 1));
-  std::uint64_t pages = (size + kChunkGranule - 1) / kChunkGranule;
-  return static_cast<std::size_t>(std::min<std::uint64_t>(pages * kChunkGranule, kLargestTypeChunk));
-}
-
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
-// The chunk is kept for the next TYPE, grown when that file needs more, and
-// left unfilled: only the bytes each read gives are looked at.
-void typeFile(Host& host, const host::OpenedFile& file, TypeChunk& chunk) {
+// The piece is left unfilled: only the bytes each read gives are looked at.
+void typeFile(Host& host, int handle) {
   bool translate = host.consoleTakesUtf8();
-  std::size_t wanted = chunkSizeFor(file.identity.size);
-  if (chunk.size < wanted) {
-    chunk.bytes.reset();
-    chunk.size = 0;
-    chunk.bytes = allocateTransferBuffer(wanted);
-    if (!chunk.bytes) throw std::bad_alloc();
-    chunk.size = wanted;
-  }
+  auto piece = std::make_unique_for_overwrite<char[]>(kTypePiece);
   for (;;) {
-    HostResult<std::size_t> read = host.read(file.handle, chunk.bytes.get(), chunk.size);
+    HostResult<std::size_t> read = host.read(handle, piece.get(), kTypePiece);
     if (!read.ok() || read.value == 0) return;
-    std::string_view bytes(chunk.bytes.get(), read.value);
+    std::string_view bytes(piece.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
     std::string_view shown = bytes.substr(0, mark);
     if (translate) {
@@ -122,7 +102,7 @@ std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) 
 
 // The built-in interpreter: TYPE, with the name resolved like every other
 // file name. It never starts a program.
-void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
+void runStandIn(Host& host, std::string_view command) {
   // The verb, case-insensitive, then one blank, then the name unchanged.
   std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
   bool isType = upperCased(command.substr(0, verb.size())) == verb &&
@@ -141,7 +121,7 @@ void runStandIn(Host& host, std::string_view command, TypeChunk& typeChunk) {
     printLine(host, isTooLongForHost(name, host) ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, *opened, typeChunk);
+  typeFile(host, opened->handle);
   host.close(opened->handle);
 }
 
@@ -161,7 +141,7 @@ CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_
 void CommandInterpreter::run(std::string_view command) {
   if (!fitsCommand(command.size())) throw RunError(ErrorNumber::IllegalFunctionCall);
   if (!program_) {
-    runStandIn(host_, command, typeChunk_);
+    runStandIn(host_, command);
     return;
   }
   host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});

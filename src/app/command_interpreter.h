@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "host.h"
-#include "transfer_buffer.h"
 
 namespace newsjuggle {
 
@@ -19,12 +18,6 @@ std::string typeCommandFor(std::string_view name);
 // True when the interpreter takes the command that shows the file: it is no
 // longer than kMaxCommandLength.
 bool typeCommandFits(std::string_view name);
-
-// The memory the built-in TYPE reads into, kept from one file to the next.
-struct TypeChunk {
-  TransferBuffer bytes;
-  std::size_t size = 0;
-};
 
 // The program the display runs its commands through: the one COMSPEC names
 // (the first COMSPEC= of the environment, even when empty), else
@@ -48,8 +41,6 @@ class CommandInterpreter {
   host::Host& host_;
   // None: the built-in stand-in.
   std::optional<std::string> program_;
-  // The stand-in's TYPE reads through this, once made.
-  TypeChunk typeChunk_;
 };
 
 }  // namespace newsjuggle

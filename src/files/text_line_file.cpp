@@ -146,11 +146,12 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  file.buffer = allocateTransferBuffer(static_cast<std::size_t>(bufferSize));
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize) + 1]);
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
   }
+  file.buffer[0] = '\0';
   if (mode == OpenMode::Input) {
     file.moreData = true;
   } else if (!file.isDevice && mode == OpenMode::Output) {
@@ -208,6 +209,7 @@ bool FileTable::refill(TextLineFile& file) {
     return false;
   }
   file.filled = read.value;
+  file.buffer[file.filled] = '\0';
   file.position = 0;
   return true;
 }
@@ -312,7 +314,7 @@ bool FileTable::scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdina
     // Take the ordinary bytes straight from the buffer, up to the next byte
     // that needs a look of its own.
     const char* run = file.buffer.get() + file.position;
-    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary, file.filled - file.position - knownOrdinary);
+    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary);
     knownOrdinary = 0;
     if (taken > 0) {
       checkLineRoom(length, taken);
@@ -373,18 +375,10 @@ void FileTable::writeLine(int fileNumber, std::string_view text) {
 
 // Adds the bytes to the file's buffer, sending the buffer whenever it is
 // full and bytes are left, so that every send but the last is a whole one.
-// A whole buffer's worth that the empty buffer would take, with bytes left
-// after it, is what the buffer would send next: it is sent straight from
-// the bytes given, sparing a line longer than the buffer a copy.
 void FileTable::appendToBuffer(TextLineFile& file, std::string_view bytes) {
   const auto capacity = static_cast<std::size_t>(file.bufferSize);
   while (!bytes.empty()) {
     if (file.filled == capacity) send(file);
-    if (file.filled == 0 && bytes.size() > capacity) {
-      sendBytes(file, bytes.data(), capacity);
-      bytes.remove_prefix(capacity);
-      continue;
-    }
     std::size_t take = std::min(capacity - file.filled, bytes.size());
     std::memcpy(file.buffer.get() + file.filled, bytes.data(), take);
     file.filled += take;
@@ -406,27 +400,25 @@ void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
   raise(number);
 }
 
-// Sends the buffered bytes, cutting the file first if that is still pending.
-void FileTable::send(TextLineFile& file) { sendBytes(file, file.buffer.get(), file.filled); }
-
-// Sends the bytes as the file's buffer would send them, which is then
-// empty. On a failure the buffer holds what did not reach the file.
-void FileTable::sendBytes(TextLineFile& file, const char* bytes, std::size_t size) {
+// Sends the buffered bytes, cutting the file first if that is still pending;
+// the buffer is then empty. On a failure it holds what did not reach the
+// file.
+void FileTable::send(TextLineFile& file) {
   if (file.truncatePending) {
     host::Condition error = host_.truncate(file.handle, 0);
     if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
     file.truncatePending = false;
   }
-  if (size == 0) return;
-  host::HostResult<std::size_t> written = host_.write(file.handle, bytes, size);
+  if (file.filled == 0) return;
+  host::HostResult<std::size_t> written = host_.write(file.handle, file.buffer.get(), file.filled);
   if (!written.ok()) {
     ErrorNumber number = errorNumberFor(written.error, FileOperation::DiskTransfer);
     // A write the system completed only in part closes the file, keeping
     // what reached it.
     if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
     // The file stays open; what reached it must not be sent a second time.
-    std::memmove(file.buffer.get(), bytes + written.value, size - written.value);
-    file.filled = size - written.value;
+    std::memmove(file.buffer.get(), file.buffer.get() + written.value, file.filled - written.value);
+    file.filled -= written.value;
     raise(number);
   }
   file.filled = 0;

@@ -13,7 +13,6 @@
 #include "name_resolution.h"
 #include "open_on_host.h"
 #include "run_error.h"
-#include "transfer_buffer.h"
 
 namespace newsjuggle {
 
@@ -35,7 +34,9 @@ struct TextLineFile {
   // link) is recognised as the same file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  TransferBuffer buffer;
+  // One byte longer than bufferSize: on input a 00h follows the bytes
+  // fetched, where the search for the bytes that end a run stops.
+  std::unique_ptr<char[]> buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;
   std::size_t position = 0;
@@ -95,7 +96,6 @@ class FileTable {
   bool refill(TextLineFile& file);
   void appendToBuffer(TextLineFile& file, std::string_view bytes);
   void send(TextLineFile& file);
-  void sendBytes(TextLineFile& file, const char* bytes, std::size_t size);
   void writeToDevice(TextLineFile& file, std::string_view text);
   void overwriteFromStart(TextLineFile& file, std::string_view bytes);
   std::size_t readFromStart(TextLineFile& file, std::string& bytes);

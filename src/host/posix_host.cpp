@@ -361,10 +361,7 @@ HostResult<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char dri
 bool PosixHost::writeConsole(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {
-  // Asked once a stream: the run never puts another file in their place.
-  std::optional<bool>& known = streamIsTerminal_[stream == StandardStream::Input ? 0 : 1];
-  if (!known) known = ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
-  return *known;
+  return ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
 }
 
 bool PosixHost::consoleTakesUtf8() {

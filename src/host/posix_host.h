@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -59,8 +58,6 @@ class PosixHost : public Host {
   const HostResult<std::vector<std::string>>& startDirectory();
 
   std::vector<std::string> environment_;
-  // Whether standard input and standard output are terminals, once asked.
-  std::array<std::optional<bool>, 2> streamIsTerminal_;
   std::optional<HostResult<std::vector<std::string>>> startDirectory_;
   // By handle: whether a read may wait for input, as from a terminal.
   std::vector<bool> waitsForInput_;

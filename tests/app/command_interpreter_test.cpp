@@ -144,21 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         StandInCase{"a verb with more letters", "TYPES NEWS.TXT", "Bad command or file name\r\n"}),
     newsjuggle::testing::NamedByLabel());
 
-// A file is read in pieces of its own size rounded up to whole pages, at
-// most 128 KiB; the memory is kept for the next file and grown only when
-// that one needs more.
-TEST_F(RunCommandStandIn, ReadsInPiecesOfTheFilesSizeInWholePagesUpToTheLargest) {
-  scratch.write("EMPTY.TXT", "");
-  scratch.write("PAGE.TXT", std::string(4097, 'p'));
-  scratch.write("HUGE.TXT", std::string(300000, 'h'));
-  CommandInterpreter interpreter{host};
-  for (const char* command : {"TYPE EMPTY.TXT", "TYPE PAGE.TXT", "TYPE HUGE.TXT", "TYPE NEWS.TXT"}) {
-    interpreter.run(command);
-  }
-  EXPECT_EQ(host.readSizes(), (std::vector<std::size_t>{4096, 8192, 8192, 131072, 131072, 131072, 131072, 131072}));
-  EXPECT_EQ(host.console(), std::string(4097, 'p') + std::string(300000, 'h') + "A\r\n\tB\x1b[0m\r\nC");
-}
-
 // A device or a FIFO found under a disk name is not read: it could give
 // bytes without end, or none ever.
 TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
