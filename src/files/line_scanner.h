@@ -16,9 +16,9 @@ inline constexpr char kEndOfFileMark = 0x1A;
 inline constexpr std::string_view kLineEnding = "\r\n";
 
 // How many bytes from the start are ordinary ones, none of CR, LF, 1Ah and
-// 00h. The bytes must be followed by a 00h, as a read buffer's bytes are:
-// the C library's search for the others stops there.
-inline std::size_t ordinaryRunLength(const char* bytes) { return std::strcspn(bytes, "\r\n\x1A"); }
+// 00h. Where the processor allows, sixty-four and then sixteen bytes at a
+// time are tested, and only the candidates found are looked at one by one.
+std::size_t ordinaryRunLength(const char* bytes, std::size_t size);
 
 // Whether the buffer holds the usual line ending, CR LF, from `at` on.
 inline bool isLineEndingAt(const char* bytes, std::size_t size, std::size_t at) {
@@ -26,11 +26,13 @@ inline bool isLineEndingAt(const char* bytes, std::size_t size, std::size_t at) 
 }
 
 // How many bytes from the start are plain lines: ordinary bytes, each run
-// ended by CR LF, all of it in the buffer, which a 00h follows. A copy
-// writes such lines exactly as they stand, endings included, so they are
-// passed on in one piece. They lie within one buffer, so none of them can
-// reach the longest line. ordinaryAfter is set to how many ordinary bytes
-// follow them, so that the line they stop at is not searched a second time.
+// ended by CR LF, all of it in the buffer. The vector search may stop
+// sooner, at a control character below 1Ah: that line is then scanned on
+// its own, which costs time, never a byte. A copy writes such lines exactly
+// as they stand, endings included, so they are passed on in one piece. They
+// lie within one buffer, so none of them can reach the longest line.
+// ordinaryAfter is set to how many ordinary bytes follow them, so that the
+// line they stop at is not searched a second time.
 std::size_t plainLinesLength(const char* bytes, std::size_t size, std::size_t& ordinaryAfter);
 
 }  // namespace newsjuggle

@@ -146,12 +146,11 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.inode = identity.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize) + 1]);
+  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
   if (!file.buffer) {
     host_.close(file.handle);
     raise(ErrorNumber::OutOfMemory);
   }
-  file.buffer[0] = '\0';
   if (mode == OpenMode::Input) {
     file.moreData = true;
   } else if (!file.isDevice && mode == OpenMode::Output) {
@@ -209,7 +208,6 @@ bool FileTable::refill(TextLineFile& file) {
     return false;
   }
   file.filled = read.value;
-  file.buffer[file.filled] = '\0';
   file.position = 0;
   return true;
 }
@@ -314,7 +312,7 @@ bool FileTable::scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdina
     // Take the ordinary bytes straight from the buffer, up to the next byte
     // that needs a look of its own.
     const char* run = file.buffer.get() + file.position;
-    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary);
+    std::size_t taken = knownOrdinary + ordinaryRunLength(run + knownOrdinary, file.filled - file.position - knownOrdinary);
     knownOrdinary = 0;
     if (taken > 0) {
       checkLineRoom(length, taken);

@@ -34,8 +34,6 @@ struct TextLineFile {
   // link) is recognised as the same file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  // One byte longer than bufferSize: on input a 00h follows the bytes
-  // fetched, where the search for the bytes that end a run stops.
   std::unique_ptr<char[]> buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;

@@ -8,9 +8,9 @@
 namespace newsjuggle {
 namespace {
 
+// Past two 64-byte chunks, so that every way through the search is taken.
 constexpr std::size_t kLongestText = 150;
 
-// A std::string's bytes are followed by a 00h, as a read buffer's are.
 TEST(OrdinaryRunLength, EndsAtTheFirstOfCrLfEofMarkAndNulWhereverItStands) {
   const char stoppers[] = {'\r', '\n', kEndOfFileMark, '\0'};
   // Bytes below 1Ah that are ordinary all the same, and the first byte above.
@@ -20,12 +20,11 @@ TEST(OrdinaryRunLength, EndsAtTheFirstOfCrLfEofMarkAndNulWhereverItStands) {
       std::string text;
       for (std::size_t i = 0; i < kLongestText; ++i) text += ordinary[i % std::size(ordinary)];
       text[at] = stopper;
-      EXPECT_EQ(ordinaryRunLength(text.c_str()), at) << int{stopper} << " at " << at;
+      EXPECT_EQ(ordinaryRunLength(text.data(), text.size()), at) << int{stopper} << " at " << at;
     }
   }
-  for (std::size_t size = 0; size <= kLongestText; ++size) {
-    EXPECT_EQ(ordinaryRunLength(std::string(size, '\x19').c_str()), size);
-  }
+  const std::string plain(kLongestText, '\x19');
+  for (std::size_t size = 0; size <= kLongestText; ++size) EXPECT_EQ(ordinaryRunLength(plain.data(), size), size);
 }
 
 struct PlainLinesCase {
