@@ -24,6 +24,7 @@ enum class HostCall {
   // An open's look at what it opened, after the system gave the handle.
   Identify,
   CurrentDirectory,
+  EnterDirectory,
   RunProgram,
   LockDirectory,
   UnlockDirectory,
@@ -127,6 +128,7 @@ class FaultInjectingHost : public host::Host {
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  host::Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
   bool isTerminal(host::StandardStream stream) override;
