@@ -10,15 +10,21 @@
 int main(int argc, char** argv) {
   using newsjuggle::ToolRequest;
   const std::vector<std::string> arguments = newsjuggle::host::commandArgumentsOf(argc, argv);
-  const ToolRequest request = newsjuggle::toolRequestOf(arguments);
-  if (request == ToolRequest::Help || request == ToolRequest::Version) {
-    return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardOutput());
-  }
+  const newsjuggle::ToolCommand command = newsjuggle::toolCommandOf(arguments);
+  const ToolRequest request = command.request;
   if (request == ToolRequest::OptionAfterName) {
     return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardError());
   }
   std::unique_ptr<newsjuggle::host::Host> host = newsjuggle::host::makeSystemHost();
-  if (request == ToolRequest::Check) return newsjuggle::checkConfiguration(*host, arguments[1]);
+  if (int refused = newsjuggle::enterStartDirectories(*host, command, newsjuggle::host::binaryStandardError())) {
+    return refused;
+  }
+  if (request == ToolRequest::Help || request == ToolRequest::Version) {
+    return newsjuggle::answerRequest(request, newsjuggle::host::binaryStandardOutput());
+  }
+  if (request == ToolRequest::Check) {
+    return newsjuggle::checkConfiguration(*host, arguments[command.directoryArguments + 1]);
+  }
   if (request == ToolRequest::CheckUsage) return newsjuggle::refuseCheckUsage(*host);
-  return newsjuggle::runNewsJuggle(*host, newsjuggle::host::commandTailOf(argc, argv));
+  return newsjuggle::runNewsJuggle(*host, newsjuggle::host::commandTailOf(argc, argv, command.directoryArguments));
 }

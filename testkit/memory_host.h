@@ -43,6 +43,8 @@ class MemoryHost : public host::PosixHost {
     return {};
   }
   host::Condition writeRefusal(const std::string& path) override;
+  // The working directory stays the root, and the real one is never changed.
+  host::Condition enterDirectory(const std::string&) override { return host::Condition::NoSuchDirectory; }
 
   bool writeConsole(std::string_view) override { return true; }
   void clearScreen() override {}

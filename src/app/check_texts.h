@@ -7,7 +7,7 @@
 namespace newsjuggle::check_texts {
 
 // How the check is asked for; --help shows the same form.
-inline constexpr std::string_view kCheckSynopsis = "newsjuggle --check CONFIG-FILE";
+inline constexpr std::string_view kCheckSynopsis = "newsjuggle [-C DIR] --check CONFIG-FILE";
 inline constexpr std::string_view kUsagePrefix = "usage: ";
 
 inline constexpr std::string_view kError = "error: ";

@@ -1,6 +1,7 @@
 #include "tool_options.h"
 
 #include <array>
+#include <span>
 
 #include "check_texts.h"
 #include "config_check.h"
@@ -24,7 +25,7 @@ constexpr std::array kOptions{
 #endif
 };
 
-constexpr std::string_view kRunSynopsis = "Usage: newsjuggle CONFIG-FILE\n";
+constexpr std::string_view kRunSynopsis = "Usage: newsjuggle [-C DIR] CONFIG-FILE\n";
 constexpr std::string_view kOtherSynopsis = "   or: ";
 constexpr std::string_view kHelpSynopsis = "newsjuggle --help | --version\n";
 constexpr std::string_view kDescription =
@@ -34,8 +35,12 @@ constexpr std::string_view kDescription =
     "CONFIG-FILE, the one parameter, names the two current files, the two\n"
     "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
     "last, is read and written in the current directory: start the program in\n"
-    "the news directory.\n"
+    "the news directory, or name it with -C.\n"
     "\n"
+    "  -C DIR, --directory=DIR\n"
+    "             start in DIR, as if started there, before anything is read;\n"
+    "             given before everything else (exit 2 when DIR cannot be\n"
+    "             entered)\n"
     "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
     "             would, change nothing, and report what the next run selects\n"
     "             and what is wrong (exit 1 when a run would end in the advice)\n"
@@ -46,6 +51,11 @@ constexpr std::string_view kDescription =
 
 constexpr std::string_view kProgramName = "newsjuggle";
 
+// The start directory, as its own argument after -C or joined to
+// --directory=.
+constexpr std::string_view kDirectoryOption = "-C";
+constexpr std::string_view kLongDirectoryOption = "--directory=";
+
 const ToolOption* optionSpelled(std::string_view argument) {
   for (const ToolOption& option : kOptions) {
     if (argument == option.name) return &option;
@@ -53,16 +63,78 @@ const ToolOption* optionSpelled(std::string_view argument) {
   return nullptr;
 }
 
-}  // namespace
+bool namesStartDirectory(std::string_view argument) {
+  return argument == kDirectoryOption || argument.starts_with(kLongDirectoryOption);
+}
 
-ToolRequest toolRequestOf(const std::vector<std::string>& arguments) {
+// The request of the arguments after the start directories.
+ToolRequest requestOf(std::span<const std::string> arguments) {
   if (arguments.empty()) return ToolRequest::Run;
   if (arguments.front() == kCheckOption) return arguments.size() == 2 ? ToolRequest::Check : ToolRequest::CheckUsage;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (optionSpelled(arguments[i]) != nullptr) return ToolRequest::OptionAfterName;
+  for (const std::string& argument : arguments.subspan(1)) {
+    if (optionSpelled(argument) != nullptr || namesStartDirectory(argument)) return ToolRequest::OptionAfterName;
   }
   const ToolOption* option = arguments.size() == 1 ? optionSpelled(arguments.front()) : nullptr;
   return option == nullptr ? ToolRequest::Run : option->request;
+}
+
+#ifdef _WIN32
+constexpr const char* kNoDirectoryNamed =
+    "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the equals "
+    "sign, as in newsjuggle -C C:\\BBS\\NEWS NEWS.CFG.\n";
+#else
+constexpr const char* kNoDirectoryNamed =
+    "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the equals "
+    "sign, as in newsjuggle -C /srv/bbs/news NEWS.CFG.\n";
+#endif
+constexpr const char* kNoSuchDirectory =
+    "newsjuggle: cannot start in %s: there is no such directory. Give -C the news directory, the one that holds "
+    "the configuration and CURRENT.SCN.\n";
+constexpr const char* kNotADirectory =
+    "newsjuggle: cannot start in %s: it is a file, not a directory. Give -C the directory that holds the "
+    "configuration and CURRENT.SCN.\n";
+constexpr const char* kMayNotEnter =
+    "newsjuggle: cannot start in %s: the user this runs as may not enter it. Run as the board's user, or let that "
+    "user search the directory and every directory above it.\n";
+constexpr const char* kPathTooLong =
+    "newsjuggle: cannot start in %s: its path is longer than the system takes. Give a shorter path to the news "
+    "directory.\n";
+constexpr const char* kCannotEnter =
+    "newsjuggle: cannot start in %s: the system refuses to enter it. Check that the board's user can enter the "
+    "directory, then try again.\n";
+
+// Why the directory could not be entered, for the condition that refused
+// it: a file in its place is told apart from a missing directory.
+const char* refusalSentence(host::Host& host, const std::string& directory, host::Condition refusal) {
+  switch (refusal) {
+    case host::Condition::NoSuchFile:
+    case host::Condition::NoSuchDirectory: {
+      host::HostResult<host::FileIdentity> found = host.identifyPath(directory);
+      return found.ok() && found.value.kind != host::FileKind::Directory ? kNotADirectory : kNoSuchDirectory;
+    }
+    case host::Condition::AccessRefused: return kMayNotEnter;
+    case host::Condition::NameTooLong: return kPathTooLong;
+    default: return kCannotEnter;
+  }
+}
+
+}  // namespace
+
+ToolCommand toolCommandOf(const std::vector<std::string>& arguments) {
+  ToolCommand command;
+  std::size_t next = 0;
+  while (next < arguments.size() && namesStartDirectory(arguments[next])) {
+    const std::string& option = arguments[next];
+    bool separate = option == kDirectoryOption;
+    if (separate && next + 1 == arguments.size()) return {ToolRequest::DirectoryUsage, {}, 0};
+    std::string directory = separate ? arguments[next + 1] : option.substr(kLongDirectoryOption.size());
+    if (directory.empty()) return {ToolRequest::DirectoryUsage, {}, 0};
+    command.startDirectories.push_back(std::move(directory));
+    next += separate ? 2 : 1;
+  }
+  command.directoryArguments = next;
+  command.request = requestOf(std::span(arguments).subspan(next));
+  return command;
 }
 
 std::string synopsisText() {
@@ -93,6 +165,20 @@ int answerRequest(ToolRequest request, std::FILE* out) {
   written = std::fflush(out) == 0 && written;
   if (request == ToolRequest::OptionAfterName) return kCheckUsageError;
   return written ? 0 : kAnswerNotWritten;
+}
+
+int enterStartDirectories(host::Host& host, const ToolCommand& command, std::FILE* err) {
+  if (command.request == ToolRequest::DirectoryUsage) {
+    std::fputs(kNoDirectoryNamed, err);
+    return kCheckUsageError;
+  }
+  for (const std::string& directory : command.startDirectories) {
+    host::Condition refusal = host.enterDirectory(directory);
+    if (refusal == host::Condition::None) continue;
+    std::fprintf(err, refusalSentence(host, directory, refusal), directory.c_str());
+    return kCheckUsageError;
+  }
+  return 0;
 }
 
 }  // namespace newsjuggle

@@ -150,6 +150,10 @@ class Host {
   // longer than it returns, another condition when the directory was
   // deleted or the drive is gone.
   virtual HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) = 0;
+  // Makes the directory the one the program runs in, as if it had been
+  // started there: the current drive and its current directory follow, and
+  // so do the programs the run starts. None once there, else why not.
+  virtual Condition enterDirectory(const std::string& path) = 0;
 
   // --- Console.
   // False when not every byte reached standard output.

@@ -358,6 +358,13 @@ HostResult<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char dri
   return startDirectory();
 }
 
+Condition PosixHost::enterDirectory(const std::string& path) {
+  if (::chdir(path.c_str()) < 0) return conditionOfErrno(errno);
+  // The directory the run stands in is asked anew.
+  startDirectory_.reset();
+  return Condition::None;
+}
+
 bool PosixHost::writeConsole(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {

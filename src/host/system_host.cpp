@@ -18,10 +18,10 @@ std::unique_ptr<Host> makeSystemHost() {
   return std::make_unique<PosixHost>(environ);
 }
 
-std::string commandTailOf(int argc, const char* const* argv) {
+std::string commandTailOf(int argc, const char* const* argv, std::size_t skipped) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
+  for (std::size_t i = skipped + 1; i < static_cast<std::size_t>(std::max(argc, 0)); ++i) {
+    if (i > skipped + 1) tail += ' ';
     tail += argv[i];
   }
   return tail;

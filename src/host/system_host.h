@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,10 +15,11 @@ namespace newsjuggle::host {
 // away, or a file-size limit, fails a write instead of ending the process.
 std::unique_ptr<Host> makeSystemHost();
 
-// The command tail as the system hands it over: on POSIX systems the
-// arguments after the program name, joined with one blank each; on Windows
-// the command line after the program's name, exactly as typed.
-std::string commandTailOf(int argc, const char* const* argv);
+// The command tail as the system hands it over, from the end of the first
+// `skipped` arguments after the program's name on: on POSIX systems the
+// arguments after those, joined with one blank each; on Windows the command
+// line after them, exactly as typed.
+std::string commandTailOf(int argc, const char* const* argv, std::size_t skipped);
 
 // The arguments after the program's name, in the code page the command tail
 // is read in: on POSIX systems as the system hands them over; on Windows

@@ -25,6 +25,35 @@ std::wstring quotedArgument(const std::wstring& argument) {
   return quoted;
 }
 
+std::wstring tailAfterArguments(std::wstring_view tail, std::size_t count) {
+  constexpr std::wstring_view kBlanks = L" \t";
+  std::size_t at = 0;
+  for (std::size_t taken = 0; taken < count; ++taken) {
+    at = tail.find_first_not_of(kBlanks, at);
+    if (at == std::wstring_view::npos) return {};
+    // A quote not escaped by an odd number of backslashes opens or closes a
+    // quoted stretch, where blanks belong to the argument; of quotes that
+    // follow one another, each third is a quote character and leaves the
+    // stretch closed.
+    std::size_t backslashes = 0;
+    int quotes = 0;
+    while (at < tail.size() && (quotes != 0 || kBlanks.find(tail[at]) == std::wstring_view::npos)) {
+      wchar_t c = tail[at++];
+      if (c != L'"') {
+        backslashes = c == L'\\' ? backslashes + 1 : 0;
+        continue;
+      }
+      if (backslashes % 2 == 0) ++quotes;
+      backslashes = 0;
+      for (; at < tail.size() && tail[at] == L'"'; ++at) {
+        if (++quotes == 3) quotes = 0;
+      }
+      if (quotes == 2) quotes = 0;
+    }
+  }
+  return std::wstring(tail.substr(at));
+}
+
 bool commandIsHandedOver(const std::wstring& command) {
   std::size_t blank = command.find(L' ');
   return blank == std::wstring::npos || command.find_first_of(kRewrittenInQuotes, blank + 1) == std::wstring::npos;

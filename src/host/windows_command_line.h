@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace newsjuggle::host {
@@ -9,6 +10,11 @@ namespace newsjuggle::host {
 // One argument quoted by the rules Windows programs split their command
 // line by: in double quotes, with the backslashes before a quote doubled.
 std::wstring quotedArgument(const std::wstring& argument);
+
+// The command tail from the end of its first `count` arguments on, exactly as
+// typed: the arguments end where Windows programs split them, the rest keeps
+// its blanks and quotes; empty when the tail holds no more arguments.
+std::wstring tailAfterArguments(std::wstring_view tail, std::size_t count);
 
 // Whether the command's operand (what follows its verb and a blank) reaches
 // the interpreter as written. It is put in double quotes, so characters the

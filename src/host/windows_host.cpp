@@ -386,6 +386,12 @@ HostResult<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char d
   return {pathNamesOf(std::string_view(directory).substr(2), kPathSeparators), Condition::None};
 }
 
+// The current drive is the drive of the process's current directory, and
+// that drive's current directory is the process's own, so both follow.
+Condition WindowsHost::enterDirectory(const std::string& path) {
+  return SetCurrentDirectoryW(toWide(path).c_str()) ? Condition::None : lastCondition();
+}
+
 bool WindowsHost::writeConsole(std::string_view bytes) {
   return writeAll(standardHandle(StandardStream::Output), bytes);
 }

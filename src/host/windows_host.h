@@ -38,6 +38,7 @@ class WindowsHost : public Host {
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
   HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
   bool isTerminal(StandardStream stream) override;

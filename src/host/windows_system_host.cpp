@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "system_host.h"
+#include "windows_command_line.h"
 #include "windows_host.h"
 
 namespace newsjuggle::host {
@@ -13,8 +14,8 @@ std::unique_ptr<Host> makeSystemHost() { return std::make_unique<WindowsHost>();
 
 // The arguments as the C runtime split them are not what was typed: the tail
 // is taken from the command line itself.
-std::string commandTailOf(int /*argc*/, const char* const* /*argv*/) {
-  return oemFromWide(commandTailOfLine(GetCommandLineW()));
+std::string commandTailOf(int /*argc*/, const char* const* /*argv*/, std::size_t skipped) {
+  return oemFromWide(tailAfterArguments(commandTailOfLine(GetCommandLineW()), skipped));
 }
 
 // The C runtime's arguments are in the ANSI code page, where the tail is in

@@ -757,7 +757,7 @@ TEST(CheckConfigurationUsage, TheOptionTakesExactlyOneConfigurationName) {
     testing::BinaryRun run = testing::runBinary(testing::newsjuggleBinary(),
                                                 {arguments, {}, scratch.path(), std::chrono::milliseconds(10000)});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.output, "usage: newsjuggle --check CONFIG-FILE\n");
+    EXPECT_EQ(run.output, "usage: newsjuggle [-C DIR] --check CONFIG-FILE\n");
   }
   EXPECT_TRUE(fs::is_empty(scratch.path()));
 }

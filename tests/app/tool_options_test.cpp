@@ -1,9 +1,14 @@
 #include "tool_options.h"
 #include "support/case_names.h"
+#include "support/fault_injecting_host.h"
+#include "support/scratch_directory.h"
+#include "system_host.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,15 +20,20 @@ struct CommandLineCase {
   const char* what;
   std::vector<const char*> arguments;
   ToolRequest request;
+  std::vector<std::string> startDirectories = {};
+  std::size_t directoryArguments = 0;
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.what; }
 
-class ToolRequestOf : public ::testing::TestWithParam<CommandLineCase> {};
+class ToolCommandOf : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(ToolRequestOf, IsWhatTheCommandLineSpellsExactly) {
+TEST_P(ToolCommandOf, IsWhatTheCommandLineSpellsExactly) {
   std::vector<std::string> arguments(GetParam().arguments.begin(), GetParam().arguments.end());
-  EXPECT_EQ(toolRequestOf(arguments), GetParam().request);
+  const ToolCommand command = toolCommandOf(arguments);
+  EXPECT_EQ(command.request, GetParam().request);
+  EXPECT_EQ(command.startDirectories, GetParam().startDirectories);
+  EXPECT_EQ(command.directoryArguments, GetParam().directoryArguments);
 }
 
 #ifdef _WIN32
@@ -33,7 +43,7 @@ constexpr bool kOnWindows = false;
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ToolRequestOf,
+    CommandLines, ToolCommandOf,
     ::testing::Values(CommandLineCase{"help", {"--help"}, ToolRequest::Help},
                       CommandLineCase{"version", {"--version"}, ToolRequest::Version},
                       CommandLineCase{"no argument", {}, ToolRequest::Run},
@@ -61,7 +71,40 @@ INSTANTIATE_TEST_SUITE_P(
                                       ToolRequest::OptionAfterName},
                       CommandLineCase{"slash question mark", {"/?"}, kOnWindows ? ToolRequest::Help : ToolRequest::Run},
                       CommandLineCase{"file then slash question mark", {"NEWS.CFG", "/?"},
-                                      kOnWindows ? ToolRequest::OptionAfterName : ToolRequest::Run}),
+                                      kOnWindows ? ToolRequest::OptionAfterName : ToolRequest::Run},
+                      CommandLineCase{"start directory then file", {"-C", "/srv/bbs/news", "NEWS.CFG"},
+                                      ToolRequest::Run, {"/srv/bbs/news"}, 2},
+                      CommandLineCase{"long start directory then check", {"--directory=news", "--check", "NEWS.CFG"},
+                                      ToolRequest::Check, {"news"}, 1},
+                      CommandLineCase{"start directory then help", {"-C", "news", "--help"}, ToolRequest::Help,
+                                      {"news"}, 2},
+                      CommandLineCase{"start directory alone", {"-C", "news"}, ToolRequest::Run, {"news"}, 2},
+                      CommandLineCase{"start directory given twice", {"-C", "/srv/bbs", "--directory=news", "NEWS.CFG"},
+                                      ToolRequest::Run, {"/srv/bbs", "news"}, 3},
+                      CommandLineCase{"start directory spelled like an option", {"-C", "--check", "NEWS.CFG"},
+                                      ToolRequest::Run, {"--check"}, 2},
+                      CommandLineCase{"start directory with blanks kept", {"-C", " my news ", "NEWS.CFG"},
+                                      ToolRequest::Run, {" my news "}, 2},
+                      CommandLineCase{"start directory option without its directory", {"-C"},
+                                      ToolRequest::DirectoryUsage},
+                      CommandLineCase{"start directory empty", {"-C", "", "NEWS.CFG"}, ToolRequest::DirectoryUsage},
+                      CommandLineCase{"long start directory empty", {"--directory=", "NEWS.CFG"},
+                                      ToolRequest::DirectoryUsage},
+                      CommandLineCase{"second start directory empty", {"-C", "news", "--directory=", "NEWS.CFG"},
+                                      ToolRequest::DirectoryUsage},
+                      CommandLineCase{"file then start directory", {"NEWS.CFG", "-C", "news"},
+                                      ToolRequest::OptionAfterName},
+                      CommandLineCase{"file then long start directory", {"NEWS.CFG", "--directory=news"},
+                                      ToolRequest::OptionAfterName},
+                      CommandLineCase{"start directory, file, start directory", {"-C", "a", "NEWS.CFG", "-C", "b"},
+                                      ToolRequest::OptionAfterName, {"a"}, 2},
+                      CommandLineCase{"check then start directory", {"--check", "-C", "news"},
+                                      ToolRequest::CheckUsage},
+                      CommandLineCase{"start directory in lower case", {"-c", "news", "NEWS.CFG"}, ToolRequest::Run},
+                      CommandLineCase{"long start directory without equals sign", {"--directory", "news", "NEWS.CFG"},
+                                      ToolRequest::Run},
+                      CommandLineCase{"long start directory upper case", {"--DIRECTORY=news", "NEWS.CFG"},
+                                      ToolRequest::Run}),
     newsjuggle::testing::NamedByLabel());
 
 std::string answerWritten(ToolRequest request, int& status) {
@@ -102,6 +145,72 @@ TEST(AnswerRequest, FailsWhenTheAnswerCannotBeWritten) {
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(answerRequest(ToolRequest::Version, full), 1);
   std::fclose(full);
+}
+
+// What enterStartDirectories wrote to its stream, with its status.
+std::string refusalWritten(host::Host& host, const ToolCommand& command, int& status) {
+  std::FILE* file = std::tmpfile();
+  status = enterStartDirectories(host, command, file);
+  std::rewind(file);
+  std::string written;
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) written += static_cast<char>(c);
+  std::fclose(file);
+  return written;
+}
+
+struct RefusalCase {
+  const char* what;
+  host::Condition condition;
+  const char* directory;  // below the scratch directory, where NEWS.CFG is a file
+  const char* reason;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
+
+class EnterStartDirectories : public ::testing::TestWithParam<RefusalCase> {};
+
+// The system's refusal of the first directory is the usage error: one line
+// that names the directory and why, and the second is not tried.
+TEST_P(EnterStartDirectories, NamesTheDirectoryRefusedAndWhyAndGoesNoFurther) {
+  const RefusalCase& c = GetParam();
+  testing::ScratchDirectory scratch;
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n");
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  testing::FaultInjectingHost host(*system);
+  host.failFrom({testing::HostCall::EnterDirectory}, c.condition);
+  const std::string directory = (scratch.path() / c.directory).string();
+  int status = -1;
+  const std::string written = refusalWritten(host, {ToolRequest::Run, {directory, "NEWS"}, 4}, status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(written.starts_with("newsjuggle: cannot start in " + directory + ": ")) << written;
+  EXPECT_NE(written.find(c.reason), std::string::npos) << written;
+  EXPECT_EQ(written.find('\n'), written.size() - 1) << written;
+  EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, EnterStartDirectories,
+    ::testing::Values(RefusalCase{"missing", host::Condition::NoSuchFile, "NEWS", "there is no such directory"},
+                      RefusalCase{"missing on the way", host::Condition::NoSuchDirectory, "NEWS/DIR",
+                                  "there is no such directory"},
+                      RefusalCase{"a file", host::Condition::NoSuchDirectory, "NEWS.CFG", "it is a file"},
+                      RefusalCase{"no search permission", host::Condition::AccessRefused, "NEWS",
+                                  "may not enter it"},
+                      RefusalCase{"path too long", host::Condition::NameTooLong, "NEWS", "longer than the system"},
+                      RefusalCase{"any other refusal", host::Condition::IoError, "NEWS", "refuses to enter it"}),
+    newsjuggle::testing::NamedByLabel());
+
+TEST(EnterStartDirectoriesUsage, ADirectoryOptionWithoutItsDirectoryEntersNothing) {
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  testing::FaultInjectingHost host(*system);
+  int status = -1;
+  const std::string written = refusalWritten(host, toolCommandOf({"--directory=", "NEWS.CFG"}), status);
+  EXPECT_EQ(status, 2);
+  EXPECT_TRUE(written.starts_with("newsjuggle: -C or --directory= names no directory: ")) << written;
+  EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 0);
+  EXPECT_EQ(refusalWritten(host, toolCommandOf({"NEWS.CFG"}), status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 0);
 }
 
 }  // namespace

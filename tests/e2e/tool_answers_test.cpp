@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -66,6 +68,26 @@ TEST_F(ToolAnswers, AnOptionWithMoreAfterItIsARun) {
   EXPECT_NE(shown.find("IF YOU'D LIKE TO CONTRIBUTE"), std::string::npos) << shown;
   EXPECT_NE(shown.find("SORRY THERE SEEMS TO BE AN ERROR!"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Usage:"), std::string::npos) << shown;
+}
+
+// What --help shows and the manual page's options name every option the
+// program takes, the manual in its roff spelling.
+TEST_F(ToolAnswers, TheHelpAndTheManualNameEveryOption) {
+  const std::string help = shownOnTerminal({"--help"});
+  std::ifstream page(NEWSJUGGLE_MANUAL, std::ios::binary);
+  const std::string manual{std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>()};
+  const std::size_t start = manual.find(".SH OPTIONS");
+  const std::string options = manual.substr(start, manual.find(".SH ", start + 1) - start);
+  struct Spelling {
+    const char* option;
+    const char* roff;
+  };
+  for (const Spelling& s : {Spelling{"-C DIR", ".BI \\-C \""}, Spelling{"--directory=DIR", "\\-\\-directory= dir"},
+                            Spelling{"--check", ".BI \\-\\-check"}, Spelling{"--help", ".B \\-\\-help"},
+                            Spelling{"--version", ".B \\-\\-version"}}) {
+    EXPECT_NE(help.find(s.option), std::string::npos) << s.option << " in:\n" << help;
+    EXPECT_NE(options.find(s.roff), std::string::npos) << s.roff << " in the manual's options";
+  }
 }
 
 struct OptionAfterNameCase {

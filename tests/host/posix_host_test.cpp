@@ -201,6 +201,23 @@ TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
   EXPECT_TRUE(host.directoryEntries((scratch.path() / ".ASC").string()).empty());
 }
 
+// Entering a directory moves the drive's current directory along, also
+// once it has been asked; a refused one leaves it where it was.
+TEST(PosixHostEnterDirectory, MovesTheCurrentDirectoryAlong) {
+  testing::ScratchDirectory scratch;
+  std::filesystem::create_directory(scratch.path() / "NEWS");
+  PosixHost host(nullptr);
+  HostResult<std::vector<std::string>> before = host.currentDirectoryOfDrive('C');
+  ASSERT_TRUE(before.ok());
+  EXPECT_EQ(host.enterDirectory("NEWS"), Condition::None);
+  std::vector<std::string> inNews = before.value;
+  inNews.push_back("NEWS");
+  EXPECT_EQ(host.currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(host.enterDirectory("MISSING"), Condition::NoSuchFile);
+  EXPECT_EQ(host.currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(std::filesystem::current_path(), scratch.path() / "NEWS");
+}
+
 // --- The lock that runs in one directory take turns by.
 
 // Long enough to mark a hang, never a measure of speed.

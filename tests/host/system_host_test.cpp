@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,9 +12,9 @@
 namespace newsjuggle::host {
 namespace {
 
-std::string tailOf(std::vector<const char*> arguments) {
+std::string tailOf(std::vector<const char*> arguments, std::size_t skipped = 0) {
   arguments.insert(arguments.begin(), "newsjuggle");
-  return commandTailOf(static_cast<int>(arguments.size()), arguments.data());
+  return commandTailOf(static_cast<int>(arguments.size()), arguments.data(), skipped);
 }
 
 TEST(CommandTailOf, JoinsTheArgumentsAfterTheProgramWithOneBlank) {
@@ -21,6 +22,12 @@ TEST(CommandTailOf, JoinsTheArgumentsAfterTheProgramWithOneBlank) {
   EXPECT_EQ(tailOf({"news.cfg"}), "news.cfg");
   EXPECT_EQ(tailOf({"a", "b c", " d", ""}), "a b c  d ");
   EXPECT_EQ(tailOf({"", ""}), " ");
+}
+
+TEST(CommandTailOf, LeavesOutTheArgumentsSkipped) {
+  EXPECT_EQ(tailOf({"-C", "/srv/bbs/news", "news.cfg"}, 2), "news.cfg");
+  EXPECT_EQ(tailOf({"--directory=news", "", "my", "news.cfg"}, 1), " my news.cfg");
+  EXPECT_EQ(tailOf({"-C", "news"}, 2), "");
 }
 
 TEST(ParameterOf, OfSeveralArgumentsIsTheirJoinedTail) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,32 @@ TEST(InterpreterCommandLine, PutsTheOperandInQuotesAndStartsNoneItCannotProtect)
   for (const CommandLineCase& c : cases) {
     EXPECT_EQ(interpreterCommandLine(path, c.arguments), c.line) << (c.arguments.empty() ? L"" : c.arguments.back());
   }
+}
+
+struct TailCase {
+  std::wstring tail;
+  std::size_t count;
+  std::wstring after;
+};
+
+// The arguments end where Windows programs split them: at a blank outside
+// quotes; the rest is kept as typed, from the blank on.
+TEST(TailAfterArguments, KeepsTheRestAsTypedFromTheEndOfTheLastArgumentSkipped) {
+  const TailCase cases[] = {
+      {L" news.cfg", 0, L" news.cfg"},
+      {L" -C C:\\BBS\\NEWS news.cfg", 2, L" news.cfg"},
+      {L" -C \"C:\\My BBS\\NEWS\" news.cfg ", 2, L" news.cfg "},
+      {L"  --directory=\"C:\\My BBS\" \"news.cfg", 1, L" \"news.cfg"},
+      {L"\t-C\tNEWS\tnews.cfg", 2, L"\tnews.cfg"},
+      {L" -C a\\\"b c", 2, L" c"},
+      {L" -C a\\\\\"b c\" d", 2, L" d"},
+      {L" -C \"a\"\"b c\" d", 2, L" c\" d"},
+      {L" -C \"\" x", 2, L" x"},
+      {L" -C NEWS ", 2, L" "},
+      {L" -C NEWS", 2, L""},
+      {L" -C   ", 2, L""},
+  };
+  for (const TailCase& c : cases) EXPECT_EQ(tailAfterArguments(c.tail, c.count), c.after) << c.tail;
 }
 
 }  // namespace

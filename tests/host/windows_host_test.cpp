@@ -1,16 +1,21 @@
 #include "windows_host.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "windows_command_line.h"
 #include "windows_conditions.h"
 #include "host_errors.h"
 #include "run_error.h"
@@ -89,6 +94,54 @@ TEST_F(WindowsHostTest, NamesResolveOnRealDrivesAgainstEachDrivesOwnCurrentDirec
     EXPECT_EQ(hostPathOf(host, resolved), c.hostPath);
     if (!c.dosName.empty()) {
       EXPECT_EQ(resolved.dosName, c.dosName);
+    }
+  }
+}
+
+// A name without a drive, and one with only the drive, follow the entered
+// directory; a refusal leaves the run where it was.
+TEST_F(WindowsHostTest, EnteringADirectoryOnAnotherDriveMovesTheCurrentDriveAndItsDirectory) {
+  writeFile(scratch / "NEWS.CFG", "");
+  EXPECT_EQ(host.enterDirectory("Z:\\tmp"), Condition::None);
+  EXPECT_EQ(host.currentDrive(), std::optional<char>('Z'));
+  EXPECT_EQ(hostPathOf(host, resolveName("news.ans", host)), "Z:\\tmp\\news.ans");
+  EXPECT_EQ(hostPathOf(host, resolveName("Z:news.ans", host)), "Z:\\tmp\\news.ans");
+  EXPECT_EQ(host.enterDirectory(scratchPath()), Condition::None);
+  EXPECT_EQ(host.currentDrive(), std::optional<char>('C'));
+  EXPECT_EQ(hostPathOf(host, resolveName("news.ans", host)), scratchPath() + "\\news.ans");
+  EXPECT_EQ(host.enterDirectory(scratchPath() + "\\MISSING"), Condition::NoSuchFile);
+  EXPECT_EQ(host.enterDirectory(scratchPath() + "\\NEWS.CFG"), Condition::NoSuchDirectory);
+  EXPECT_EQ(hostPathOf(host, resolveName("news.ans", host)), scratchPath() + "\\news.ans");
+}
+
+// The arguments of the tail left after skipping some are the system's own
+// split of the whole tail, less those skipped.
+TEST(WindowsCommandTail, TheRestAfterSkippedArgumentsSplitsAsTheSystemSplitsTheWhole) {
+  auto split = [](const std::wstring& tail) {
+    std::wstring line = L"newsjuggle" + tail;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(line.c_str(), &count);
+    std::vector<std::wstring> split(arguments + 1, arguments + count);
+    LocalFree(arguments);
+    return split;
+  };
+  const std::wstring tails[] = {
+      L" -C C:\\BBS\\NEWS news.cfg",
+      L" -C \"C:\\My BBS\\NEWS\" news.cfg",
+      L"\t--directory=\"C:\\My BBS\"\t-C x \"news.cfg",
+      L" -C a\\\"b c d",
+      L" -C a\\\\\"b c\" d e",
+      L" -C \"a\"\"b c\" d e",
+      L" -C \"a\"\"\"b c\" d e",
+      L" -C a\"\"\"\"b c\" d e",
+      L" -C \"\" x y",
+      L" -C \\\\server\\share\\ x",
+  };
+  for (const std::wstring& tail : tails) {
+    std::vector<std::wstring> whole = split(tail);
+    for (std::size_t skipped = 0; skipped <= whole.size(); ++skipped) {
+      std::vector<std::wstring> rest(whole.begin() + static_cast<std::ptrdiff_t>(skipped), whole.end());
+      EXPECT_EQ(split(tailAfterArguments(tail, skipped)), rest) << fs::path(tail).string() << " less " << skipped;
     }
   }
 }

@@ -4,7 +4,9 @@
 # - the commands it has typed in a console set up the news directory from
 #   the example and check it;
 # - its nightly .cmd, run twice, rotates the example and appends both
-#   nights, with their dates, to its log.
+#   nights, with their dates, to its log;
+# - the event batch of the boards page rotates the news directory from a
+#   directory on another drive.
 set(drive $ENV{WINEPREFIX}/drive_c)
 set(unpacked ${drive}/BBS/newsjuggle)
 file(REMOVE_RECURSE "${SCRATCH}" "${drive}/BBS")
@@ -35,15 +37,20 @@ foreach(path IN LISTS named)
   endif()
 endforeach()
 
-# The lines of the fenced block after the README's marker, CR LF each.
-function(readme_block marker variable)
-  string(FIND "${readme}" "<!-- ${marker} -->" at)
+# The lines of the fenced block after the page's marker, CR LF each.
+function(page_block page marker variable)
+  string(FIND "${page}" "<!-- ${marker} -->" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "the README has no block marked ${marker}")
+    message(FATAL_ERROR "no block marked ${marker}")
   endif()
-  string(SUBSTRING "${readme}" ${at} -1 rest)
+  string(SUBSTRING "${page}" ${at} -1 rest)
   string(REGEX MATCH "```[a-z]*\n([^`]*)```" ignored "${rest}")
   string(REPLACE "\n" "\r\n" block "${CMAKE_MATCH_1}")
+  set(${variable} "${block}" PARENT_SCOPE)
+endfunction()
+
+function(readme_block marker variable)
+  page_block("${readme}" "${marker}" block)
   set(${variable} "${block}" PARENT_SCOPE)
 endfunction()
 
@@ -70,5 +77,20 @@ string(REGEX MATCHALL "\n=======================================================
 list(LENGTH rules nights)
 if(NOT state STREQUAL "EVENTS\n" OR NOT nights EQUAL 2 OR NOT log MATCHES "^[^\n]*2[0-9][0-9][0-9]")
   message(FATAL_ERROR "after two nights CURRENT.SCN holds \"${state}\" and the log:\n${log}")
+endif()
+
+# The boards page's event batch, started from the build's directory on Z:,
+# as a board's scheduler may start it anywhere: the third night rotates
+# C:\BBS\NEWS and joins the log.
+file(READ ${BOARDS} boards)
+page_block("${boards}" "Windows: C:\\BBS\\juggle-news.cmd" event)
+file(WRITE ${drive}/BBS/juggle-news.cmd "${event}")
+run_cmd("C:\\BBS\\juggle-news.cmd" "^$")
+file(READ ${drive}/BBS/NEWS/CURRENT.SCN state)
+file(READ ${drive}/BBS/juggle.log log)
+string(REGEX MATCHALL "\n=====================================================================\n" rules "${log}")
+list(LENGTH rules nights)
+if(NOT state STREQUAL "DOORS\n" OR NOT nights EQUAL 3)
+  message(FATAL_ERROR "after the event batch CURRENT.SCN holds \"${state}\" and the log:\n${log}")
 endif()
 file(REMOVE_RECURSE "${drive}/BBS")

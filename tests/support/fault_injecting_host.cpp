@@ -173,6 +173,11 @@ host::HostResult<std::vector<std::string>> FaultInjectingHost::currentDirectoryO
   return real_.currentDirectoryOfDrive(drive);
 }
 
+host::Condition FaultInjectingHost::enterDirectory(const std::string& path) {
+  if (const Fault* fault = nextFault(HostCall::EnterDirectory, path)) return fault->condition;
+  return real_.enterDirectory(path);
+}
+
 bool FaultInjectingHost::writeConsole(std::string_view bytes) {
   console_.append(bytes);
   return true;

@@ -24,6 +24,7 @@ enum class HostCall {
   // An open's look at what it opened, after the system gave the handle.
   Identify,
   CurrentDirectory,
+  EnterDirectory,
   RunProgram,
   LockDirectory,
   UnlockDirectory,
@@ -36,8 +37,9 @@ enum class HostCall {
 // call from the fault's planting on. The file is named by its last
 // component, in any letter case ("CURRENT.SCN"); the calls on a handle (read,
 // write, seek, truncate, close, the look at what an open gave) are on the
-// file the handle was opened on, a program's start on the program. No file
-// names any file, and the calls that have none.
+// file the handle was opened on, a program's start on the program, the
+// entering of a directory on the directory. No file names any file, and the
+// calls that have none.
 struct FaultTarget {
   HostCall call;
   std::string file = {};
@@ -127,6 +129,7 @@ class FaultInjectingHost : public host::Host {
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  host::Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
   bool isTerminal(host::StandardStream stream) override;

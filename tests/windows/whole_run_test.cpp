@@ -57,9 +57,10 @@ class WholeRunTest : public ::testing::Test {
     return process == nullptr ? std::string() : finish(process);
   }
 
-  // Starts the program with this command line, its console going to
-  // consoleFile(); none when it could not be started.
-  HANDLE start(const std::wstring& commandLine) {
+  // Starts the program with this command line, in the scratch directory or
+  // the one given, its console going to consoleFile(); none when it could
+  // not be started.
+  HANDLE start(const std::wstring& commandLine, const fs::path& directory = {}) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE console = CreateFileW(consoleFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -75,7 +76,7 @@ class WholeRunTest : public ::testing::Test {
     std::wstring line = commandLine;
     std::wstring program = programPath();
     bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  scratch.c_str(), &startup, &process);
+                                  (directory.empty() ? scratch : directory).c_str(), &startup, &process);
     CloseHandle(console);
     CloseHandle(input);
     if (!started) {
@@ -225,6 +226,39 @@ TEST_F(WholeRunTest, AnOptionAfterTheNameIsNoRun) {
     EXPECT_EQ(readFile(consoleFile()), synopsisText());
     EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
   }
+}
+
+// Started on Z:, a run and a check named a directory on C: with -C work
+// there as if started there: the names, CURRENT.SCN and the interpreter
+// that shows the targets. A blank in the directory is quoted as Windows
+// programs quote it, and the name after it is read as typed.
+TEST_F(WholeRunTest, ARunAndACheckStartInADriveQualifiedDirectoryOnAnotherDrive) {
+  const fs::path news = scratch / "MY NEWS";
+  fs::create_directories(news);
+  writeFile(news / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\nFIRST\r\n");
+  writeFile(news / "FIRST.MON", "first mono\r\n");
+  writeFile(news / "FIRST.ANS", "first ansi\r\n");
+  const fs::path elsewhere = L"Z:\\tmp\\njstart" + std::to_wstring(GetCurrentProcessId());
+  fs::create_directories(elsewhere);
+  const std::wstring quoted = L"\"" + news.wstring() + L"\"";
+
+  HANDLE check = start(L"newsjuggle --directory=" + quoted + L" --check news.cfg", elsewhere);
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(statusAtEnd(check), 0u) << readFile(consoleFile());
+  HANDLE process = start(L"newsjuggle -C " + quoted + L"   news.cfg", elsewhere);
+  ASSERT_NE(process, nullptr);
+  std::string console = finish(process);
+  EXPECT_EQ(console, expected::kAppeal + expected::kBanner + expected::monoHeading("MONO.TXT") + "first mono\r\n" +
+                         expected::ansiHeading("ANSI.TXT") + "first ansi\r\n" + expected::kRule);
+  EXPECT_EQ(readFile(news / "CURRENT.SCN"), "FIRST\r\n");
+  HANDLE missing = start(L"newsjuggle -C C:\\NOSUCH\\NEWS news.cfg", elsewhere);
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(statusAtEnd(missing), 2u);
+  EXPECT_TRUE(readFile(consoleFile()).starts_with("newsjuggle: cannot start in C:\\NOSUCH\\NEWS: there is no such "
+                                                  "directory."))
+      << readFile(consoleFile());
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "a file was written where the program started";
+  fs::remove_all(elsewhere);
 }
 
 // Waits until the file holds the text; false when it never does.
