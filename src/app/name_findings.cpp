@@ -48,14 +48,14 @@ std::optional<std::string> reshapedLastPart(std::string_view name, const Resolve
 }
 
 std::string directoryShapingHint(std::string_view name) {
-  std::vector<ReshapedPart> parts = reshapedParts(name);
-  std::string_view last = lastPartAsWritten(name);
-  for (const ReshapedPart& part : parts) {
-    if (part.written == last) continue;
-    return std::string(t::kDirectoryPartBefore) + part.written + std::string(t::kReadAs) + part.shaped +
-           std::string(t::kDirectoryPartAfter);
-  }
-  return "";
+  // The directory is what stands before the last separator, so a directory
+  // part spelled as the last part is hinted at all the same.
+  std::size_t separator = name.find_last_of("\\/");
+  if (separator == std::string_view::npos) return "";
+  std::vector<ReshapedPart> parts = reshapedParts(name.substr(0, separator));
+  if (parts.empty()) return "";
+  return std::string(t::kDirectoryPartBefore) + parts.front().written + std::string(t::kReadAs) +
+         parts.front().shaped + std::string(t::kDirectoryPartAfter);
 }
 
 }  // namespace newsjuggle

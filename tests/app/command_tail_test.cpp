@@ -36,7 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TailCase{"trailing blanks kept", "news.cfg  ", "NEWS.CFG  "},
                       TailCase{"no splitting at blanks", "a.cfg b.cfg", "A.CFG B.CFG"},
                       TailCase{"ends at the carriage return", "news.cfg\rrest", "NEWS.CFG"},
-                      TailCase{"ends at 00h", "news.cfg\0rest"s, "NEWS.CFG"}),
+                      TailCase{"ends at 00h", "news.cfg\0rest"s, "NEWS.CFG"},
+                      TailCase{"a carriage return first", "\rnews.cfg", std::nullopt},
+                      TailCase{"00h first", "\0news.cfg"s, std::nullopt},
+                      TailCase{"a carriage return last", "news.cfg\r", "NEWS.CFG"},
+                      TailCase{"one character after one blank", " x", "X"},
+                      TailCase{"one character", "x", "X"}),
     newsjuggle::testing::NamedByLabel());
 
 }  // namespace

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "system_host.h"
 #include "support/binary_run.h"
@@ -749,6 +752,74 @@ TEST(CheckConfigurationAlone, OutputThatCannotBeWrittenEndsAsTheHelpDoes) {
   EXPECT_NE(help, 0);
   EXPECT_EQ(statusTo({"--check", "NEWS.CFG"}), help);
 }
+
+// Where each error and warning the check prints points, and how grave it
+// is: "NEWS.CFG:44: error", without what it says.
+std::vector<std::string> placesFound(const std::string& console) {
+  std::vector<std::string> places;
+  for (std::size_t start = 0; start < console.size();) {
+    std::size_t end = std::min(console.find('\n', start), console.size());
+    std::string_view line(console.data() + start, end - start);
+    for (std::string_view severity : {": error", ": warning"}) {
+      if (std::size_t at = line.find(severity); at != std::string_view::npos) {
+        places.emplace_back(line.substr(0, at + severity.size()));
+        break;
+      }
+    }
+    start = end + 1;
+  }
+  return places;
+}
+
+struct EdgeSetup {
+  const char* what;
+  std::function<void(const ScratchDirectory&)> arrange;
+  std::vector<std::string> places;
+  int status;
+};
+
+void PrintTo(const EdgeSetup& c, std::ostream* out) { *out << c.what; }
+
+class CheckAtTheEdges : public ::testing::TestWithParam<EdgeSetup> {};
+
+// The first and the last line of a news file, the last entry slot: each
+// finding points at its entry's line.
+TEST_P(CheckAtTheEdges, PointsAtTheEntryItIsAbout) {
+  const EdgeSetup& c = GetParam();
+  ScratchDirectory scratch{"NJ"};
+  writeConfig(scratch, "WEEKLY\r\n");
+  for (const char* name : {"WEEKLY.ASC", "WEEKLY.ANS"}) scratch.write(name, "NEWS\r\n");
+  c.arrange(scratch);
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  testing::FaultInjectingHost host{*system};
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), c.status) << host.console();
+  EXPECT_EQ(placesFound(host.console()), c.places) << host.console();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, CheckAtTheEdges,
+    ::testing::Values(
+        EdgeSetup{"a line feed alone ending only the first line",
+                  [](const auto& s) { s.write("WEEKLY.ANS", "FIRST\nSECOND\r\nLAST\r\n"); },
+                  {"NEWS.CFG:5: warning"}, kCheckPassed},
+        EdgeSetup{"a line feed alone ending only the last line",
+                  [](const auto& s) { s.write("WEEKLY.ASC", "FIRST\r\nSECOND\r\nLAST\n"); },
+                  {"NEWS.CFG:5: warning"}, kCheckPassed},
+        EdgeSetup{"a news file of one line that a line feed alone ends",
+                  [](const auto& s) { s.write("WEEKLY.ASC", "ONLY\n"); }, {"NEWS.CFG:5: warning"}, kCheckPassed},
+        EdgeSetup{"the news file of the last of forty entries missing",
+                  [](const auto& s) {
+                    writeFortyEntries(s);
+                    fs::remove(s.path() / "E40.ANS");
+                  },
+                  {"NEWS.CFG:44: error"}, kCheckFoundErrors},
+        EdgeSetup{"a line of the longest length as the last line of a news file",
+                  [](const auto& s) { s.write("WEEKLY.ASC", "FIRST\r\n" + std::string(32766, 'x')); }, {},
+                  kCheckPassed},
+        EdgeSetup{"a line one byte longer as the first line of a news file",
+                  [](const auto& s) { s.write("WEEKLY.ANS", std::string(32767, 'x') + "\r\nLAST\r\n"); },
+                  {"NEWS.CFG:5: error"}, kCheckFoundErrors}),
+    newsjuggle::testing::NamedByLabel());
 
 TEST(CheckConfigurationUsage, TheOptionTakesExactlyOneConfigurationName) {
   testing::ScratchDirectory scratch;

@@ -24,6 +24,11 @@ TEST(NameFindings, TellTheLastPartAsWrittenAndWhatTheShapingMakesOfIt) {
       {"sub/news.ansi", "news.ansi", "news.ans"},
       {"sub\\..", "", std::nullopt},
       {"C:", "", std::nullopt},
+      {"\\textfiles", "textfiles", "textfile.s"},
+      {"C:\\WEEKLYNEWS", "WEEKLYNEWS", "WEEKLYNE.WS"},
+      {"C:A", "A", std::nullopt},
+      {"longnamed\\", "", std::nullopt},
+      {"sub\\.", "", std::nullopt},
   };
   for (const NamePartCase& c : cases) {
     EXPECT_EQ(lastPartAsWritten(c.name), c.lastPart) << c.name;
@@ -39,6 +44,34 @@ TEST(NameFindings, HintAtTheFirstDirectoryPartTheShapingChanges) {
             " (the directory part textfiles is read as textfile.s, its DOS form, which is why it is not found: give "
             "the directory a link with a short name, or start the run there)");
   EXPECT_EQ(ruleText(NameRule::TooLong), "is longer than 129 characters once resolved");
+}
+
+struct DirectoryPartCase {
+  std::string_view name;
+  std::string_view shapedPart;  // empty: no hint
+};
+
+// Only a directory part is hinted at, by where it stands, never the last
+// part, whether the reshaped part is the first, the last or one spelled as
+// the last.
+TEST(NameFindings, HintAtADirectoryPartWhereverItStands) {
+  const DirectoryPartCase cases[] = {
+      {"NEWS\\textfiles", ""},
+      {"textfiles", ""},
+      {"textfiles\\textfiles", "textfile.s"},
+      {"C:textfiles\\NEWS", "textfile.s"},
+      {"\\textfiles\\NEWS", "textfile.s"},
+      {"NEWS\\BBS\\longernames\\X.ANS", "longerna.mes"},
+      {"longernames\\textfiles\\X.ANS", "longerna.mes"},
+  };
+  for (const DirectoryPartCase& c : cases) {
+    std::string hint = directoryShapingHint(c.name);
+    if (c.shapedPart.empty()) {
+      EXPECT_EQ(hint, "") << c.name;
+    } else {
+      EXPECT_NE(hint.find(c.shapedPart), std::string::npos) << c.name << ": " << hint;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,89 @@ TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {
             "NEWS.CFG:7: warning: blanks at the start or end of the line are part of the name\n");
   EXPECT_EQ(entryPlace(config, "NEWS.CFG", "D"), (Place{"NEWS.CFG", 8}));
   EXPECT_EQ(entryPlace(config, "NEWS.CFG", "E"), (Place{"CURRENT.SCN", std::nullopt}));
+}
+
+// The configuration lines the findings point at, in order; none for a
+// finding about another file.
+std::vector<std::optional<int>> linesPointedAt(const std::vector<Finding>& findings) {
+  std::vector<std::optional<int>> lines;
+  for (const Finding& finding : findings) lines.push_back(finding.place.line);
+  return lines;
+}
+
+RotationConfig withAllSlots() {
+  RotationConfig config = configWith({});
+  for (int slot = 1; slot <= static_cast<int>(kEntrySlots); ++slot) {
+    config.entries[static_cast<std::size_t>(config.entryCount++)] = "E" + std::to_string(slot);
+  }
+  return config;
+}
+
+struct LineEdgeCase {
+  std::string_view label;
+  RotationConfig config;
+  std::vector<std::optional<int>> lines;
+};
+
+// Each line from the first target to the last entry slot, each at its own
+// line number.
+TEST(ConfigurationLineFindings, PointAtTheFirstAndTheLastLineAndEachHeaderLine) {
+  auto changed = [](RotationConfig config, auto change) {
+    change(config);
+    return config;
+  };
+  const LineEdgeCase cases[] = {
+      {"the first line", changed(configWith({"A"}), [](RotationConfig& c) { c.currentAnsiFile = " NEWS.ANS"; }), {1}},
+      {"the second line", changed(configWith({"A"}), [](RotationConfig& c) { c.currentMonoFile = "NEWS.ASC "; }),
+       {2}},
+      {"the third line", changed(configWith({"A"}), [](RotationConfig& c) { c.ansiSuffix = " .ANS"; }), {3}},
+      {"the first entry", configWith({" A", "B"}), {5}},
+      {"the last entry", configWith({"A", "B "}), {6}},
+      {"the last of every slot", changed(withAllSlots(), [](RotationConfig& c) { c.entries.back() += ' '; }),
+       {kHeaderLines + static_cast<int>(kEntrySlots)}},
+      {"a line of one blank", configWith({" "}), {5}},
+  };
+  for (const LineEdgeCase& c : cases) {
+    EXPECT_EQ(linesPointedAt(blanksAtEndsFindings(c.config, "NEWS.CFG")), c.lines) << c.label;
+  }
+}
+
+struct LeftOutEdgeCase {
+  std::string_view label;
+  RotationConfig config;
+  std::string state;
+  std::vector<std::optional<int>> lines;
+};
+
+TEST(RotationFindings, PointAtABlankOrRepeatedEntryInTheFirstAndTheLastSlot) {
+  const LeftOutEdgeCase cases[] = {
+      {"a blank first entry", configWith({"", "B"}), "B", {5}},
+      {"a repeat in the last slot", configWith({"A", "B", "A"}), "B", {7}},
+      {"a repeat of the last entry's name in every slot but the first", configWith({"A", "A", "A"}), "A", {6, 7}},
+  };
+  for (const LeftOutEdgeCase& c : cases) {
+    EXPECT_EQ(linesPointedAt(leftOutEntryFindings(c.config, "NEWS.CFG", rotationFrom(c.config, c.state))), c.lines)
+        << c.label;
+  }
+}
+
+// A state line's line feed as its first byte, its last, or its only one; a
+// state in another letter case than the first or the last entry names that
+// entry's spelling.
+TEST(StateFindings, TellALineFeedAndAnotherLetterCaseAtEitherEnd) {
+  for (const std::string state : {"\n", "\nWeekly", "Weekly\n"}) {
+    std::optional<Finding> finding = stateLineEndFinding(state);
+    ASSERT_TRUE(finding) << ::testing::PrintToString(state);
+    EXPECT_EQ(finding->severity, Severity::Error);
+    EXPECT_EQ(finding->place, (Place{"CURRENT.SCN", std::nullopt}));
+  }
+  const RotationConfig config = configWith({"Weekly", "Daily", "Monthly"});
+  for (const auto& [state, spelling] : {std::pair{"WEEKLY", "Weekly"}, std::pair{"monthly", "Monthly"}}) {
+    std::optional<Finding> finding = stateEntryFinding(config, state);
+    ASSERT_TRUE(finding) << state;
+    EXPECT_NE(finding->text.find(spelling), std::string::npos) << finding->text;
+  }
+  EXPECT_TRUE(stateEntryFinding(config, "W")) << "a state of one character is a state";
 }
 
 }  // namespace

@@ -170,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedRewriteCase{"nothing written, as under a file-size limit of 0", "A\r\n", HostCall::Write, 0, "A\r\n"},
         FailedRewriteCase{"a longer entry written in part", "B\r\n", HostCall::Write, 5, "B\r\n"},
+        FailedRewriteCase{"a longer entry written as far as the old end", "B\r\n", HostCall::Write, 3, "B\r\n"},
+        FailedRewriteCase{"a longer entry written one byte past the old end", "B\r\n", HostCall::Write, 4,
+                          "B\r\n"},
+        FailedRewriteCase{"an entry as long as the old one written but for its last byte", "A\r\n",
+                          HostCall::Write, 2, "A\r\n"},
         FailedRewriteCase{"a longer entry over several lines written in part", "B\r\nA\r\n", HostCall::Write, 4,
                           "B\r\nA\r\n"},
         FailedRewriteCase{"a shorter entry written in part", "LONGER\r\n", HostCall::Write, 1, "LONGER\r\n"},

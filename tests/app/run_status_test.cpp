@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StatusCase{"failed, not asked", RunEnd::Failed, {"PATH=/usr/bin"}, 0},
                       StatusCase{"failed, asked", RunEnd::Failed, {"PATH=/usr/bin", "NEWSJUGGLE_FAILURE_STATUS=1"}, 1},
                       StatusCase{"normal, asked", RunEnd::Normal, {"NEWSJUGGLE_FAILURE_STATUS=1"}, 0},
+                      StatusCase{"failed, asked first of several", RunEnd::Failed,
+                                 {"NEWSJUGGLE_FAILURE_STATUS=1", "PATH=/usr/bin", "HOME=/"}, 1},
                       StatusCase{"failed, set to 0", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS=0"}, 0},
                       StatusCase{"failed, set empty", RunEnd::Failed, {"NEWSJUGGLE_FAILURE_STATUS="}, 0},
                       StatusCase{"failed, another name", RunEnd::Failed, {"XNEWSJUGGLE_FAILURE_STATUS=1"}, 0},

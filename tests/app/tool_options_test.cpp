@@ -107,6 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
                                       ToolRequest::Run}),
     newsjuggle::testing::NamedByLabel());
 
+// A word is an option only as a whole: one that merely begins or ends like
+// an option, first or after a name, is part of a run's tail.
+INSTANTIATE_TEST_SUITE_P(
+    WordsLikeAnOption, ToolRequestOf,
+    ::testing::Values(CommandLineCase{"check with more after it", {"--checkall", "NEWS.CFG"}, ToolRequest::Run},
+                      CommandLineCase{"check with an equals sign", {"--check=NEWS.CFG"}, ToolRequest::Run},
+                      CommandLineCase{"check cut short", {"--chec", "NEWS.CFG"}, ToolRequest::Run},
+                      CommandLineCase{"check with a dash more", {"---check", "NEWS.CFG"}, ToolRequest::Run},
+                      CommandLineCase{"help with more after it", {"--helpful"}, ToolRequest::Run},
+                      CommandLineCase{"version with more after it", {"--versions"}, ToolRequest::Run},
+                      CommandLineCase{"file then check with more after it", {"NEWS.CFG", "--checkall"},
+                                      ToolRequest::Run},
+                      CommandLineCase{"file then help cut short", {"NEWS.CFG", "--hel"}, ToolRequest::Run}),
+    newsjuggle::testing::NamedByLabel());
+
 std::string answerWritten(ToolRequest request, int& status) {
   std::FILE* file = std::tmpfile();
   status = answerRequest(request, file);

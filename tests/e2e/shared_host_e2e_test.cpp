@@ -175,6 +175,53 @@ TEST_F(SharedHostWithABigEntry, ARunStartedDuringAnotherRunsCopyRunsAfterIt) {
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("SMALL", "ansi"));
 }
 
+// --- A file system without locks.
+
+// The lock calls answer as a file system without locks answers them (NFS
+// without its lock daemon: ENOLCK), through a stand-in loaded ahead of the
+// system's own. There the run goes on unlocked; any other refusal of the
+// lock, here an input/output error, ends the run in the advice.
+struct LocklessCase {
+  const char* what;
+  int lockError;
+  bool goesOn;
+};
+
+void PrintTo(const LocklessCase& c, std::ostream* out) { *out << c.what; }
+
+class SharedHostWithoutLocks : public SharedHost, public ::testing::WithParamInterface<LocklessCase> {};
+
+TEST_P(SharedHostWithoutLocks, GoesOnUnlockedOnlyWhereTheFileSystemHasNoLocks) {
+  const LocklessCase& c = GetParam();
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("CURRENT.SCN", "FIRST\r\n");
+  environment.push_back("LOCKLESS_ERRNO=" + std::to_string(c.lockError));
+  testing::BinaryStart lockless;
+  lockless.preload = NEWSJUGGLE_LOCKLESS_FILE_SYSTEM;
+  testing::BinaryRun ended = testing::StartedBinary(testing::newsjuggleBinary(), options(), lockless).finish();
+  EXPECT_EQ(ended.exitStatus, 0) << ended.output;
+  if (c.goesOn) {
+    EXPECT_EQ(ended.output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") + ansiHeading("BBSNEWS.ANS") + kRule);
+    EXPECT_EQ(scratch.read("CURRENT.SCN"), "SECOND\r\n");
+    EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("SECOND", "mono"));
+    EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("SECOND", "ansi"));
+  } else {
+    EXPECT_NE(ended.output.find(" SORRY"), std::string::npos) << ended.output;
+    EXPECT_EQ(scratch.read("CURRENT.SCN"), "FIRST\r\n");
+    EXPECT_FALSE(scratch.exists("BBSNEWS.ASC"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SharedHostWithoutLocks,
+                         ::testing::Values(LocklessCase{"no lock daemon", ENOLCK, true},
+                                           LocklessCase{"locks not supported", EOPNOTSUPP, true},
+                                           LocklessCase{"an input output error", EIO, false}),
+                         newsjuggle::testing::NamedByLabel());
+
 // --- A stop signal during the copies waits for both to end.
 
 class SharedHostStopped : public SharedHostWithABigEntry, public ::testing::WithParamInterface<int> {};

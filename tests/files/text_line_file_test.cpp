@@ -317,6 +317,32 @@ TEST_P(NullDevice, SwallowsWritesAndGivesNothingToRead) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path() / "SUB"));
 }
 
+// A disk file spelled as the device, in any letter case, in the directory
+// the name starts from or below it, is neither read nor written in its place.
+TEST_P(NullDevice, LeavesADiskFileSpelledLikeItAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows makes no disk file spelled like a device";
+#else
+  const std::vector<std::string> spellings{"NUL", "nul", "Nul", "NUL.TXT", "Nul.Txt", "NUL.DAT", "nul.dat"};
+  for (const std::string& spelling : spellings) {
+    scratch.write(spelling, "disk\r\n");
+    scratch.write("SUB/" + spelling, "disk\r\n");
+  }
+  files.open(GetParam(), 1, OpenMode::Input);
+  EXPECT_TRUE(files.atEnd(1)) << "a disk file was read";
+  files.close(1);
+  for (OpenMode mode : {OpenMode::Output, OpenMode::Append}) {
+    files.open(GetParam(), 2, mode);
+    files.writeLine(2, "gone");
+    files.close(2);
+  }
+  for (const std::string& spelling : spellings) {
+    EXPECT_EQ(scratch.read(spelling), "disk\r\n") << spelling;
+    EXPECT_EQ(scratch.read("SUB/" + spelling), "disk\r\n") << "SUB/" << spelling;
+  }
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, NullDevice,
                          ::testing::Values("NUL", "nul", "Nul.Txt", "SUB\\NUL", "sub/nul.dat", "C:\\NUL.DAT",
                                            "\\DEV\\NULL", "/dev/null"),

@@ -24,6 +24,9 @@ TEST(PathNames, AreThePartsBetweenSeparatorsWithoutEmptyOnes) {
       {"/a\\b/c", "/", {"a\\b", "c"}},
       {"\\BBS/News\\", "\\/", {"BBS", "News"}},
       {"BBS", "\\/", {"BBS"}},
+      {"s/b", "/", {"s", "b"}},
+      {"/s", "/", {"s"}},
+      {"s/", "/", {"s"}},
   };
   for (const PathCase& c : cases) EXPECT_EQ(pathNamesOf(c.path, c.separators), c.names) << c.path;
 }

@@ -23,6 +23,10 @@ TEST(QuotedArgument, DoublesTheBackslashesBeforeAQuoteAndAtTheEnd) {
       {L"C:\\DOS\\", L"\"C:\\DOS\\\\\""},
       {L"say \"hi\"", L"\"say \\\"hi\\\"\""},
       {L"a\\\"b", L"\"a\\\\\\\"b\""},
+      {L"\\\\BBS\\NEWS", L"\"\\\\BBS\\NEWS\""},
+      {L"\"A", L"\"\\\"A\""},
+      {L"A\"", L"\"A\\\"\""},
+      {L"\\", L"\"\\\\\""},
   };
   for (const QuotingCase& c : cases) EXPECT_EQ(quotedArgument(c.argument), c.quoted);
 }
@@ -43,6 +47,13 @@ TEST(InterpreterCommandLine, PutsTheOperandInQuotesAndStartsNoneItCannotProtect)
       {{L"/C", L"TYPE "}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE"},
       {{L"/C", L"TYPE %PATH%"}, std::nullopt},
       {{L"/C", L"TYPE A\"B"}, std::nullopt},
+      {{L"/C", L"TYPE %A"}, std::nullopt},
+      {{L"/C", L"TYPE A%"}, std::nullopt},
+      {{L"/C", L"TYPE \"A"}, std::nullopt},
+      {{L"/C", L"TYPE A\""}, std::nullopt},
+      {{L"/C", L"TYPE  A"}, L"\"C:\\DOS\\COMMAND.COM\" /C TYPE \" A\""},
+      {{L"TYPE A"}, L"\"C:\\DOS\\COMMAND.COM\" TYPE \"A\""},
+      {{L"/Q", L"/C", L"TYPE A"}, L"\"C:\\DOS\\COMMAND.COM\" /Q /C TYPE \"A\""},
   };
   for (const CommandLineCase& c : cases) {
     EXPECT_EQ(interpreterCommandLine(path, c.arguments), c.line) << (c.arguments.empty() ? L"" : c.arguments.back());

@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"TerminalNoCodeset", true, {"LANG=en_US"}, false},
                       DisplayCase{"TerminalEmptyLcAllIsUnset", true, {"LC_ALL=", "LANG=C.UTF-8"}, true},
                       DisplayCase{"TerminalLcCtypeOverridesLang", true, {"LANG=C.UTF-8", "LC_CTYPE=C"}, false},
+                      // A variable whose name only begins like one of them is none of them.
+                      DisplayCase{"TerminalLanguageIsNotLang", true, {"LANGUAGE=en_US", "LANG=xx_XX.UTF-8"}, true},
+                      DisplayCase{"TerminalLcAllPrefixIsNotLcAll", true, {"LC_ALLX=C", "LANG=xx_XX.UTF-8"}, true},
                       DisplayCase{"PipeLcAllUtf8", false, {"LC_ALL=C.UTF-8"}, false}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 

@@ -98,6 +98,18 @@ bool prepareChild(int outputEnd, int errorEnd, const std::vector<std::string>& s
   return !start.user || becomeUser(*start.user);
 }
 
+// Under emulation the target's loader, which the command line starts,
+// preloads the object, so the emulator itself is not handed it.
+void preloadInto(std::vector<std::string>& argv, std::vector<std::string>& envp, const std::filesystem::path& object) {
+  if (runsUnderEmulation()) {
+    argv.insert(argv.begin() + static_cast<std::ptrdiff_t>(launcher().size()), {"--preload", object.string()});
+  } else {
+    envp.push_back("LD_PRELOAD=" + object.string());
+  }
+  // A sanitizer's runtime, which wants to come first, lets the object go ahead.
+  envp.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+}
+
 }  // namespace
 
 std::optional<BoardUser> userBoundByPermissions() {
@@ -141,6 +153,7 @@ StartedBinary::StartedBinary(const std::filesystem::path& program, const BinaryR
   // Everything the child needs is made before the fork.
   std::vector<std::string> argv = commandLine(program, options.arguments);
   std::vector<std::string> envp = options.environment;
+  if (!start.preload.empty()) preloadInto(argv, envp, start.preload);
   std::vector<char*> argvPointers = pointersTo(argv);
   std::vector<char*> envpPointers = pointersTo(envp);
   std::vector<std::string> steps = stepsTo(options.workingDirectory);

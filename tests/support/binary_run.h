@@ -77,6 +77,9 @@ struct BinaryStart {
   std::filesystem::path outputFile;
   // A limit on the size of the files it writes (RLIMIT_FSIZE), in bytes.
   std::optional<std::uintmax_t> fileSizeLimit;
+  // A shared object loaded ahead of the system's libraries, whose calls
+  // stand in for the system's own; none when empty.
+  std::filesystem::path preload;
 };
 
 // A program started in a session of its own (so it has no controlling
