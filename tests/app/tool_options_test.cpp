@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A word is an option only as a whole: one that merely begins or ends like
 // an option, first or after a name, is part of a run's tail.
 INSTANTIATE_TEST_SUITE_P(
-    WordsLikeAnOption, ToolRequestOf,
+    WordsLikeAnOption, ToolCommandOf,
     ::testing::Values(CommandLineCase{"check with more after it", {"--checkall", "NEWS.CFG"}, ToolRequest::Run},
                       CommandLineCase{"check with an equals sign", {"--check=NEWS.CFG"}, ToolRequest::Run},
                       CommandLineCase{"check cut short", {"--chec", "NEWS.CFG"}, ToolRequest::Run},
