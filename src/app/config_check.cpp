@@ -221,7 +221,11 @@ class ConfigurationCheck {
   void reportLoadFailure(ErrorNumber number) {
     switch (number) {
       case ErrorNumber::InputPastEndOfFile: {
-        bool lineFeedsOnly = config_.currentAnsiFile.find('\n') != std::string::npos;
+        // The lines read before the end hold the line feeds that ended no line.
+        bool lineFeedsOnly = false;
+        for (const std::string* line : {&config_.currentAnsiFile, &config_.currentMonoFile, &config_.ansiSuffix}) {
+          lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
+        }
         report(Severity::Error, configPlace(),
                lineFeedsOnly ? withValues(t::kConfigLineFeedsOnly, {pastedWord(configPath_)}) : std::string(t::kTooFewLines));
         return;

@@ -331,6 +331,13 @@ INSTANTIATE_TEST_SUITE_P(
               "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
                   kNoSelection,
               1},
+        CheckSetup{"a configuration whose second line a line feed alone ends, which leaves three lines",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\n.ANS\r\n.ASC\r\n"); },
+              "NEWS.CFG: error: its lines end in a line feed alone, so a run reads fewer than four lines (ANSI "
+              "target, mono target, ANSI suffix, mono suffix); end each line in CR LF once with "
+              "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+                  kNoSelection,
+              1},
         CheckSetup{"a configuration converted twice, its lines ending in CR CR LF",
               [](const auto& s, auto&) {
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\r\nBBSNEWS.ASC\r\r\n.ANS\r\r\n.ASC\r\r\nWEEKLY\r\r\nEVENTS\r\r\n");
