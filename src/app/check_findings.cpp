@@ -7,13 +7,18 @@ namespace {
 
 namespace t = check_texts;
 
-// The text with each control character escaped.
+// The text with each control character, and the byte-order mark that
+// shows as nothing, escaped.
 std::string escaped(std::string_view text) {
   static constexpr std::string_view kHexDigits = "0123456789ABCDEF";
   std::string shown;
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
     auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
+    if (text.substr(at).starts_with(t::kByteOrderMarkBytes)) {
+      shown += t::kByteOrderMarkShown;
+      at += t::kByteOrderMarkBytes.size() - 1;
+    } else if (c == '\n') {
       shown += t::kEscapedLineFeed;
     } else if (c == '\r') {
       shown += t::kEscapedCarriageReturn;
@@ -39,6 +44,12 @@ std::string_view severityText(Severity severity) {
   return t::kNote;
 }
 
+#if defined(_WIN32)
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparator = '/';
+#endif
+
 }  // namespace
 
 std::string findingLine(const Finding& finding) {
@@ -60,6 +71,79 @@ std::string withThousands(std::size_t number) {
     grouped += digits[at];
   }
   return grouped;
+}
+
+std::string withValues(std::string_view text, std::initializer_list<std::string_view> values) {
+  static constexpr std::string_view kSlot = "{}";
+  std::string filled;
+  const std::string_view* value = values.begin();
+  for (std::size_t at = text.find(kSlot); at != std::string_view::npos && value != values.end();
+       at = text.find(kSlot)) {
+    filled += text.substr(0, at);
+    filled += *value++;
+    text.remove_prefix(at + kSlot.size());
+  }
+  return filled + std::string(text);
+}
+
+#if defined(_WIN32)
+// cmd.exe reads these outside double quotes; a Windows name holds no quote.
+std::string shellWord(std::string_view name) {
+  if (!name.empty() && name.find_first_of(" &|<>^()%!;,=\t") == std::string_view::npos) return std::string(name);
+  return "\"" + std::string(name) + "\"";
+}
+
+std::string lineWritingCommand(std::string_view line, std::string_view file) {
+  // Within parentheses echo ends the line before the redirection, and a
+  // digit at the line's end is not read as a handle.
+  std::string echoed;
+  for (char c : line) {
+    if (std::string_view("^&|<>()").find(c) != std::string_view::npos) echoed += '^';
+    echoed += c;
+  }
+  return "(echo " + echoed + ")> " + shellWord(file);
+}
+#else
+namespace {
+
+constexpr std::string_view kPlainShellCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@%=-";
+
+// Between single quotes, where only the quote itself needs leaving them.
+std::string singleQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string shellWord(std::string_view name) {
+  if (!name.empty() && name.find_first_not_of(kPlainShellCharacters) == std::string_view::npos) {
+    return std::string(name);
+  }
+  return singleQuoted(name);
+}
+
+std::string lineWritingCommand(std::string_view line, std::string_view file) {
+  // printf reads % and \ in its format.
+  std::string format;
+  for (char c : line) {
+    if (c == '%' || c == '\\') format += c;
+    format += c;
+  }
+  return "printf " + singleQuoted(format + "\\r\\n") + " > " + shellWord(file);
+}
+#endif
+
+std::string pastedPath(std::string_view hostPath, std::string_view startDirectory) {
+  std::string directory(startDirectory);
+  if (!directory.empty() && directory.back() != kPathSeparator) directory += kPathSeparator;
+  if (!directory.empty() && hostPath.starts_with(directory)) {
+    std::string_view rest = hostPath.substr(directory.size());
+    if (!rest.empty() && rest.find(kPathSeparator) == std::string_view::npos) return std::string(rest);
+  }
+  return std::string(hostPath);
 }
 
 }  // namespace newsjuggle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,20 @@ std::string findingLine(const Finding& finding);
 
 // A limit as operators read it: 32767 as "32,767".
 std::string withThousands(std::size_t number);
+
+// The text with each "{}" replaced by the next of the values, in order.
+std::string withValues(std::string_view text, std::initializer_list<std::string_view> values);
+
+// A name as the shell of this system takes it in a pasted command: as it is
+// when it holds nothing the shell would read otherwise, quoted when it does.
+std::string shellWord(std::string_view name);
+
+// The command that writes this one line, ended by CR LF, over the file
+// named, pasted into the shell of this system.
+std::string lineWritingCommand(std::string_view line, std::string_view file);
+
+// A host path as a command pasted in the start directory names it: the
+// plain name for a file directly in it, the whole path for any other.
+std::string pastedPath(std::string_view hostPath, std::string_view startDirectory);
 
 }  // namespace newsjuggle

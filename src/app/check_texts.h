@@ -27,6 +27,9 @@ inline constexpr std::string_view kEscapedLineFeed = "\\n";
 inline constexpr std::string_view kEscapedCarriageReturn = "\\r";
 inline constexpr std::string_view kEscapedTab = "\\t";
 inline constexpr std::string_view kEscapedByte = "\\x";
+// A UTF-8 byte-order mark shows as nothing: it is shown by its bytes.
+inline constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+inline constexpr std::string_view kByteOrderMarkShown = "\\xEF\\xBB\\xBF";
 
 // Why a file cannot be opened or read.
 inline constexpr std::string_view kDoesNotExist = "does not exist";
@@ -42,6 +45,8 @@ inline constexpr std::string_view kReachesTerminal =
 inline constexpr std::string_view kLinkLeadsNowhere =
     "is a link that leads to no place a file can be (a loop, or a directory that does not exist)";
 inline constexpr std::string_view kPathTooLong = "its path is longer than the system takes";
+inline constexpr std::string_view kDirectoryNotSearchable =
+    "its directory cannot be searched by the user this check runs as";
 // Put after the reason a file cannot be rewritten, with its owner.
 inline constexpr std::string_view kOwnedBy = " (owned by ";
 inline constexpr std::string_view kCheckRunsAs = "; this check runs as ";
@@ -57,8 +62,6 @@ inline constexpr std::string_view kNameTooLongToJoinBefore = "the name is longer
 inline constexpr std::string_view kBytes = " bytes";
 inline constexpr std::string_view kLongLineBefore = "has a line of ";
 inline constexpr std::string_view kLongLineAfter = " bytes or more";
-inline constexpr std::string_view kLineFeedsOnly =
-    " (its lines end in a line feed alone; each needs a carriage return and a line feed)";
 // Put before the reason a file cannot be read, the state file's included.
 inline constexpr std::string_view kCannotBeReadBecause = "cannot be read: ";
 
@@ -84,12 +87,6 @@ inline constexpr std::string_view kEntryBefore = "entry ";
 inline constexpr std::string_view kTooManyEntriesMiddle = " is one too many; a run takes at most ";
 inline constexpr std::string_view kTooManyEntriesAfter = " entries";
 inline constexpr std::string_view kSurplusEntryBlank = " (it is blank: delete the empty line at the end)";
-inline constexpr std::string_view kByteOrderMark =
-    "begins with a UTF-8 byte-order mark, which becomes part of the ANSI target's name: save the file without it "
-    "(as ANSI, or UTF-8 without BOM)";
-inline constexpr std::string_view kConvertedTwiceBefore =
-    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each: dos2unix ";
-inline constexpr std::string_view kConvertedTwiceAfter = " turns them back into CR LF";
 inline constexpr std::string_view kBlanksAtEnds = "blanks at the start or end of the line are part of the name";
 inline constexpr std::string_view kBlankEntry = "blank entry line: the entry before it wraps to the first entry";
 inline constexpr std::string_view kRepeatedEntryAfter = " repeats line ";
@@ -132,21 +129,10 @@ inline constexpr std::string_view kOverwrittenBeforeItsTurn =
 inline constexpr std::string_view kOfLine = " of line ";
 inline constexpr std::string_view kTargetsAreOneFile =
     ", one file: the ANSI copy would overwrite the mono one, so the run refuses both";
-inline constexpr std::string_view kLineFeedsAlone =
-    ": its lines end in a line feed alone, so it is copied as one line; convert it once: unix2dos ";
 
 // The state file.
 inline constexpr std::string_view kStateCannotBeCreated = "cannot be created: ";
 inline constexpr std::string_view kStateCannotBeRewritten = "cannot be rewritten: ";
-inline constexpr std::string_view kStateNamesBefore = "names ";
-inline constexpr std::string_view kStateNoEntry = ", which is no entry; the rotation stays on it";
-inline constexpr std::string_view kStateOtherCaseBefore = ", which line ";
-inline constexpr std::string_view kStateOtherCaseMiddle = " spells ";
-inline constexpr std::string_view kStateOtherCaseAfter = "; letter case counts, so the rotation stays on it";
-inline constexpr std::string_view kStateLineFeedBefore =
-    "its line ends in a line feed alone, so every run reads the name as ";
-inline constexpr std::string_view kStateLineFeedMiddle = ", fails and writes it back so: printf '";
-inline constexpr std::string_view kStateLineFeedAfter = "\\r\\n' > CURRENT.SCN sets it right, or empty the file";
 
 // The command interpreter of the display.
 inline constexpr std::string_view kComspecPlace = "COMSPEC";
@@ -169,5 +155,79 @@ inline constexpr std::string_view kStartDirectoryGone =
     "; names without a directory cannot be looked up: the current directory is gone";
 inline constexpr std::string_view kStartDirectoryTooLong =
     "; names without a directory cannot be looked up: the current directory's path is longer than the system gives";
+
+// Findings that end in a cure: one command, between backquotes, that mends
+// exactly what the finding tells when pasted in the start directory, or
+// words where this system has no such command. Each {} takes a value, in
+// order.
+#if defined(_WIN32)
+inline constexpr std::string_view kConfigLineFeedsOnly =
+    "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
+    "suffix, mono suffix); save it once with CR LF line ends";
+inline constexpr std::string_view kConfigLineFeedAlone =
+    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; save the file once "
+    "with CR LF line ends";
+inline constexpr std::string_view kConfigConvertedTwice =
+    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; save it once with "
+    "CR LF line ends";
+inline constexpr std::string_view kConfigByteOrderMark =
+    "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; save the "
+    "file without it (as ANSI, or UTF-8 without BOM)";
+inline constexpr std::string_view kNewsLineFeedsAlone =
+    "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends";
+inline constexpr std::string_view kNewsLongLineOfLineFeeds =
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; save it once with CR LF line ends";
+inline constexpr std::string_view kNewsConvertedTwice =
+    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
+    "it once with CR LF line ends";
+inline constexpr std::string_view kStateNoEntry =
+    "names {}, which is no entry, so the rotation stays on it; `type nul > CURRENT.SCN` empties it, and the next "
+    "run starts over at the first entry";
+inline constexpr std::string_view kStartDirectoryElsewhere =
+    "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
+    "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
+#else
+inline constexpr std::string_view kConfigLineFeedsOnly =
+    "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
+    "suffix, mono suffix); end each line in CR LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+inline constexpr std::string_view kConfigLineFeedAlone =
+    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; end each line in CR "
+    "LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+inline constexpr std::string_view kConfigConvertedTwice =
+    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
+    "CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+inline constexpr std::string_view kConfigByteOrderMark =
+    "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; remove it "
+    "with `LC_ALL=C sed -i '1s/^\\xEF\\xBB\\xBF//' {}`";
+inline constexpr std::string_view kNewsLineFeedsAlone =
+    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `unix2dos -f {}` "
+    "(from the dos2unix package; without -f it skips a file with escape codes)";
+inline constexpr std::string_view kNewsLongLineOfLineFeeds =
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with "
+    "`unix2dos -f {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+inline constexpr std::string_view kNewsConvertedTwice =
+    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
+    "each line in one CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+inline constexpr std::string_view kStateNoEntry =
+    "names {}, which is no entry, so the rotation stays on it; `: > CURRENT.SCN` empties it, and the next run "
+    "starts over at the first entry";
+inline constexpr std::string_view kStartDirectoryElsewhere =
+    "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
+    "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
+#endif
+// Files a run as another user (root) left behind, given back in one command;
+// only a host that tells owners finds them.
+inline constexpr std::string_view kFileTaken =
+    "{} cannot be rewritten by {}, the user this check runs as: it belongs to {}; as root, `chown {}: {}` gives it "
+    "back";
+inline constexpr std::string_view kFilesTaken =
+    "{} cannot be rewritten by {}, the user this check runs as: they belong to {}; as root, `chown {}: {}` gives "
+    "them back";
+inline constexpr std::string_view kStateOtherCase =
+    "names {}, which line {} spells {}; letter case counts, so the rotation stays on it; `{}` names the entry as "
+    "that line spells it";
+inline constexpr std::string_view kStateLineFeed =
+    "its line ends in a line feed alone, so every run reads the name as {}, fails and writes it back so; `{}` sets "
+    "it right";
 
 }  // namespace newsjuggle::check_texts

@@ -32,8 +32,14 @@ constexpr int kNewsFile = 1;
 // How much of the configuration is looked at for the marks of a file saved
 // in a form the run cannot read: a byte-order mark, or its first line end.
 constexpr std::size_t kConfigStartBytes = 512;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
+
+// Whether a text file's first line ends in CR CR LF, as after converting it
+// twice.
+bool endsItsFirstLineTwice(std::string_view start) {
+  std::size_t end = start.find_first_of("\r\n");
+  return end != std::string_view::npos && start.substr(end).starts_with(kConvertedTwiceEnd);
+}
 
 // One of the two copies a run makes: which suffix, which target.
 struct Variant {
@@ -57,6 +63,7 @@ class ConfigurationCheck {
   int run() {
     reportShaping(configPlace(), configPath_);
     if (!loadConfiguration()) return endWithoutSelection();
+    configLoaded_ = true;
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
       // later finding would only echo the cause.
@@ -71,6 +78,7 @@ class ConfigurationCheck {
       if (std::optional<Finding> stateEntry = stateEntryFinding(config_, *state)) report(*stateEntry);
     }
     Rotation rotation = rotationFrom(config_, *state);
+    report(lineFeedLineFindings(config_, configName_, pastedWord(configPath_), rotation));
     report(leftOutEntryFindings(config_, configName_, rotation));
     const std::vector<std::string>& selections = rotation.selections;
     for (const std::string& entry : selections) {
@@ -83,6 +91,9 @@ class ConfigurationCheck {
     checkTarget(kAnsi, selections);
     checkTargetsAreTwoFiles();
     checkInterpreter();
+    reportTakenFiles();
+    if (stateTaken_) return endWithoutSelection();
+    reportStartDirectoryElsewhere();
     reportSummary(selections.front());
     return status();
   }
@@ -97,6 +108,7 @@ class ConfigurationCheck {
   }
 
   int endWithoutSelection() {
+    reportStartDirectoryElsewhere();
     report(Severity::Note, configPlace(), std::string(t::kNoSelection) + lookupDirectoryText());
     return status();
   }
@@ -209,9 +221,13 @@ class ConfigurationCheck {
   void reportLoadFailure(ErrorNumber number) {
     switch (number) {
       case ErrorNumber::InputPastEndOfFile: {
-        std::string text(t::kTooFewLines);
-        if (config_.currentAnsiFile.find('\n') != std::string::npos) text += t::kLineFeedsOnly;
-        report(Severity::Error, configPlace(), text);
+        // The lines read before the end hold the line feeds that ended no line.
+        bool lineFeedsOnly = false;
+        for (const std::string* line : {&config_.currentAnsiFile, &config_.currentMonoFile, &config_.ansiSuffix}) {
+          lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
+        }
+        report(Severity::Error, configPlace(),
+               lineFeedsOnly ? withValues(t::kConfigLineFeedsOnly, {pastedWord(configPath_)}) : std::string(t::kTooFewLines));
         return;
       }
       case ErrorNumber::SubscriptOutOfRange: {
@@ -248,24 +264,22 @@ class ConfigurationCheck {
 
   // A configuration whose lines end in CR CR LF, told once as the cause.
   bool configurationConvertedTwice() {
-    std::string start = leadingBytes(configPath_);
-    std::size_t end = start.find_first_of("\r\n");
-    if (end == std::string::npos || start.compare(end, kConvertedTwiceEnd.size(), kConvertedTwiceEnd) != 0) {
-      return false;
-    }
+    if (!endsItsFirstLineTwice(leadingBytes(configPath_))) return false;
     report(Severity::Error, configPlace(kAnsiTargetLine),
-           std::string(t::kConvertedTwiceBefore) + configName_ + std::string(t::kConvertedTwiceAfter));
+           withValues(t::kConfigConvertedTwice, {pastedWord(configPath_)}));
     return true;
   }
 
   // A byte-order mark is read as the start of the ANSI target's name. It is
   // told once, in place of what the naming rules then say of that name.
   void checkByteOrderMark() {
-    if (!config_.currentAnsiFile.starts_with(kByteOrderMark) || !leadingBytes(configPath_).starts_with(kByteOrderMark)) {
+    if (!config_.currentAnsiFile.starts_with(t::kByteOrderMarkBytes) ||
+        !leadingBytes(configPath_).starts_with(t::kByteOrderMarkBytes)) {
       return;
     }
     bool refused = nameRefusalOf(config_.currentAnsiFile, host_).has_value();
-    report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine), std::string(t::kByteOrderMark));
+    report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine),
+           withValues(t::kConfigByteOrderMark, {pastedWord(configPath_)}));
     byteOrderMarkTold_ = true;
   }
 
@@ -290,6 +304,7 @@ class ConfigurationCheck {
   // Why the host cannot look at the name at all (not for a missing file).
   std::string lookupProblem(host::Condition condition, const ResolvedName& name, std::string_view written) {
     if (condition == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
+    if (condition == host::Condition::AccessRefused) return std::string(t::kDirectoryNotSearchable);
     if (condition == host::Condition::NoSuchDirectory) {
       return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
                                      : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
@@ -345,7 +360,10 @@ class ConfigurationCheck {
       reportStateProblem(t::kCannotBeReadBecause, failureText(failure.number(), kStateFileName));
       return std::nullopt;
     }
-    if (host::Condition refusal = host_.writeRefusal(path); refusal != host::Condition::None) {
+    host::Condition refusal = host_.writeRefusal(path);
+    if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
+      stateTaken_ = true;
+    } else if (refusal != host::Condition::None) {
       reportStateProblem(t::kStateCannotBeRewritten,
                          std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))) +
                              ownershipText(path));
@@ -367,6 +385,8 @@ class ConfigurationCheck {
   void checkNewsFile(const std::string& entry, const Variant& variant) {
     Place place = entryPlace(config_, configName_, entry);
     std::string name = newsFileName(entry, config_.*variant.suffix);
+    // A line feed in a line of the configuration has been told of.
+    if (name.find('\n') != std::string::npos) return;
     if (!fitsString(name.size())) {
       report(Severity::Error, place, newsFileLabel(variant, entry, entry) + std::string(t::kRefused) +
                                          std::string(t::kNameTooLongToJoinBefore) +
@@ -405,7 +425,9 @@ class ConfigurationCheck {
       return;
     }
     if (lineFeedsAlone) {
-      report(Severity::Warning, place, label + std::string(t::kLineFeedsAlone) + hostPathOf(host_, *resolvedName));
+      report(Severity::Warning, place, withValues(t::kNewsLineFeedsAlone, {label, pastedWord(name)}));
+    } else if (endsItsFirstLineTwice(leadingBytes(name))) {
+      report(Severity::Warning, place, withValues(t::kNewsConvertedTwice, {label, pastedWord(name)}));
     }
   }
 
@@ -419,12 +441,13 @@ class ConfigurationCheck {
         return;
       }
     }
-    std::string text = withReason(label, failureText(number, name));
     // A line that fails as too long keeps what was read of it.
     if (number == ErrorNumber::IllegalFunctionCall && lineSoFar.find('\n') != std::string::npos) {
-      text += t::kLineFeedsOnly;
+      report(Severity::Error, place,
+             withValues(t::kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), pastedWord(name)}));
+      return;
     }
-    report(Severity::Error, place, text);
+    report(Severity::Error, place, withReason(label, failureText(number, name)));
   }
 
   // How the shaping reads the entry on its own, when that explains a refusal.
@@ -439,6 +462,8 @@ class ConfigurationCheck {
 
   void checkTarget(const Variant& variant, const std::vector<std::string>& selections) {
     const std::string& target = config_.*variant.target;
+    // A line feed in a line of the configuration has been told of.
+    if (target.find('\n') != std::string::npos) return;
     Place place = configPlace(variant.targetLine);
     std::string label = std::string(variant.targetRole) + target;
     if (!typeCommandFits(target)) {
@@ -459,7 +484,7 @@ class ConfigurationCheck {
     if (targetName.device != DeviceName::None) return;
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);
-    if (std::string problem = targetFileProblem(targetName, target); !problem.empty()) {
+    if (std::string problem = targetFileProblem(targetName, target, place); !problem.empty()) {
       report(Severity::Error, place, withReason(label, problem));
     }
   }
@@ -513,7 +538,7 @@ class ConfigurationCheck {
 
   // Why the copy could not write the target, as its open for output would
   // find; empty when it could.
-  std::string targetFileProblem(const ResolvedName& targetName, std::string_view written) {
+  std::string targetFileProblem(const ResolvedName& targetName, std::string_view written, const Place& place) {
     std::string path = hostPathOf(host_, targetName);
     host::HostResult<host::FileIdentity> found = host_.identifyPath(path);
     if (found.error == host::Condition::NoSuchFile) return creationProblem(path, targetName, written);
@@ -526,7 +551,7 @@ class ConfigurationCheck {
       case host::FileKind::RegularFile:
       case host::FileKind::NullDevice: break;
     }
-    if (host_.writeRefusal(path) == host::Condition::None) return "";
+    if (host_.writeRefusal(path) == host::Condition::None || tookFromChecker(path, written, place)) return "";
     return std::string(t::kCannotBeWritten) + ownershipText(path);
   }
 
@@ -554,6 +579,76 @@ class ConfigurationCheck {
     report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt},
            std::string(t::kInterpreterBefore) + *program + std::string(t::kInterpreterMiddle) + reason +
                std::string(t::kInterpreterAfter));
+  }
+
+  // The name of a file as a command pasted in the start directory takes it.
+  std::string pastedWord(std::string_view name) {
+    std::optional<ResolvedName> resolvedName = resolved(name);
+    std::optional<std::string> start = startDirectory();
+    if (!resolvedName || !start) return shellWord(name);
+    return shellWord(pastedPath(hostPathOf(host_, *resolvedName), *start));
+  }
+
+  // The directory where names without a directory are looked up, when the
+  // system can tell it.
+  std::optional<std::string> startDirectory() {
+    std::optional<ResolvedName> stateName = resolved(kStateFileName);
+    if (!stateName) return std::nullopt;
+    return hostParentOf(host_, *stateName);
+  }
+
+  // A file the run must rewrite that belongs to another user than the one
+  // the check runs as, as after a run as root, is kept to be told of with the
+  // others in one finding; false for one the checker owns.
+  bool tookFromChecker(const std::string& path, std::string_view written, const Place& place) {
+    std::optional<host::Ownership> ownership = host_.ownershipOf(path);
+    if (!ownership || ownership->owner == ownership->asker) return false;
+    if (taken_.empty()) takenPlace_ = place;
+    taken_.push_back({std::string(written), pastedWord(written), ownership->owner, ownership->asker});
+    return true;
+  }
+
+  void reportTakenFiles() {
+    if (taken_.empty()) return;
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> owners;
+    std::string paths;
+    for (const TakenFile& file : taken_) {
+      names.push_back(file.written);
+      if (std::find(owners.begin(), owners.end(), file.owner) == owners.end()) owners.push_back(file.owner);
+      paths += (paths.empty() ? "" : " ") + file.pasted;
+    }
+    const std::string& asker = taken_.front().asker;
+    report(Severity::Error, takenPlace_,
+           withValues(taken_.size() == 1 ? t::kFileTaken : t::kFilesTaken,
+                      {listed(names), asker, listed(owners), shellWord(asker), paths}));
+  }
+
+  // "A", "A and B", "A, B and C".
+  static std::string listed(const std::vector<std::string_view>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) text += i + 1 == items.size() ? t::kAnd : t::kListSeparator;
+      text += items[i];
+    }
+    return text;
+  }
+
+  // A check that fails, of a configuration in another directory than the
+  // one the run would start in, names the directory the operator likely
+  // meant.
+  void reportStartDirectoryElsewhere() {
+    if (!foundErrors_ || !configLoaded_) return;
+    std::optional<ResolvedName> configName = resolved(configPath_);
+    std::optional<std::string> start = startDirectory();
+    if (!configName || !start) return;
+    std::string configDirectory = hostParentOf(host_, *configName);
+    if (configDirectory == *start) return;
+    std::string configFile = hostPathOf(host_, *configName).substr(configDirectory.size());
+    configFile.erase(0, configFile.find_first_not_of("\\/"));
+    report(Severity::Note, configPlace(),
+           withValues(t::kStartDirectoryElsewhere,
+                      {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)}));
   }
 
   // Where the names without a directory are looked up: the current directory.
@@ -585,6 +680,18 @@ class ConfigurationCheck {
   bool outputLost_ = false;
   bool stateEndsInLineFeed_ = false;
   bool byteOrderMarkTold_ = false;
+  bool configLoaded_ = false;
+  // CURRENT.SCN belongs to another user: the run ends in the advice before
+  // its copies, which are checked all the same.
+  bool stateTaken_ = false;
+  struct TakenFile {
+    std::string written;
+    std::string pasted;
+    std::string owner;
+    std::string asker;
+  };
+  std::vector<TakenFile> taken_;
+  Place takenPlace_;
 };
 
 }  // namespace

@@ -81,22 +81,34 @@ std::optional<Finding> stateLineEndFinding(const std::string& state) {
   std::size_t lineFeed = state.find('\n');
   if (lineFeed == std::string::npos) return std::nullopt;
   return Finding{Severity::Error, statePlace(),
-                 std::string(t::kStateLineFeedBefore) + state + std::string(t::kStateLineFeedMiddle) +
-                     state.substr(0, lineFeed) + std::string(t::kStateLineFeedAfter)};
+                 withValues(t::kStateLineFeed, {state, lineWritingCommand(state.substr(0, lineFeed), kStateFileName)})};
 }
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state) {
   if (state.empty() || firstSlotOf(config, state)) return std::nullopt;
-  std::string text = std::string(t::kStateNamesBefore) + state;
   for (int slot = 1; slot <= config.entryCount; ++slot) {
-    if (upperCased(config.entry(slot)) == upperCased(state)) {
+    std::string_view entry = config.entry(slot);
+    if (upperCased(entry) == upperCased(state)) {
       return Finding{Severity::Warning, statePlace(),
-                     text + std::string(t::kStateOtherCaseBefore) + std::to_string(kHeaderLines + slot) +
-                         std::string(t::kStateOtherCaseMiddle) + std::string(config.entry(slot)) +
-                         std::string(t::kStateOtherCaseAfter)};
+                     withValues(t::kStateOtherCase, {state, std::to_string(kHeaderLines + slot), entry,
+                                                     lineWritingCommand(entry, kStateFileName)})};
     }
   }
-  return Finding{Severity::Warning, statePlace(), text + std::string(t::kStateNoEntry)};
+  return Finding{Severity::Warning, statePlace(), withValues(t::kStateNoEntry, {state})};
+}
+
+std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
+                                          std::string_view configPath, const Rotation& rotation) {
+  std::vector<Finding> findings;
+  for (int line = 1; line <= kHeaderLines + config.entryCount; ++line) {
+    std::string_view text = lineText(config, line);
+    if (text.find('\n') == std::string_view::npos) continue;
+    bool read = line <= kHeaderLines || std::find(rotation.selections.begin(), rotation.selections.end(), text) !=
+                                            rotation.selections.end();
+    findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line),
+                        withValues(t::kConfigLineFeedAlone, {text, configPath})});
+  }
+  return findings;
 }
 
 std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::string_view configName,

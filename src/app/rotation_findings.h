@@ -41,6 +41,13 @@ std::optional<Finding> stateLineEndFinding(const std::string& state);
 // the entry it differs from only in letter case, if there is one.
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state);
 
+// Lines that a line feed alone ends, so that a run reads each with the line
+// after it (or the end of the file) as one name, told with the command that
+// ends every line of the configuration at the path in CR LF. An error where
+// a run reads that name: a header line, or an entry the rotation reaches.
+std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
+                                          std::string_view configPath, const Rotation& rotation);
+
 // Blank and repeated entries, each with the later entries the repeating
 // rotation then leaves out.
 std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::string_view configName,

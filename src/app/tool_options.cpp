@@ -47,7 +47,15 @@ constexpr std::string_view kDescription =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
+#ifdef _WIN32
+    "The manual: newsjuggle.txt, beside newsjuggle.exe\n";
+#else
     "The manual: man newsjuggle\n";
+#endif
+// Put before the synopsis when an option follows the name.
+constexpr std::string_view kOptionsComeFirst =
+    "Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the whole command "
+    "line as one name.\n";
 
 constexpr std::string_view kProgramName = "newsjuggle";
 
@@ -149,6 +157,8 @@ std::string synopsisText() {
 
 std::string usageText() { return synopsisText() + std::string(kDescription); }
 
+std::string optionAfterNameText() { return std::string(kOptionsComeFirst) + synopsisText(); }
+
 std::string versionLine() {
   std::string line(kProgramName);
   line += ' ';
@@ -159,7 +169,7 @@ std::string versionLine() {
 
 int answerRequest(ToolRequest request, std::FILE* out) {
   std::string answer = request == ToolRequest::Version           ? versionLine()
-                       : request == ToolRequest::OptionAfterName ? synopsisText()
+                       : request == ToolRequest::OptionAfterName ? optionAfterNameText()
                                                                  : usageText();
   bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
   written = std::fflush(out) == 0 && written;

@@ -46,6 +46,9 @@ ToolCommand toolCommandOf(const std::vector<std::string>& arguments);
 std::string synopsisText();
 // The usage text that --help prints.
 std::string usageText();
+// The answer to an option after a name: that options come first, then the
+// synopsis.
+std::string optionAfterNameText();
 // "newsjuggle <version>", as --version prints it.
 std::string versionLine();
 
@@ -53,7 +56,7 @@ std::string versionLine();
 inline constexpr int kAnswerNotWritten = 1;
 
 // Writes the answer to --help or --version (the usage text, the version
-// line) or to an option after a name (the synopsis) and returns the exit
+// line) or to an option after a name (optionAfterNameText) and returns the exit
 // status: for --help and --version 0 once the whole answer reached the
 // stream, kAnswerNotWritten when it did not; for an option after a name
 // always 2, the status of a usage error.

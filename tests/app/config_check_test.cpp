@@ -79,6 +79,9 @@ struct CheckSetup {
   int nights = 1;
   // The run's display cannot start the command interpreter.
   bool interpreterCannotStart = false;
+  // The row leaves files to the tests' own user, whom the programs are not:
+  // only a test run as root can.
+  bool leftByAnotherUser = false;
 };
 
 void PrintTo(const CheckSetup& c, std::ostream* out) { *out << c.what; }
@@ -112,6 +115,12 @@ void replaceWithSocket(const ScratchDirectory& s, const std::string& name) {
 void giveToBoardUser(const ScratchDirectory& s, const std::string& name) {
   std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
   if (user) ::chown((s.path() / name).c_str(), user->uid, user->gid);
+}
+
+// Gives the file back to the user who laid the files out, as a run as root
+// leaves the files it creates.
+void giveToTestUser(const ScratchDirectory& s, const std::string& name) {
+  ASSERT_EQ(::chown((s.path() / name).c_str(), ::geteuid(), ::getegid()), 0);
 }
 
 void setMode(const ScratchDirectory& s, const std::string& name, fs::perms mode) {
@@ -233,6 +242,7 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   if (runAs) {
     if (std::optional<std::string> why = testing::whyUserCannotStartTheProgram(*runAs)) GTEST_SKIP() << *why;
   }
+  if (c.leftByAnotherUser && !runAs) GTEST_SKIP() << "only root can run the programs as another user";
   if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
   Layout layout;
   c.arrange(scratch, layout);
@@ -319,8 +329,16 @@ INSTANTIATE_TEST_SUITE_P(
               1},
         CheckSetup{"a configuration with line feeds only",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\nBBSNEWS.ASC\n.ANS\n.ASC\nWEEKLY\n"); },
-              "NEWS.CFG: error: has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix) "
-              "(its lines end in a line feed alone; each needs a carriage return and a line feed)\n" +
+              "NEWS.CFG: error: its lines end in a line feed alone, so a run reads fewer than four lines (ANSI "
+              "target, mono target, ANSI suffix, mono suffix); end each line in CR LF once with "
+              "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+                  kNoSelection,
+              1},
+        CheckSetup{"a configuration whose second line a line feed alone ends, which leaves three lines",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\n.ANS\r\n.ASC\r\n"); },
+              "NEWS.CFG: error: its lines end in a line feed alone, so a run reads fewer than four lines (ANSI "
+              "target, mono target, ANSI suffix, mono suffix); end each line in CR LF once with "
+              "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
                   kNoSelection,
               1},
         CheckSetup{"a configuration converted twice, its lines ending in CR CR LF",
@@ -328,16 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\r\nBBSNEWS.ASC\r\r\n.ANS\r\r\n.ASC\r\r\nWEEKLY\r\r\nEVENTS\r\r\n");
               },
               "NEWS.CFG:1: error: its lines end in CR CR LF, as after converting it twice, so an empty line "
-              "follows each: dos2unix NEWS.CFG turns them back into CR LF\n"
+              "follows each; end each line in one CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n"
               "NEWS.CFG: note: the next run ends in the advice; names without a directory are looked up in "
               "{START}\n",
               1},
         CheckSetup{"a configuration that begins with a UTF-8 byte-order mark",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "\xEF\xBB\xBF" + config("WEEKLY\r\nEVENTS\r\n")); },
-              "NEWS.CFG:1: error: begins with a UTF-8 byte-order mark, which becomes part of the ANSI target's "
-              "name: save the file without it (as ANSI, or UTF-8 without BOM)\n" +
-                  tonightFor("WEEKLY", "BBSNEWS.ASC", "\xEF\xBB\xBF" "BBSNEWS.ANS"),
+              "NEWS.CFG:1: error: begins with a UTF-8 byte-order mark, \\xEF\\xBB\\xBF, which becomes part of the "
+              "ANSI target's name; remove it with `LC_ALL=C sed -i '1s/^\\xEF\\xBB\\xBF//' NEWS.CFG`\n" +
+                  tonightFor("WEEKLY", "BBSNEWS.ASC", "\\xEF\\xBB\\xBFBBSNEWS.ANS"),
               1},
+        CheckSetup{"a configuration whose last entry a line feed alone ends, as after echo >> on a DOS file",
+              [](const auto& s, auto&) { writeConfig(s, "WEEKLY\r\nEVENTS\r\nNEWITEM\n"); },
+              "NEWS.CFG:7: error: a line feed alone ends this line, so a run reads the name NEWITEM\\n with the "
+              "line feed in it; end each line in CR LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+                  kTonight,
+              1, false, 3},
         CheckSetup{"a configuration name that the shaping shortens",
               [](const auto&, auto& l) { l.configName = "NEWS.CFGX"; },
               "NEWS.CFGX: warning: NEWS.CFGX is read as NEWS.CFG\n" + replaced(kTonight, "NEWS.CFG:", "NEWS.CFGX:"),
@@ -473,13 +497,21 @@ INSTANTIATE_TEST_SUITE_P(
                 while (lines.size() < 40000) lines += "A LINE OF NEWS\n";
                 s.write("WEEKLY.ANS", lines);
               },
-              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY has a line of 32,767 bytes or more "
-              "(its lines end in a line feed alone; each needs a carriage return and a line feed)\n" + kTonight,
+              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY has a line of 32,767 bytes or more, as "
+              "its lines end in a line feed alone; convert it once with `unix2dos -f WEEKLY.ANS` (from the "
+              "dos2unix package; without -f it skips a file with escape codes)\n" + kTonight,
               1},
         CheckSetup{"a short news file with line feeds only",
               [](const auto& s, auto&) { s.write("WEEKLY.ANS", "FIRST LINE\nSECOND LINE\n"); },
               "NEWS.CFG:5: warning: ANSI news file WEEKLY.ANS of entry WEEKLY: its lines end in a line feed "
-              "alone, so it is copied as one line; convert it once: unix2dos {DIR}/WEEKLY.ANS\n" + kTonight,
+              "alone, so it is copied as one line; convert it once with `unix2dos -f WEEKLY.ANS` (from the dos2unix "
+              "package; without -f it skips a file with escape codes)\n" + kTonight,
+              0},
+        CheckSetup{"a news file converted twice, its lines ending in CR CR LF",
+              [](const auto& s, auto&) { s.write("WEEKLY.ANS", "\x1B[1mFIRST\r\r\nSECOND\r\r\n"); },
+              "NEWS.CFG:5: warning: ANSI news file WEEKLY.ANS of entry WEEKLY: its lines end in CR CR LF, as after "
+              "converting it twice, so the copy puts an empty line after each; end each line in one CR LF with "
+              "`LC_ALL=C sed -i 's/\\r*$/\\r/' WEEKLY.ANS`\n" + kTonight,
               0},
         // Targets.
         CheckSetup{"a mono target with a refused character",
@@ -607,18 +639,20 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("OLDNEWS.ASC", "OLD\r\n");
                 s.write("OLDNEWS.ANS", "OLD\r\n");
               },
-              "CURRENT.SCN: warning: names OLDNEWS, which is no entry; the rotation stays on it\n" +
+              "CURRENT.SCN: warning: names OLDNEWS, which is no entry, so the rotation stays on it; `: > CURRENT.SCN` "
+              "empties it, and the next run starts over at the first entry\n" +
                   tonightFor("OLDNEWS"),
               0},
         CheckSetup{"CURRENT.SCN naming an entry in other letter case",
               [](const auto& s, auto&) { s.write("CURRENT.SCN", "Weekly\r\n"); },
               "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
-              "rotation stays on it\n" + tonightFor("Weekly"),
+              "rotation stays on it; `printf 'WEEKLY\\r\\n' > CURRENT.SCN` names the entry as that line spells it\n" +
+                  tonightFor("Weekly"),
               0},
         CheckSetup{"CURRENT.SCN written with a line feed alone",
               [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\n"); },
               "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as EVENTS\\n, "
-              "fails and writes it back so: printf 'EVENTS\\r\\n' > CURRENT.SCN sets it right, or empty the file\n" +
+              "fails and writes it back so; `printf 'EVENTS\\r\\n' > CURRENT.SCN` sets it right\n" +
                   tonightFor("EVENTS\\n"),
               1},
         CheckSetup{"CURRENT.SCN that is a directory",
@@ -640,9 +674,23 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("CURRENT.SCN", "EVENTS\r\n");
                 setMode(s, "CURRENT.SCN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
               },
-              "CURRENT.SCN: error: cannot be rewritten: Path/File access error (owned by {MAKER}; this check runs as "
-              "{USER})\n" + kNoSelection,
-              1, true},
+              "CURRENT.SCN: error: CURRENT.SCN cannot be rewritten by {USER}, the user this check runs as: it belongs "
+              "to {MAKER}; as root, `chown {USER}: CURRENT.SCN` gives it back\n" + kNoSelection,
+              1, true, 1, false, true},
+        CheckSetup{"CURRENT.SCN and both targets left behind by a run as root, told in one finding",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "EVENTS\r\n");
+                for (const char* name : {"CURRENT.SCN", "BBSNEWS.ASC", "BBSNEWS.ANS"}) giveToTestUser(s, name);
+              },
+              "CURRENT.SCN: error: CURRENT.SCN, BBSNEWS.ASC and BBSNEWS.ANS cannot be rewritten by {USER}, the user "
+              "this check runs as: they belong to {MAKER}; as root, `chown {USER}: CURRENT.SCN BBSNEWS.ASC "
+              "BBSNEWS.ANS` gives them back\n" + kNoSelection,
+              1, true, 1, false, true},
+        CheckSetup{"a target left behind by a run as root",
+              [](const auto& s, auto&) { giveToTestUser(s, "BBSNEWS.ANS"); },
+              "NEWS.CFG:1: error: BBSNEWS.ANS cannot be rewritten by {USER}, the user this check runs as: it belongs "
+              "to {MAKER}; as root, `chown {USER}: BBSNEWS.ANS` gives it back\n" + kTonight,
+              1, true, 1, false, true},
         CheckSetup{"a missing CURRENT.SCN in a directory that cannot be written",
               [](const auto& s, auto&) {
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
@@ -678,8 +726,28 @@ INSTANTIATE_TEST_SUITE_P(
                 l.runShows = "File name too long\r\n";
               },
               "CURRENT.SCN: error: cannot be read: its path is longer than the system takes\n"
+              "{DIR}/NEWS.CFG: note: the configuration lies in {DIR}, outside the start directory {START}, where a "
+              "run looks for CURRENT.SCN and every name without a directory; start in the configuration's "
+              "directory: `cd {DIR} && newsjuggle --check NEWS.CFG`\n"
               "{DIR}/NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a "
               "directory are looked up in {START}\n",
+              1},
+        CheckSetup{"a configuration in a directory below the start directory, beside its news",
+              [](const auto& s, auto& l) {
+                fs::create_directory(s.path() / "NEWS");
+                for (const char* name : {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS"}) {
+                  fs::rename(s.path() / name, s.path() / "NEWS" / name);
+                }
+                l.configName = "NEWS/NEWS.CFG";
+              },
+              "NEWS/NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist\n"
+              "NEWS/NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY does not exist\n"
+              "NEWS/NEWS.CFG:6: error: mono news file EVENTS.ASC of entry EVENTS does not exist\n"
+              "NEWS/NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist\n"
+              "NEWS/NEWS.CFG: note: the configuration lies in {DIR}/NEWS, outside the start directory {DIR}, where "
+              "a run looks for CURRENT.SCN and every name without a directory; start in the configuration's "
+              "directory: `cd {DIR}/NEWS && newsjuggle --check NEWS.CFG`\n" +
+                  replaced(kTonight, "NEWS.CFG:", "NEWS/NEWS.CFG:"),
               1},
         // The display's command interpreter.
         CheckSetup{"COMSPEC naming a program", [](const auto&, auto& l) { l.environment = {"COMSPEC=/bin/true"}; },

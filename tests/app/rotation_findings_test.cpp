@@ -70,22 +70,32 @@ struct StateCase {
   std::string findings;
 };
 
+// Each with the command that mends it in this system's shell.
+#if defined(_WIN32)
+constexpr std::string_view kEmptyingCommand = "type nul > CURRENT.SCN";
+constexpr std::string_view kWeeklyCommand = "(echo Weekly)> CURRENT.SCN";
+#else
+constexpr std::string_view kEmptyingCommand = ": > CURRENT.SCN";
+constexpr std::string_view kWeeklyCommand = "printf 'Weekly\\r\\n' > CURRENT.SCN";
+#endif
+
 TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
   const RotationConfig config = configWith({"Weekly", "MONTHLY"});
   const StateCase cases[] = {
       {"an entry", "Weekly", ""},
       {"no state yet", "", ""},
       {"no entry", "DAILY",
-       "CURRENT.SCN: warning: names DAILY, which is no entry; the rotation stays on it\n"},
+       "CURRENT.SCN: warning: names DAILY, which is no entry, so the rotation stays on it; `" +
+           std::string(kEmptyingCommand) + "` empties it, and the next run starts over at the first entry\n"},
       {"another letter case", "WEEKLY",
        "CURRENT.SCN: warning: names WEEKLY, which line 5 spells Weekly; letter case counts, so the rotation "
-       "stays on it\n"},
+       "stays on it; `" + std::string(kWeeklyCommand) + "` names the entry as that line spells it\n"},
   };
   for (const StateCase& c : cases) EXPECT_EQ(linesOf(stateEntryFinding(config, c.state)), c.findings) << c.label;
   EXPECT_EQ(linesOf(stateLineEndFinding("Weekly")), "");
   EXPECT_EQ(linesOf(stateLineEndFinding("Weekly\nX")),
             "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as Weekly\\nX, "
-            "fails and writes it back so: printf 'Weekly\\r\\n' > CURRENT.SCN sets it right, or empty the file\n");
+            "fails and writes it back so; `" + std::string(kWeeklyCommand) + "` sets it right\n");
 }
 
 TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {

@@ -144,10 +144,11 @@ TEST(AnswerRequest, WritesTheWholeAnswerAndSucceeds) {
 // synopsis could be written.
 TEST(AnswerRequest, RefusesAnOptionAfterANameWithTheSynopsis) {
   int status = -1;
-  const std::string synopsis = answerWritten(ToolRequest::OptionAfterName, status);
-  EXPECT_EQ(synopsis, synopsisText());
+  const std::string answer = answerWritten(ToolRequest::OptionAfterName, status);
+  EXPECT_TRUE(answer.starts_with("Options come before the configuration name")) << answer;
+  EXPECT_TRUE(answer.ends_with(synopsisText())) << answer;
   EXPECT_EQ(status, 2);
-  EXPECT_TRUE(usageText().starts_with(synopsis));
+  EXPECT_TRUE(usageText().starts_with(synopsisText()));
   std::FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(answerRequest(ToolRequest::OptionAfterName, full), 2);

@@ -115,7 +115,7 @@ TEST_P(ToolAnswersOptionAfterName, ShowsTheSynopsisOnStandardErrorAndTouchesNoth
   options.outputFile = elsewhere.path() / "standard-output";
   testing::TerminalSession session(testing::newsjuggleBinary(), options);
   EXPECT_EQ(session.finish(10s), std::optional<int>(2));
-  EXPECT_EQ(session.shown(), synopsisText()) << "on the terminal: standard error alone";
+  EXPECT_EQ(session.shown(), optionAfterNameText()) << "on the terminal: standard error alone";
   EXPECT_EQ(elsewhere.read("standard-output"), "");
   std::set<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) names.insert(entry.path().filename());

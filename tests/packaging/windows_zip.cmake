@@ -6,7 +6,8 @@
 # - its nightly .cmd, run twice, rotates the example and appends both
 #   nights, with their dates, to its log;
 # - the event batch of the boards page rotates the news directory from a
-#   directory on another drive.
+#   directory on another drive;
+# - the manual is in it as a text file with CR LF, under the name /? gives.
 set(drive $ENV{WINEPREFIX}/drive_c)
 set(unpacked ${drive}/BBS/newsjuggle)
 file(REMOVE_RECURSE "${SCRATCH}" "${drive}/BBS")
@@ -61,6 +62,28 @@ function(run_cmd file expected)
     message(FATAL_ERROR "${file} ended with ${status} and showed:\n${shown}")
   endif()
 endfunction()
+
+set(manual ${unpacked}/newsjuggle.txt)
+if(NOT EXISTS ${manual})
+  message(FATAL_ERROR "the zip holds no manual newsjuggle.txt")
+endif()
+# file(READ) drops carriage returns, so the bytes are read as hex; in ASCII
+# text "0d0a" and "0a" can only be whole bytes.
+file(READ ${manual} hex HEX)
+string(REPLACE "0d0a" "" withoutLineEnds "${hex}")
+string(LENGTH "${hex}" all)
+string(LENGTH "${withoutLineEnds}" rest)
+math(EXPR lines "(${all} - ${rest}) / 4")
+string(FIND "${withoutLineEnds}" "0a" bareLineFeed)
+file(READ ${manual} text)
+if(lines LESS 100 OR NOT bareLineFeed EQUAL -1 OR NOT text MATCHES "NEWSJUGGLE\\(1\\)")
+  message(FATAL_ERROR "the manual holds ${lines} lines ended in CR LF and a line feed alone at ${bareLineFeed}:\n${text}")
+endif()
+execute_process(COMMAND ${WINE} ${unpacked}/newsjuggle.exe /? INPUT_FILE /dev/null
+                RESULT_VARIABLE status OUTPUT_VARIABLE usage ERROR_VARIABLE usage)
+if(NOT status EQUAL 0 OR NOT usage MATCHES "The manual: newsjuggle.txt")
+  message(FATAL_ERROR "newsjuggle /? ended with ${status} and named no manual newsjuggle.txt:\n${usage}")
+endif()
 
 readme_block("Windows: first steps" firstSteps)
 file(WRITE ${drive}/BBS/first-steps.cmd "@echo off\r\n${firstSteps}")

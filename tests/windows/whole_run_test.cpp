@@ -223,7 +223,7 @@ TEST_F(WholeRunTest, AnOptionAfterTheNameIsNoRun) {
     HANDLE process = start(commandLine);
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(statusAtEnd(process), 2u);
-    EXPECT_EQ(readFile(consoleFile()), synopsisText());
+    EXPECT_EQ(readFile(consoleFile()), optionAfterNameText());
     EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN"));
   }
 }
