@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     newsjuggle::testing::NamedByLabel());
 
 // An option after the name is refused as the other options after it are:
-// the synopsis on standard error, and no directory entered or file touched.
+// why and the synopsis on standard error, and no directory entered or file touched.
 TEST_F(NewsAndStart, AnOptionAfterTheNameIsNoRun) {
   std::map<std::string, std::string> before = filesBelow(scratch);
   for (const std::string& option : {std::string("-C"), std::string("--directory=") + placed("{NEWS}")}) {
@@ -163,7 +163,7 @@ TEST_F(NewsAndStart, AnOptionAfterTheNameIsNoRun) {
     testing::BinaryRun run =
         testing::runBinary(testing::newsjuggleBinary(), {arguments, {}, scratch.path() / "start", 10s});
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.output, synopsisText());
+    EXPECT_EQ(run.output, optionAfterNameText());
   }
   EXPECT_EQ(filesBelow(scratch), before);
 }
