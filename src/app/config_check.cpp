@@ -338,6 +338,18 @@ class ConfigurationCheck {
       reportStateProblem(t::kCannotBeReadBecause, std::string(device));
       return std::nullopt;
     }
+    // What the run refuses before it opens the file, told before the check
+    // opens it either.
+    if (std::optional<ErrorNumber> refused = stateFileKindRefusal(host_)) {
+      if (identity.value.kind == host::FileKind::NullDevice) {
+        report(Severity::Error, statePlace(),
+               "reaches the null device through a link, which would forget the state every night; a run refuses "
+               "it and ends in the advice");
+      } else {
+        reportStateProblem(t::kCannotBeReadBecause, failureText(*refused, kStateFileName));
+      }
+      return std::nullopt;
+    }
     if (reportStateThatIsKept()) return std::nullopt;
     std::string state;
     try {
@@ -345,13 +357,6 @@ class ConfigurationCheck {
     } catch (const RunError& failure) {
       files_.closeAll();
       reportStateProblem(t::kCannotBeReadBecause, failureText(failure.number(), kStateFileName));
-      return std::nullopt;
-    }
-    // The null device reads as an empty state; the run refuses it all the same.
-    if (stateFileKindRefusal(host_)) {
-      report(Severity::Error, statePlace(),
-             "reaches the null device through a link, which would forget the state every night; a run refuses it "
-             "and ends in the advice");
       return std::nullopt;
     }
     host::Condition refusal = host_.writeRefusal(path);

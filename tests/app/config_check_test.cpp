@@ -294,11 +294,16 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
     GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   }
 
+  // A run that the check says ends before it selects an entry writes nothing.
+  bool selectsNothing = findings.find("ends in the advice before it selects an entry") != std::string::npos;
   bool advised = false;
   std::string shown;
   for (int night = 0; night < c.nights; ++night) {
     BinaryRun run = start(layout, {layout.configName}, runAs);
     ASSERT_FALSE(run.timedOut) << "the run hung";
+    if (selectsNothing) {
+      EXPECT_EQ(snapshotOf(scratch), before) << "the run changed a file";
+    }
     advised = advised || run.output.find(kAdvice) != std::string::npos;
     shown += run.output;
   }
@@ -727,6 +732,15 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "CURRENT.SCN: error: is the configuration NEWS.CFG itself, by name or through a link; a run refuses to "
               "write the rotation's state over a file it reads, and ends in the advice\n" + kNoSelection,
+              1},
+        CheckSetup{"the configuration named CURRENT.SCN",
+              [](const auto& s, auto& l) {
+                fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
+                l.configName = "CURRENT.SCN";
+              },
+              "CURRENT.SCN: error: is the configuration CURRENT.SCN itself, by name or through a link; a run refuses "
+              "to write the rotation's state over a file it reads, and ends in the advice\n" +
+                  replaced(kNoSelection, "NEWS.CFG:", "CURRENT.SCN:"),
               1},
         CheckSetup{"the configuration named CURRENT.SCN in other letter case",
               [](const auto& s, auto& l) {
