@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -148,6 +150,20 @@ void holdReadLocks(const ScratchDirectory& s, Layout& l, const std::string& name
   ASSERT_TRUE(holding) << "the lock holder could not take its locks";
 }
 
+// Copies the files into directory RO of the scratch directory, a file system
+// of its own mounted read-only, which is taken away with the row. Where the
+// tests may not mount, the row is skipped.
+void copyToReadOnlyMount(const ScratchDirectory& s, Layout& l, const std::vector<std::string>& names) {
+  const fs::path mount = s.path() / "RO";
+  fs::create_directory(mount);
+  if (::mount("newsjuggle", mount.c_str(), "tmpfs", 0, nullptr) != 0) {
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  }
+  l.keptAlive = std::shared_ptr<void>(nullptr, [mount](void*) { ::umount2(mount.c_str(), MNT_DETACH); });
+  for (const std::string& name : names) fs::copy_file(s.path() / name, mount / name);
+  ASSERT_EQ(::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+}
+
 // Makes the file the programs' own, as those rows that need another user
 // run them.
 void giveToBoardUser(const ScratchDirectory& s, const std::string& name) {
@@ -277,6 +293,7 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
   Layout layout;
   c.arrange(scratch, layout);
+  if (IsSkipped()) return;
   std::string findings = c.findings;
   findings = replaced(findings, "{START}", startDirectory(layout).string());
   findings = replaced(findings, "{DIR}", scratch.path().string());
@@ -719,6 +736,29 @@ INSTANTIATE_TEST_SUITE_P(
                 holdReadLocks(s, l, "CURRENT.SCN");
               },
               kTonight, 0},
+        CheckSetup{"CURRENT.SCN on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                s.write("CURRENT.SCN", "WEEKLY\r\n");
+                copyToReadOnlyMount(s, l, {"NEWS.CFG", "CURRENT.SCN", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC",
+                                           "EVENTS.ANS", "BBSNEWS.ASC", "BBSNEWS.ANS"});
+                l.startIn = "RO";
+              },
+              "CURRENT.SCN: error: cannot be rewritten: its file system is mounted read-only\n" + kNoSelection, 1},
+        CheckSetup{"a missing CURRENT.SCN on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                copyToReadOnlyMount(s, l, {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS",
+                                           "BBSNEWS.ASC", "BBSNEWS.ANS"});
+                l.startIn = "RO";
+              },
+              "CURRENT.SCN: error: cannot be created: its file system is mounted read-only\n" + kNoSelection, 1},
+        CheckSetup{"a mono target on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\nRO\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+                copyToReadOnlyMount(s, l, {"BBSNEWS.ASC"});
+              },
+              "NEWS.CFG:2: error: mono target RO\\BBSNEWS.ASC cannot be written: its file system is mounted "
+              "read-only\n" + tonightFor("WEEKLY", "RO\\BBSNEWS.ASC"),
+              1},
         // A state file that is a file the rotation reads.
         CheckSetup{"CURRENT.SCN that is a hard link to the configuration",
               [](const auto& s, auto&) { replaceWithHardLink(s, "CURRENT.SCN", "NEWS.CFG"); },
