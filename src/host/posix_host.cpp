@@ -482,8 +482,7 @@ const std::vector<std::string>& PosixHost::environment() { return environment_; 
 Condition PosixHost::startRefusal(const std::string& path) { return startRefusalOf(path, kMostInterpretersNested); }
 
 Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
-  // Decided as the check decides it: the system's own refusal of a file it
-  // cannot start as a program comes only from the started process.
+  // Decided as the check decides it, before anything is started.
   if (Condition refusal = startRefusal(path); refusal != Condition::None) return refusal;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
