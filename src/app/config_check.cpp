@@ -293,6 +293,7 @@ class ConfigurationCheck {
                                      : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
     }
     if (refusal == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
+    if (refusal == host::Condition::ReadOnly) return "its file system is mounted read-only";
     return std::string(t::kDirectoryNotWritable);
   }
 
@@ -352,6 +353,19 @@ class ConfigurationCheck {
       reportStateProblem(t::kCannotBeReadBecause, std::string(device));
       return std::nullopt;
     }
+    // What the run refuses before it opens the file, told before the check
+    // opens it either.
+    if (std::optional<ErrorNumber> refused = stateFileKindRefusal(host_)) {
+      if (identity.value.kind == host::FileKind::NullDevice) {
+        report(Severity::Error, statePlace(),
+               "reaches the null device through a link, which would forget the state every night; a run refuses "
+               "it and ends in the advice");
+      } else {
+        reportStateProblem(t::kCannotBeReadBecause, failureText(*refused, kStateFileName));
+      }
+      return std::nullopt;
+    }
+    if (reportStateThatIsKept()) return std::nullopt;
     std::string state;
     try {
       readRotationState(files_, state);
@@ -361,6 +375,10 @@ class ConfigurationCheck {
       return std::nullopt;
     }
     host::Condition refusal = host_.writeRefusal(path);
+    if (refusal == host::Condition::ReadOnly) {
+      report(Severity::Error, statePlace(), "cannot be rewritten: its file system is mounted read-only");
+      return std::nullopt;
+    }
     if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
       stateTaken_ = true;
     } else if (refusal != host::Condition::None) {
@@ -374,6 +392,30 @@ class ConfigurationCheck {
       report(*lineEnd);
     }
     return state;
+  }
+
+  // A state file that is a file the rotation reads (decided as the run
+  // decides it), told with the file and its line.
+  bool reportStateThatIsKept() {
+    std::optional<StateFileClash> clash = fileTheStateIs(host_, configPath_, config_);
+    if (!clash) return false;
+    if (clash->role == KeptFile::Configuration) {
+      report(Severity::Error, statePlace(),
+             "is the configuration " + configName_ +
+                 " itself, by name or through a link; a run refuses to write the rotation's state over a file it "
+                 "reads, and ends in the advice");
+      return true;
+    }
+    std::string line;
+    if (std::optional<int> number = entryPlace(config_, configName_, clash->entry).line) {
+      line = " on line " + std::to_string(*number);
+    }
+    std::string_view variant = clash->role == KeptFile::MonoNews ? "mono" : "ANSI";
+    report(Severity::Error, statePlace(),
+           "is " + std::string(variant) + " news file " + clash->name + " of entry " + clash->entry + line +
+               ", by name or through a link; a run refuses to write the rotation's state over a file it reads, "
+               "and ends in the advice");
+    return true;
   }
 
   std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
@@ -551,7 +593,10 @@ class ConfigurationCheck {
       case host::FileKind::RegularFile:
       case host::FileKind::NullDevice: break;
     }
-    if (host_.writeRefusal(path) == host::Condition::None || tookFromChecker(path, written, place)) return "";
+    host::Condition refusal = host_.writeRefusal(path);
+    if (refusal == host::Condition::None) return "";
+    if (refusal == host::Condition::ReadOnly) return "cannot be written: its file system is mounted read-only";
+    if (tookFromChecker(path, written, place)) return "";
     return std::string(t::kCannotBeWritten) + ownershipText(path);
   }
 

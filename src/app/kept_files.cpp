@@ -49,6 +49,29 @@ bool targetsAreOneFile(host::Host& host, const RotationConfig& config) {
   return mono && ansi && isSameFile(*mono, *ansi);
 }
 
+std::optional<StateFileClash> fileTheStateIs(host::Host& host, std::string_view configPath,
+                                             const RotationConfig& config) {
+  std::optional<SightedFile> state = sightFile(host, kStateFileName);
+  if (!state) return std::nullopt;
+  auto isState = [&](std::string_view name) {
+    std::optional<SightedFile> file = sightFile(host, name);
+    return file && isSameFile(*state, *file);
+  };
+  if (isState(configPath)) return StateFileClash{KeptFile::Configuration, "", std::string(configPath)};
+  for (int slot = 1; slot <= config.entryCount; ++slot) {
+    std::string entry(config.entry(slot));
+    for (KeptFile role : {KeptFile::MonoNews, KeptFile::AnsiNews}) {
+      std::string name = newsFileName(entry, role == KeptFile::MonoNews ? config.monoSuffix : config.ansiSuffix);
+      if (isState(name)) return StateFileClash{role, entry, name};
+    }
+  }
+  return std::nullopt;
+}
+
+void refuseStateThatIsKept(host::Host& host, std::string_view configPath, const RotationConfig& config) {
+  if (fileTheStateIs(host, configPath, config)) throw RunError(ErrorNumber::FileAlreadyOpen);
+}
+
 void refuseKeptTargets(host::Host& host, std::string_view configPath, const RotationConfig& config,
                        std::string_view entry) {
   std::vector<KeptFileName> kept = keptFilesOf(configPath, config, entry);

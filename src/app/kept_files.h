@@ -50,6 +50,25 @@ std::optional<KeptFile> keptFileTargetIs(host::Host& host, std::string_view targ
 // spelling or through a link): the ANSI copy would overwrite the mono one.
 bool targetsAreOneFile(host::Host& host, const RotationConfig& config);
 
+// A file the rotation reads that the state file is: the configuration, or
+// a news file of the entry named.
+struct StateFileClash {
+  KeptFile role;
+  std::string entry;  // empty for the configuration
+  std::string name;
+};
+
+// The configuration or the news file of an entry of the configuration that
+// the state file is (by name, by another spelling or through a link); none
+// when it is none of them. Only names are looked at: nothing is opened.
+std::optional<StateFileClash> fileTheStateIs(host::Host& host, std::string_view configPath,
+                                             const RotationConfig& config);
+
+// Refuses, before the state is read or rewritten, a run whose state file is
+// a file the rotation reads, as a target that is a kept file is refused:
+// RunError FileAlreadyOpen. Rewritten, that file would hold the state line.
+void refuseStateThatIsKept(host::Host& host, std::string_view configPath, const RotationConfig& config);
+
 // Refuses, before either target is written, a run whose mono or ANSI target
 // is one of the files it keeps, or whose two targets are one file, as the
 // copy refuses a target that is its own source: RunError FileAlreadyOpen.

@@ -39,7 +39,12 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 // copy. The lock is taken once the configuration is read, as the host may
 // take it on the state file, which a run that gets so far makes anyway.
 // Only where the file system has no locks does the run go on without.
-void lockCurrentDirectory(host::Host& host) {
+// What stands under the state file's name is looked at first, without
+// opening it, and a state file that is a file the rotation reads is refused
+// before anything is written to it.
+void lockCurrentDirectory(host::Host& host, const RunState& state) {
+  if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(host)) throw RunError(*refusal);
+  refuseStateThatIsKept(host, state.configPath, state.config);
   std::string statePath = hostPathOf(host, resolveName(kStateFileName, host));
   switch (host.lockCurrentDirectory(statePath, kLockWaitLimit)) {
     case host::DirectoryLock::Taken:
@@ -75,7 +80,7 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
   state.configPath = *parameter;
   printLine(host, texts::kBanner);
   runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
-  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host); });
+  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host, state); });
   {
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });

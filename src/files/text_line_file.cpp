@@ -457,10 +457,13 @@ std::size_t FileTable::readFromStart(TextLineFile& file, std::string& bytes) {
 }
 
 // Nothing is cut before the new bytes are all in place, so a file that the
-// disk or a size limit will not let grow keeps its old content whole.
+// disk or a size limit will not let grow keeps its old content whole. Only a
+// file that held more than the new bytes is cut at all: some file systems
+// refuse a cut that is no shrink.
 void FileTable::overwriteFromStart(TextLineFile& file, std::string_view bytes) {
-  std::string old(bytes.size(), '\0');
-  // The old length where the old content is shorter than the new bytes.
+  // One byte more than the new ones tells whether the file held more.
+  std::string old(bytes.size() + 1, '\0');
+  // The old length where the old content is no longer than the new bytes.
   const std::size_t oldLength = readFromStart(file, old);
   std::size_t written = 0;
   host::Condition error = host_.seek(file.handle, 0);
@@ -469,7 +472,9 @@ void FileTable::overwriteFromStart(TextLineFile& file, std::string_view bytes) {
     written = write.value;
     error = write.error;
   }
-  if (error == host::Condition::None) error = host_.truncate(file.handle, static_cast<std::int64_t>(bytes.size()));
+  if (error == host::Condition::None && oldLength > bytes.size()) {
+    error = host_.truncate(file.handle, static_cast<std::int64_t>(bytes.size()));
+  }
   if (error == host::Condition::None) return;
   // Putting back the old bytes overwritten takes no room the file did not
   // have; the cut takes away what the write added past the old end.

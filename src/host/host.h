@@ -51,7 +51,8 @@ enum class DirectoryLock {
   Taken,
   // Another holder kept it for the whole time-out.
   Busy,
-  // The file system has no locks; the run goes on without.
+  // The file system has no locks, or the only lock in the way is one no run
+  // takes (a reader's); the run goes on without.
   Unavailable,
   // The lock could not be taken for any other reason; the run must not go
   // on without it.
@@ -168,8 +169,9 @@ class Host {
 
   // --- Programs and environment.
   virtual const std::vector<std::string>& environment() = 0;
-  // Whether the program could be started, asked without starting it: None
-  // when it could, else the condition starting would meet.
+  // Whether the program could be started, asked without starting it, as
+  // the system decides it: None when it could, else the condition starting
+  // would meet. runProgram starts nothing this refuses.
   virtual Condition startRefusal(const std::string& path) = 0;
   // Starts the program with the arguments and a copy of the environment,
   // sharing the console, and waits for it to end. Returns None once it has
@@ -189,7 +191,8 @@ class Host {
   // needs nothing the run does not need to rewrite the state file (a
   // directory that may be searched and written but not listed will do),
   // leaves no other file behind and is never passed on to a program the run
-  // starts.
+  // starts. Only a process that may rewrite the state file can hold it, and
+  // while it is held a job-control stop of the run waits until it is let go.
   virtual DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) = 0;
   // Lets the next run in; nothing happens when the lock is not held.
   virtual void unlockCurrentDirectory() = 0;

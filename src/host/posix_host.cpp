@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +45,14 @@ constexpr char kPathSeparator = '/';
 constexpr std::string_view kPathSeparators = "/";
 // As many links as the system itself follows in one name.
 constexpr int kMostLinksFollowed = 40;
+// How a program of this machine begins, and how a script does.
+constexpr std::string_view kProgramMagic = "\x7f" "ELF";
+constexpr std::string_view kScriptMagic = "#!";
+constexpr std::string_view kScriptBlanks = " \t";
+// How much of a script's first line the system reads, and how many scripts
+// may name another script as their interpreter before it gives up.
+constexpr std::size_t kScriptLineLimit = 256;
+constexpr int kMostInterpretersNested = 4;
 // The one drive of a host without real drives.
 constexpr char kOnlyDrive = 'C';
 
@@ -189,14 +196,81 @@ std::string userNameOf(uid_t user) {
   return std::to_string(user);
 }
 
+// Up to size bytes from the start of the file; none when it cannot be read.
+std::optional<std::string> leadingBytesOf(const std::string& path, std::size_t size) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  std::string bytes(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t read = ::read(fd, bytes.data() + got, size - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The interpreter a script's first line names: the word after #!, blanks
+// before it skipped. None when the line names none, or is longer than the
+// system reads of it.
+std::optional<std::string> scriptInterpreterOf(std::string_view start) {
+  std::string_view line = start.substr(kScriptMagic.size());
+  std::size_t end = line.find('\n');
+  if (end == std::string_view::npos && start.size() == kScriptLineLimit) return std::nullopt;
+  line = line.substr(0, end);
+  std::size_t first = line.find_first_not_of(kScriptBlanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(first);
+  return std::string(line.substr(0, line.find_first_of(kScriptBlanks)));
+}
+
 // Only a file system without locks lets a run go on unlocked.
 DirectoryLock lockFailureOf(int error) {
   switch (error) {
-    case EWOULDBLOCK: return DirectoryLock::Busy;
     case ENOLCK:
     case EOPNOTSUPP: return DirectoryLock::Unavailable;
     default: return DirectoryLock::Refused;
   }
+}
+
+// What the system starts: a program of this machine, or a script whose
+// first line names, after #!, an interpreter that can itself be started.
+// A file that cannot be read is left to the system to judge.
+Condition startRefusalOf(const std::string& path, int interpretersLeft) {
+  struct stat status{};
+  if (::stat(path.c_str(), &status) < 0) return conditionOfErrno(errno);
+  // Only a file can be started; the system refuses anything else as access.
+  if (!S_ISREG(status.st_mode)) return Condition::AccessRefused;
+  if (::access(path.c_str(), X_OK) < 0) return conditionOfErrno(errno);
+  std::optional<std::string> start = leadingBytesOf(path, kScriptLineLimit);
+  if (!start) return Condition::None;
+  if (start->starts_with(kProgramMagic)) return Condition::None;
+  if (!start->starts_with(kScriptMagic) || interpretersLeft == 0) return Condition::AccessRefused;
+  std::optional<std::string> interpreter = scriptInterpreterOf(*start);
+  if (!interpreter) return Condition::AccessRefused;
+  return startRefusalOf(*interpreter, interpretersLeft - 1) == Condition::None ? Condition::None
+                                                                               : Condition::AccessRefused;
+}
+
+struct flock wholeFileLock(short type) {
+  struct flock lock{};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  return lock;
+}
+
+// Whether the lock that keeps a write lock off the file is a read lock.
+bool isHeldByReaderOnly(int fd) {
+  struct flock asked = wholeFileLock(F_WRLCK);
+  return ::fcntl(fd, F_OFD_GETLK, &asked) == 0 && asked.l_type == F_RDLCK;
 }
 
 }  // namespace
@@ -409,15 +483,11 @@ void PosixHost::waitForKeyPress() {
 
 const std::vector<std::string>& PosixHost::environment() { return environment_; }
 
-Condition PosixHost::startRefusal(const std::string& path) {
-  struct stat status{};
-  if (::stat(path.c_str(), &status) < 0) return conditionOfErrno(errno);
-  // Only a file can be started; the system refuses anything else as access.
-  if (!S_ISREG(status.st_mode)) return Condition::AccessRefused;
-  return ::access(path.c_str(), X_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
-}
+Condition PosixHost::startRefusal(const std::string& path) { return startRefusalOf(path, kMostInterpretersNested); }
 
 Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  // Decided as the check decides it, before anything is started.
+  if (Condition refusal = startRefusal(path); refusal != Condition::None) return refusal;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -449,31 +519,50 @@ Condition PosixHost::runProgram(const std::string& path, const std::vector<std::
 }
 
 DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
-  // The lock is on the state file, which a run that can rewrite it can
-  // always open: a directory needs to be listed to be opened itself. A lock
-  // of flock's kind belongs to this one handle, so the run's own opens and
-  // closes of the file leave it be; close-on-exec keeps it from the
-  // interpreter.
+  // The lock is a write lock on the state file, so only a process that may
+  // rewrite the file can hold it: a directory needs to be listed to be
+  // opened itself, and a lock of flock's kind is taken on a handle opened
+  // only for reading. A lock of the open file description belongs to this
+  // one handle, so the run's own opens and closes of the file leave it be;
+  // close-on-exec keeps it from the interpreter.
   int state;
   do {
-    state = ::open(statePath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (state < 0 && errno == EINTR);
   if (state < 0) return DirectoryLock::Refused;
+  // What stands there was looked at before the open; a file put in its place
+  // since is not locked either.
+  struct stat status{};
+  if (::fstat(state, &status) < 0 || !S_ISREG(status.st_mode)) {
+    ::close(state);
+    return DirectoryLock::Refused;
+  }
   // The clock is read only once the lock is found taken: a run that gets it
   // at once, as nearly every run does, never needs it.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   for (;;) {
-    if (::flock(state, LOCK_EX | LOCK_NB) == 0) {
+    struct flock whole = wholeFileLock(F_WRLCK);
+    if (::fcntl(state, F_OFD_SETLK, &whole) == 0) {
       directoryLock_ = state;
+      holdJobControlStops();
       return DirectoryLock::Taken;
     }
     int error = errno;
     if (error == EINTR) continue;
+    bool held = error == EAGAIN || error == EACCES;
+    // Runs take only write locks, and no write lock stands beside a read
+    // lock: a read lock in the way is a reader's, not a run's. As on a file
+    // system without locks, the run goes on without, so that someone who
+    // may only read the state cannot hold the rotation up.
+    if (held && isHeldByReaderOnly(state)) {
+      ::close(state);
+      return DirectoryLock::Unavailable;
+    }
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
-    if (error != EWOULDBLOCK || now >= *deadline) {
+    if (!held || now >= *deadline) {
       ::close(state);
-      return lockFailureOf(error);
+      return held ? DirectoryLock::Busy : lockFailureOf(error);
     }
     std::this_thread::sleep_for(kLockRetryPause);
   }
@@ -483,6 +572,24 @@ void PosixHost::unlockCurrentDirectory() {
   if (directoryLock_ < 0) return;
   ::close(directoryLock_);
   directoryLock_ = -1;
+  releaseJobControlStops();
+}
+
+// While the run holds the lock, a job-control stop (the suspend key, a read
+// or write from the background) waits: a run stopped there would keep
+// every later run waiting. The stop comes once the lock is let go.
+void PosixHost::holdJobControlStops() {
+  sigset_t stops = jobControlStopSet();
+  ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeLocking_);
+}
+
+void PosixHost::releaseJobControlStops() {
+  sigset_t stops = jobControlStopSet();
+  // Only what the lock blocked is opened again.
+  for (int signal : kJobControlStops) {
+    if (sigismember(&maskBeforeLocking_, signal)) sigdelset(&stops, signal);
+  }
+  ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void PosixHost::holdStopSignals() {

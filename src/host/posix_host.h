@@ -57,12 +57,15 @@ class PosixHost : public Host {
   // The directory the run started in, as the names of its directories,
   // asked of the system once, or why it cannot be had.
   const HostResult<std::vector<std::string>>& startDirectory();
+  void holdJobControlStops();
+  void releaseJobControlStops();
 
   std::vector<std::string> environment_;
   std::optional<HostResult<std::vector<std::string>>> startDirectory_;
   // By handle: whether a read may wait for input, as from a terminal.
   std::vector<bool> waitsForInput_;
   int directoryLock_ = -1;
+  sigset_t maskBeforeLocking_{};
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;
 };

@@ -46,6 +46,13 @@ sigset_t stopSignalSet() {
   return stops;
 }
 
+sigset_t jobControlStopSet() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kJobControlStops) sigaddset(&stops, signal);
+  return stops;
+}
+
 StopSignalCatch::StopSignalCatch(AfterStop afterStop) : afterStop_(afterStop) {
   caughtStopSignal = 0;
   sigset_t stops = stopSignalSet();

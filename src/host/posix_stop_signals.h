@@ -16,6 +16,12 @@ inline constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 sigset_t stopSignalSet();
 
+// The signals that stop a job for a while: the suspend key, and a read or a
+// write of the terminal from the background.
+inline constexpr std::array kJobControlStops{SIGTSTP, SIGTTIN, SIGTTOU};
+
+sigset_t jobControlStopSet();
+
 // What a stop signal caught during a wait does once the wait is over.
 enum class AfterStop {
   // Ends the process at once.

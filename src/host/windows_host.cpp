@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "ascii.h"
 #include "path_names.h"
@@ -76,6 +77,8 @@ DWORD desiredAccess(HostAccess access) {
 // Others may read, write, rename and delete the file while it is open, as
 // on POSIX systems.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// How a program of this system begins.
+constexpr std::string_view kProgramMagic = "MZ";
 
 // The name of the current directory's lock; none when the directory cannot
 // be asked.
@@ -119,6 +122,28 @@ FileKind characterDeviceKind(HANDLE handle) {
 // opens a directory too.
 HANDLE openForQuery(const std::wstring& path, DWORD access) {
   return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// Whether the file begins as a program of this system does (an MS-DOS
+// header, which every Windows program keeps in front of its own), or is a
+// batch file, which the system hands to its command interpreter. A file that
+// cannot be read is left to the system to judge.
+bool isStartable(const std::wstring& path) {
+  std::size_t dot = path.find_last_of(L"./\\:");
+  if (dot != std::wstring::npos && path[dot] == L'.') {
+    std::wstring extension = path.substr(dot);
+    for (wchar_t& c : extension) {
+      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    if (extension == L".BAT" || extension == L".CMD") return true;
+  }
+  HANDLE file = openForQuery(path, GENERIC_READ);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  std::array<char, kProgramMagic.size()> start{};
+  DWORD got = 0;
+  bool read = ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &got, nullptr) != 0;
+  CloseHandle(file);
+  return read && got == start.size() && std::string_view(start.data(), start.size()) == kProgramMagic;
 }
 
 bool isDirectoryPath(const std::wstring& path) {
@@ -434,14 +459,18 @@ void WindowsHost::waitForKeyPress() {
 const std::vector<std::string>& WindowsHost::environment() { return environment_; }
 
 Condition WindowsHost::startRefusal(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+  std::wstring program = toWide(path);
+  DWORD attributes = GetFileAttributesW(program.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastCondition();
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Condition::AccessRefused : Condition::None;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Condition::AccessRefused;
+  return isStartable(program) ? Condition::None : Condition::AccessRefused;
 }
 
 bool WindowsHost::handsOverAsWritten(const std::string& command) { return commandIsHandedOver(toWide(command)); }
 
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
+  // Decided as the check decides it.
+  if (Condition refusal = startRefusal(path); refusal != Condition::None) return refusal;
   std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
   if (!commandLine) return Condition::Other;
   std::wstring program = toWide(path);

@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -65,6 +70,8 @@ struct Layout {
   bool startDirectoryRemoved = false;
   // A text the run must show (besides ending in the advice or not).
   std::string runShows;
+  // What the row keeps going while the programs run, ended with it.
+  std::shared_ptr<void> keptAlive;
 };
 
 struct CheckSetup {
@@ -108,6 +115,59 @@ void replaceWithSocket(const ScratchDirectory& s, const std::string& name) {
   int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(socket);
+}
+
+void replaceWithHardLink(const ScratchDirectory& s, const std::string& name, const std::string& existing) {
+  fs::remove(s.path() / name);
+  fs::create_hard_link(s.path() / existing, s.path() / name);
+}
+
+// A process that holds a read lock of each kind (the flock kind, and an
+// fcntl lock of its open file description) on the file, through a handle
+// opened only for reading, as the user whom permissions bind where there is
+// one; it is ended with the row.
+void holdReadLocks(const ScratchDirectory& s, Layout& l, const std::string& name) {
+  std::string path = (s.path() / name).string();
+  std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    bool dropped = !user || (::setgid(user->gid) == 0 && ::setuid(user->uid) == 0);
+    int fd = dropped ? ::open(path.c_str(), O_RDONLY) : -1;
+    struct flock shared{};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::fcntl(fd, F_OFD_SETLK, &shared) != 0) ::_exit(1);
+    if (::write(ready[1], "L", 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  bool holding = ::read(ready[0], &byte, 1) == 1;
+  ::close(ready[0]);
+  l.keptAlive = std::shared_ptr<void>(nullptr, [holder](void*) {
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+  });
+  ASSERT_TRUE(holding) << "the lock holder could not take its locks";
+}
+
+// Copies the files into directory RO of the scratch directory, a file system
+// of its own mounted read-only, which is taken away with the row. Where the
+// tests may not mount, the row is skipped.
+void copyToReadOnlyMount(const ScratchDirectory& s, Layout& l, const std::vector<std::string>& names) {
+  const fs::path mount = s.path() / "RO";
+  fs::create_directory(mount);
+  if (::mount("newsjuggle", mount.c_str(), "tmpfs", 0, nullptr) != 0) {
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  }
+  l.keptAlive = std::shared_ptr<void>(nullptr, [mount](void*) { ::umount2(mount.c_str(), MNT_DETACH); });
+  for (const std::string& name : names) fs::copy_file(s.path() / name, mount / name);
+  ASSERT_EQ(::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
 }
 
 // Makes the file the programs' own, as those rows that need another user
@@ -246,6 +306,7 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   if (runAs) chownTree(scratch.path(), runAs->uid, runAs->gid);
   Layout layout;
   c.arrange(scratch, layout);
+  if (IsSkipped()) return;
   std::string findings = c.findings;
   findings = replaced(findings, "{START}", startDirectory(layout).string());
   findings = replaced(findings, "{DIR}", scratch.path().string());
@@ -263,11 +324,16 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
     GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
   }
 
+  // A run that the check says ends before it selects an entry writes nothing.
+  bool selectsNothing = findings.find("ends in the advice before it selects an entry") != std::string::npos;
   bool advised = false;
   std::string shown;
   for (int night = 0; night < c.nights; ++night) {
     BinaryRun run = start(layout, {layout.configName}, runAs);
     ASSERT_FALSE(run.timedOut) << "the run hung";
+    if (selectsNothing) {
+      EXPECT_EQ(snapshotOf(scratch), before) << "the run changed a file";
+    }
     advised = advised || run.output.find(kAdvice) != std::string::npos;
     shown += run.output;
   }
@@ -707,6 +773,81 @@ INSTANTIATE_TEST_SUITE_P(
               "CURRENT.SCN: error: cannot be read: reaches the terminal through a link: a run there waits for the "
               "keyboard, and a run without one (cron, a service) ends in the advice\n" + kNoSelection,
               1},
+        CheckSetup{"CURRENT.SCN that links to the null device",
+              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/null"); },
+              "CURRENT.SCN: error: reaches the null device through a link, which would forget the state every night; "
+              "a run refuses it and ends in the advice\n" + kNoSelection,
+              1},
+        CheckSetup{"CURRENT.SCN that links to a pseudo-terminal master",
+              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/ptmx"); },
+              "CURRENT.SCN: error: cannot be read: is a device, not a file\n" + kNoSelection, 1},
+        CheckSetup{"CURRENT.SCN read-locked by a user who may only read it",
+              [](const auto& s, auto& l) {
+                s.write("CURRENT.SCN", "");
+                holdReadLocks(s, l, "CURRENT.SCN");
+              },
+              kTonight, 0},
+        CheckSetup{"CURRENT.SCN on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                s.write("CURRENT.SCN", "WEEKLY\r\n");
+                copyToReadOnlyMount(s, l, {"NEWS.CFG", "CURRENT.SCN", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC",
+                                           "EVENTS.ANS", "BBSNEWS.ASC", "BBSNEWS.ANS"});
+                l.startIn = "RO";
+              },
+              "CURRENT.SCN: error: cannot be rewritten: its file system is mounted read-only\n" + kNoSelection, 1},
+        CheckSetup{"a missing CURRENT.SCN on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                copyToReadOnlyMount(s, l, {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS",
+                                           "BBSNEWS.ASC", "BBSNEWS.ANS"});
+                l.startIn = "RO";
+              },
+              "CURRENT.SCN: error: cannot be created: its file system is mounted read-only\n" + kNoSelection, 1},
+        CheckSetup{"a mono target on a file system mounted read-only",
+              [](const auto& s, auto& l) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\nRO\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+                copyToReadOnlyMount(s, l, {"BBSNEWS.ASC"});
+              },
+              "NEWS.CFG:2: error: mono target RO\\BBSNEWS.ASC cannot be written: its file system is mounted "
+              "read-only\n" + tonightFor("WEEKLY", "RO\\BBSNEWS.ASC"),
+              1},
+        // A state file that is a file the rotation reads.
+        CheckSetup{"CURRENT.SCN that is a hard link to the configuration",
+              [](const auto& s, auto&) { replaceWithHardLink(s, "CURRENT.SCN", "NEWS.CFG"); },
+              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, by name or through a link; a run refuses to "
+              "write the rotation's state over a file it reads, and ends in the advice\n" + kNoSelection,
+              1},
+        CheckSetup{"a configuration that links to CURRENT.SCN",
+              [](const auto& s, auto&) {
+                fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
+                replaceWithLink(s, "NEWS.CFG", "CURRENT.SCN");
+              },
+              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, by name or through a link; a run refuses to "
+              "write the rotation's state over a file it reads, and ends in the advice\n" + kNoSelection,
+              1},
+        CheckSetup{"the configuration named CURRENT.SCN",
+              [](const auto& s, auto& l) {
+                fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
+                l.configName = "CURRENT.SCN";
+              },
+              "CURRENT.SCN: error: is the configuration CURRENT.SCN itself, by name or through a link; a run refuses "
+              "to write the rotation's state over a file it reads, and ends in the advice\n" +
+                  replaced(kNoSelection, "NEWS.CFG:", "CURRENT.SCN:"),
+              1},
+        CheckSetup{"the configuration named CURRENT.SCN in other letter case",
+              [](const auto& s, auto& l) {
+                fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
+                l.configName = "current.scn";
+              },
+              "CURRENT.SCN: error: is the configuration current.scn itself, by name or through a link; a run refuses "
+              "to write the rotation's state over a file it reads, and ends in the advice\n" +
+                  replaced(kNoSelection, "NEWS.CFG:", "current.scn:"),
+              1},
+        CheckSetup{"CURRENT.SCN that is a hard link to a later entry's mono news file",
+              [](const auto& s, auto&) { replaceWithHardLink(s, "CURRENT.SCN", "EVENTS.ASC"); },
+              "CURRENT.SCN: error: is mono news file EVENTS.ASC of entry EVENTS on line 6, by name or through a link; "
+              "a run refuses to write the rotation's state over a file it reads, and ends in the advice\n" +
+                  kNoSelection,
+              1},
         // Where the programs start.
         CheckSetup{"a start directory that has been deleted",
               [](const auto&, auto& l) {
@@ -760,6 +901,31 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"COMSPEC naming a file that is no program",
               [](const auto&, auto& l) { l.environment = {"COMSPEC=/dev/null"}; },
               "COMSPEC: error: the display's command interpreter /dev/null cannot be started (is not a program "
+              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              1, false, 1, true},
+        CheckSetup{"COMSPEC naming a script whose first line names a shell",
+              [](const auto& s, auto& l) {
+                s.write("view.sh", "#! /bin/sh -e\nexit 0\n");
+                setMode(s, "view.sh", fs::perms::owner_all);
+                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+              },
+              kTonight, 0},
+        CheckSetup{"COMSPEC naming a script without a first line that names its interpreter",
+              [](const auto& s, auto& l) {
+                s.write("view.sh", "echo hi\n");
+                setMode(s, "view.sh", fs::perms::owner_all);
+                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+              },
+              "COMSPEC: error: the display's command interpreter {DIR}/view.sh cannot be started (is not a program "
+              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              1, false, 1, true},
+        CheckSetup{"COMSPEC naming a script whose interpreter is missing",
+              [](const auto& s, auto& l) {
+                s.write("view.sh", "#!/no/such/shell\nexit 0\n");
+                setMode(s, "view.sh", fs::perms::owner_all);
+                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+              },
+              "COMSPEC: error: the display's command interpreter {DIR}/view.sh cannot be started (is not a program "
               "this system can start); the run ends in the advice after the copies\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC set but empty",

@@ -77,6 +77,9 @@ struct StateFileCase {
   const char* what;
   std::optional<std::string> stateFile;  // none: there is no state file
   std::string selected;
+  // Only a file that held more than the new line is cut: some file systems
+  // refuse a cut that does not shrink the file.
+  bool cut;
 };
 
 void PrintTo(const StateFileCase& c, std::ostream* out) { *out << c.what; }
@@ -97,6 +100,7 @@ TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
   advanceRotation(files, configWith({"A", "B", "AB"}), current);
   EXPECT_EQ(current, c.selected);
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.selected + "\r\n");
+  EXPECT_EQ(host.callCount(HostCall::Truncate), c.cut ? 1 : 0);
   if (inodeBefore) {
     EXPECT_EQ(fileNumberOf("CURRENT.SCN"), *inodeBefore) << "the state file was replaced";
   }
@@ -105,14 +109,15 @@ TEST_P(AdvanceRotationStateFile, ReadsTheFirstLineAndRewritesOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdvanceRotationStateFile,
-    ::testing::Values(StateFileCase{"no state file", std::nullopt, "A"},
-                      StateFileCase{"an empty state file", "", "A"},
-                      StateFileCase{"only the first of several lines counts", "A\r\nB\r\nAB\r\n", "B"},
-                      StateFileCase{"a last line without an ending", "B", "AB"},
-                      StateFileCase{"an end-of-file mark ends the first line", "A\x1a" "B\r\n", "B"},
-                      StateFileCase{"a state file that begins with an end-of-file mark", "\x1a" "B\r\n", "A"},
-                      StateFileCase{"a trailing blank makes an unknown name, which stays", "A \r\n", "A "},
-                      StateFileCase{"the last entry wraps to the first", "AB\r\n", "A"}),
+    ::testing::Values(StateFileCase{"no state file", std::nullopt, "A", false},
+                      StateFileCase{"an empty state file", "", "A", false},
+                      StateFileCase{"only the first of several lines counts", "A\r\nB\r\nAB\r\n", "B", true},
+                      StateFileCase{"a last line without an ending", "B", "AB", false},
+                      StateFileCase{"an end-of-file mark ends the first line", "A\x1a" "B\r\n", "B", true},
+                      StateFileCase{"a state file that begins with an end-of-file mark", "\x1a" "B\r\n", "A", true},
+                      StateFileCase{"a trailing blank makes an unknown name, which stays", "A \r\n", "A ", false},
+                      StateFileCase{"the last entry wraps to the first", "AB\r\n", "A", true},
+                      StateFileCase{"an entry as long as the one before", "A\r\n", "B", false}),
     newsjuggle::testing::NamedByLabel());
 
 // The first open (the one that makes sure the file exists) leaves an existing

@@ -2,12 +2,16 @@
 // is compared byte for byte.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -341,6 +345,45 @@ INSTANTIATE_TEST_SUITE_P(
                    kAppeal + kBanner + monoHeading("\\DEV\\NULL") + ansiHeading("BBSNEWS.ANS") + kWeeklyAnsi +
                        kRule}),
     newsjuggle::testing::NamedByLabel());
+
+struct DeviceStateCase {
+  const char* what;
+  unsigned major;
+  unsigned minor;
+};
+
+void PrintTo(const DeviceStateCase& c, std::ostream* out) { *out << c.what; }
+
+class NewsJuggleWithADeviceAsState : public NewsJuggle, public ::testing::WithParamInterface<DeviceStateCase> {};
+
+// The state file is a node of the device itself, so that an open of it shows
+// as an open of this one node, whatever else the machine opens meanwhile.
+// Neither the check nor the run opens it: opening some devices does
+// something (a pseudo-terminal master makes a new terminal, a tape rewinds).
+TEST_P(NewsJuggleWithADeviceAsState, IsRefusedWithoutBeingOpened) {
+  needTheStandIn();
+  const fs::path node = scratch.path() / "CURRENT.SCN";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(GetParam().major, GetParam().minor)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  }
+  int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+  testing::BinaryRun check = testing::runBinary(
+      testing::newsjuggleBinary(), {{"--check", "NEWS.CFG"}, environment, scratch.path(), std::chrono::milliseconds(10000)});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_NE(check.output.find("CURRENT.SCN: error: "), std::string::npos) << check.output;
+  EXPECT_EQ(run({"NEWS.CFG"}).output, kAppeal + kBanner + advice("") + monoHeading("BBSNEWS.ASC") + kOldMono +
+                                          ansiHeading("BBSNEWS.ANS") + kOldAnsi + kRule);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "the state file was opened";
+  ::close(watch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NewsJuggleWithADeviceAsState,
+                         ::testing::Values(DeviceStateCase{"the null device", 1, 3},
+                                           DeviceStateCase{"a device of endless 00h bytes", 1, 5}),
+                         newsjuggle::testing::NamedByLabel());
 
 // The run starts in a directory that is deleted before it looks: its
 // configuration, named with its full path, is still read, but every name

@@ -451,6 +451,34 @@ TEST_P(SharedHostReadingTheConsole, EndsAtAStopWithTheTargetNotWrittenKeepingIts
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), "OLD ANSI\r\n");
 }
 
+// The run stands in a job of an interactive shell's kind (sh -m), the
+// terminal's foreground job, so that the suspend key stops it as it stops any
+// job. Pressed while the run reads the console, it stops nothing until the
+// run has let go of the directory, after its display: the line typed after
+// it is copied, and the next run would not have to wait.
+TEST_F(SharedHostReadingTheConsole, ASuspendKeyStopsTheRunOnlyOnceItHasLetGoOfTheDirectory) {
+  writeConfig({"CON"});
+  scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+  scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  std::string job;
+  for (const std::string& word : testing::commandLine(testing::newsjuggleBinary(), {"NEWS.CFG"})) {
+    job += "'" + word + "' ";
+  }
+  testing::TerminalSessionOptions options;
+  options.arguments = {"-m", "-c", job + "; echo \"ended with $?\""};
+  options.environment = environment;
+  options.workingDirectory = scratch.path();
+  testing::TerminalSession session("/bin/sh", options);
+  ASSERT_TRUE(waitForState("CON")) << session.shown();
+  session.type("\x1a");
+  session.type("LATE NEWS\r\x04\x04");
+  ASSERT_TRUE(session.readUntil("ended with ", kHang)) << session.shown();
+  // The terminal hands the Enter key over as a line feed.
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), "LATE NEWS\n\r\n") << session.shown();
+  EXPECT_NE(session.shown().find("ended with " + std::to_string(128 + SIGTSTP)), std::string::npos)
+      << session.shown();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stops, SharedHostReadingTheConsole,
     ::testing::Values(ConsoleReadCase{"CtrlCAtTheConsole", "CON", true, "", "\x03", SIGINT},

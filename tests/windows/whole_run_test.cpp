@@ -261,6 +261,44 @@ TEST_F(WholeRunTest, ARunAndACheckStartInADriveQualifiedDirectoryOnAnotherDrive)
   fs::remove_all(elsewhere);
 }
 
+// The configuration as the state file, by its own name or in other letter
+// case: the check says so, and the run gives the advice and leaves it whole.
+TEST_F(WholeRunTest, AStateFileThatIsTheConfigurationIsRefusedAndTheCheckSaysSo) {
+  for (const wchar_t* name : {L"CURRENT.SCN", L"current.scn"}) {
+    SCOPED_TRACE(fs::path(name).string());
+    writeRotation("MONO.TXT", "ANSI.TXT");
+    fs::rename(scratch / "NEWS.CFG", scratch / "CURRENT.SCN");
+    const std::string configuration = readFile(scratch / "CURRENT.SCN");
+    HANDLE check = start(std::wstring(L"newsjuggle --check ") + name);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(statusAtEnd(check), 1u);
+    std::string findings = readFile(consoleFile());
+    EXPECT_TRUE(findings.starts_with("CURRENT.SCN: error: is the configuration " + fs::path(name).string() + " itself"))
+        << findings;
+    std::string console = run(std::wstring(L"newsjuggle ") + name);
+    EXPECT_NE(console.find(expected::advice("")), std::string::npos) << console;
+    EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), configuration);
+    EXPECT_FALSE(fs::exists(scratch / "MONO.TXT"));
+  }
+}
+
+// A COMSPEC that names a file that is no program: the check says so, and the
+// run's display fails after the copies.
+TEST_F(WholeRunTest, AnInterpreterThatIsNoProgramFailsTheCheckAndTheDisplay) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "VIEW.EXE", "echo hi\r\n");
+  wchar_t previous[MAX_PATH]{};
+  DWORD kept = GetEnvironmentVariableW(L"COMSPEC", previous, MAX_PATH);
+  SetEnvironmentVariableW(L"COMSPEC", (scratch / "VIEW.EXE").wstring().c_str());
+  HANDLE check = start(L"newsjuggle --check news.cfg");
+  std::string findings = check == nullptr ? "" : (statusAtEnd(check), readFile(consoleFile()));
+  std::string console = run(L"newsjuggle news.cfg");
+  SetEnvironmentVariableW(L"COMSPEC", kept > 0 && kept < MAX_PATH ? previous : nullptr);
+  EXPECT_NE(findings.find(std::string(check_texts::kNotExecutable)), std::string::npos) << findings;
+  EXPECT_NE(console.find("Illegal function call in displayCurrentFiles"), std::string::npos) << console;
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
+}
+
 // Waits until the file holds the text; false when it never does.
 bool waitForText(const fs::path& path, const std::string& text) {
   for (DWORD waited = 0; waited < kHangLimitMilliseconds; waited += 10) {
