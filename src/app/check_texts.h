@@ -186,6 +186,18 @@ inline constexpr std::string_view kStateNoEntry =
 inline constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
+inline constexpr std::string_view kStateIsConfigurationByName =
+    "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
+    "it reads, and ends in the advice; `move {} NEWS.CFG` gives the configuration a name of its own, to give the "
+    "run in place of {}";
+inline constexpr std::string_view kStateIsConfiguration =
+    "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
+    "state over the file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives "
+    "the configuration a file of its own, and the rotation starts over at the first entry";
+inline constexpr std::string_view kStateIsNewsFile =
+    "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
+    "state over a file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives the "
+    "news file a file of its own, and the rotation starts over at the first entry";
 #else
 inline constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
@@ -214,7 +226,23 @@ inline constexpr std::string_view kStateNoEntry =
 inline constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
+inline constexpr std::string_view kStateIsConfigurationByName =
+    "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
+    "it reads, and ends in the advice; `mv -n {} NEWS.CFG` gives the configuration a name of its own, to give the "
+    "run in place of {}";
+inline constexpr std::string_view kStateIsConfiguration =
+    "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
+    "state over the file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the "
+    "configuration a file of its own, and the rotation starts over at the first entry";
+inline constexpr std::string_view kStateIsNewsFile =
+    "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
+    "state over a file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the news "
+    "file a file of its own, and the rotation starts over at the first entry";
 #endif
+// A news file whose name is the state file's own can only be renamed.
+inline constexpr std::string_view kStateIsNewsFileByName =
+    "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
+    "it reads, and ends in the advice; give the entry another name and its news files names to match";
 // Files a run as another user (root) left behind, given back in one command;
 // only a host that tells owners finds them.
 inline constexpr std::string_view kFileTaken =

@@ -336,6 +336,8 @@ class ConfigurationCheck {
     std::string path = hostPathOf(host_, *stateName);
     host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
     if (identity.error == host::Condition::NoSuchFile) {
+      // Missing, it can still be a news file's own name.
+      if (reportStateThatIsKept()) return std::nullopt;
       std::string problem = creationProblem(path, *stateName, kStateFileName);
       if (problem.empty()) return std::string();
       reportStateProblem(t::kStateCannotBeCreated, problem);
@@ -399,11 +401,17 @@ class ConfigurationCheck {
   bool reportStateThatIsKept() {
     std::optional<StateFileClash> clash = fileTheStateIs(host_, configPath_, config_);
     if (!clash) return false;
+    // The cure copies the file to a name beside it and puts the copy in its
+    // place, so that the state file no longer shares it.
+    std::string file = pastedName(clash->name);
+    std::string pasted = shellWord(file);
+    std::string copy = shellWord(file + ".new");
+    std::string state = pastedWord(kStateFileName);
     if (clash->role == KeptFile::Configuration) {
       report(Severity::Error, statePlace(),
-             "is the configuration " + configName_ +
-                 " itself, by name or through a link; a run refuses to write the rotation's state over a file it "
-                 "reads, and ends in the advice");
+             clash->sameName
+                 ? withValues(t::kStateIsConfigurationByName, {configName_, state, configName_})
+                 : withValues(t::kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state}));
       return true;
     }
     std::string line;
@@ -412,11 +420,13 @@ class ConfigurationCheck {
     }
     std::string_view variant = clash->role == KeptFile::MonoNews ? "mono" : "ANSI";
     report(Severity::Error, statePlace(),
-           "is " + std::string(variant) + " news file " + clash->name + " of entry " + clash->entry + line +
-               ", by name or through a link; a run refuses to write the rotation's state over a file it reads, "
-               "and ends in the advice");
+           clash->sameName
+               ? withValues(t::kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
+               : withValues(t::kStateIsNewsFile,
+                            {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state}));
     return true;
   }
+
 
   std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
     return std::string(variant.newsFileRole) + std::string(name) + std::string(t::kOfEntry) + std::string(entry);
@@ -627,11 +637,14 @@ class ConfigurationCheck {
   }
 
   // The name of a file as a command pasted in the start directory takes it.
-  std::string pastedWord(std::string_view name) {
+  std::string pastedWord(std::string_view name) { return shellWord(pastedName(name)); }
+
+  // The same, before the shell's quoting.
+  std::string pastedName(std::string_view name) {
     std::optional<ResolvedName> resolvedName = resolved(name);
     std::optional<std::string> start = startDirectory();
-    if (!resolvedName || !start) return shellWord(name);
-    return shellWord(pastedPath(hostPathOf(host_, *resolvedName), *start));
+    if (!resolvedName || !start) return std::string(name);
+    return pastedPath(hostPathOf(host_, *resolvedName), *start);
   }
 
   // The directory where names without a directory are looked up, when the

@@ -53,16 +53,17 @@ std::optional<StateFileClash> fileTheStateIs(host::Host& host, std::string_view 
                                              const RotationConfig& config) {
   std::optional<SightedFile> state = sightFile(host, kStateFileName);
   if (!state) return std::nullopt;
-  auto isState = [&](std::string_view name) {
+  auto clashOf = [&](KeptFile role, std::string_view entry, std::string_view name) -> std::optional<StateFileClash> {
     std::optional<SightedFile> file = sightFile(host, name);
-    return file && isSameFile(*state, *file);
+    if (!file || !isSameFile(*state, *file)) return std::nullopt;
+    return StateFileClash{role, std::string(entry), std::string(name), file->name.dosName == state->name.dosName};
   };
-  if (isState(configPath)) return StateFileClash{KeptFile::Configuration, "", std::string(configPath)};
+  if (auto clash = clashOf(KeptFile::Configuration, "", configPath)) return clash;
   for (int slot = 1; slot <= config.entryCount; ++slot) {
     std::string entry(config.entry(slot));
     for (KeptFile role : {KeptFile::MonoNews, KeptFile::AnsiNews}) {
       std::string name = newsFileName(entry, role == KeptFile::MonoNews ? config.monoSuffix : config.ansiSuffix);
-      if (isState(name)) return StateFileClash{role, entry, name};
+      if (auto clash = clashOf(role, entry, name)) return clash;
     }
   }
   return std::nullopt;

@@ -56,6 +56,9 @@ struct StateFileClash {
   KeptFile role;
   std::string entry;  // empty for the configuration
   std::string name;
+  // The name itself is the state file's, not a link or another spelling of
+  // it: no copy under the same name can part the two.
+  bool sameName = false;
 };
 
 // The configuration or the news file of an entry of the configuration that

@@ -813,24 +813,29 @@ INSTANTIATE_TEST_SUITE_P(
         // A state file that is a file the rotation reads.
         CheckSetup{"CURRENT.SCN that is a hard link to the configuration",
               [](const auto& s, auto&) { replaceWithHardLink(s, "CURRENT.SCN", "NEWS.CFG"); },
-              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, by name or through a link; a run refuses to "
-              "write the rotation's state over a file it reads, and ends in the advice\n" + kNoSelection,
+              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, through a link or another spelling; a run "
+              "refuses to write the rotation's state over the file it reads, and ends in the advice; `cp NEWS.CFG "
+              "NEWS.CFG.new && mv NEWS.CFG.new NEWS.CFG && rm CURRENT.SCN` gives the configuration a file of its own, "
+              "and the rotation starts over at the first entry\n" + kNoSelection,
               1},
         CheckSetup{"a configuration that links to CURRENT.SCN",
               [](const auto& s, auto&) {
                 fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
                 replaceWithLink(s, "NEWS.CFG", "CURRENT.SCN");
               },
-              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, by name or through a link; a run refuses to "
-              "write the rotation's state over a file it reads, and ends in the advice\n" + kNoSelection,
+              "CURRENT.SCN: error: is the configuration NEWS.CFG itself, through a link or another spelling; a run "
+              "refuses to write the rotation's state over the file it reads, and ends in the advice; `cp NEWS.CFG "
+              "NEWS.CFG.new && mv NEWS.CFG.new NEWS.CFG && rm CURRENT.SCN` gives the configuration a file of its own, "
+              "and the rotation starts over at the first entry\n" + kNoSelection,
               1},
         CheckSetup{"the configuration named CURRENT.SCN",
               [](const auto& s, auto& l) {
                 fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
                 l.configName = "CURRENT.SCN";
               },
-              "CURRENT.SCN: error: is the configuration CURRENT.SCN itself, by name or through a link; a run refuses "
-              "to write the rotation's state over a file it reads, and ends in the advice\n" +
+              "CURRENT.SCN: error: is the configuration CURRENT.SCN itself, by its own name; a run refuses to write "
+              "the rotation's state over the file it reads, and ends in the advice; `mv -n CURRENT.SCN NEWS.CFG` gives "
+              "the configuration a name of its own, to give the run in place of CURRENT.SCN\n" +
                   replaced(kNoSelection, "NEWS.CFG:", "CURRENT.SCN:"),
               1},
         CheckSetup{"the configuration named CURRENT.SCN in other letter case",
@@ -838,15 +843,26 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
                 l.configName = "current.scn";
               },
-              "CURRENT.SCN: error: is the configuration current.scn itself, by name or through a link; a run refuses "
-              "to write the rotation's state over a file it reads, and ends in the advice\n" +
+              "CURRENT.SCN: error: is the configuration current.scn itself, by its own name; a run refuses to write "
+              "the rotation's state over the file it reads, and ends in the advice; `mv -n CURRENT.SCN NEWS.CFG` gives "
+              "the configuration a name of its own, to give the run in place of current.scn\n" +
                   replaced(kNoSelection, "NEWS.CFG:", "current.scn:"),
               1},
         CheckSetup{"CURRENT.SCN that is a hard link to a later entry's mono news file",
               [](const auto& s, auto&) { replaceWithHardLink(s, "CURRENT.SCN", "EVENTS.ASC"); },
-              "CURRENT.SCN: error: is mono news file EVENTS.ASC of entry EVENTS on line 6, by name or through a link; "
-              "a run refuses to write the rotation's state over a file it reads, and ends in the advice\n" +
+              "CURRENT.SCN: error: is mono news file EVENTS.ASC of entry EVENTS on line 6, through a link or another "
+              "spelling; a run refuses to write the rotation's state over a file it reads, and ends in the advice; "
+              "`cp EVENTS.ASC EVENTS.ASC.new && mv EVENTS.ASC.new EVENTS.ASC && rm CURRENT.SCN` gives the news file a "
+              "file of its own, and the rotation starts over at the first entry\n" +
                   kNoSelection,
+              1},
+        CheckSetup{"an entry whose mono news file is CURRENT.SCN by its own name",
+              [](const auto& s, auto&) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.SCN\r\nWEEKLY\r\nCURRENT\r\n");
+              },
+              "CURRENT.SCN: error: is mono news file CURRENT.SCN of entry CURRENT on line 6, by its own name; a run "
+              "refuses to write the rotation's state over a file it reads, and ends in the advice; give the entry "
+              "another name and its news files names to match\n" + kNoSelection,
               1},
         // Where the programs start.
         CheckSetup{"a start directory that has been deleted",

@@ -224,6 +224,23 @@ INSTANTIATE_TEST_SUITE_P(
                leaveToRoot(s, "BBSNEWS.ANS", "OLD\r\n");
              },
              "chown", "EVENTS", true},
+        Trap{"CURRENT.SCN made a hard link to the configuration",
+             [](const auto&, const fs::path& news) { fs::create_hard_link(news / "NEWS.CFG", news / "CURRENT.SCN"); },
+             "is the configuration NEWS.CFG itself", "WEEKLY"},
+        Trap{"the configuration made a symbolic link to CURRENT.SCN",
+             [](const auto&, const fs::path& news) {
+               fs::rename(news / "NEWS.CFG", news / "CURRENT.SCN");
+               fs::create_symlink("CURRENT.SCN", news / "NEWS.CFG");
+             },
+             "is the configuration NEWS.CFG itself", "WEEKLY"},
+        Trap{"the configuration saved as CURRENT.SCN and given to the run by that name",
+             [](const auto&, const fs::path& news) { fs::rename(news / "NEWS.CFG", news / "CURRENT.SCN"); },
+             "by its own name", "WEEKLY", false, "news", "CURRENT.SCN"},
+        Trap{"CURRENT.SCN made a hard link to a news file",
+             [](const auto&, const fs::path& news) {
+               fs::create_hard_link(news / "EVENTS.ASC", news / "CURRENT.SCN");
+             },
+             "is mono news file EVENTS.ASC", "WEEKLY"},
         Trap{"the configuration checked from the directory above the news",
              [](const auto&, const auto&) {}, "outside the start directory", "WEEKLY", false, "", "news/NEWS.CFG"}),
     NamedByLabel());
