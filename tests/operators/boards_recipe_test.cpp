@@ -8,13 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/binary_run.h"
+#include "support/document_blocks.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle::testing {
@@ -23,37 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kFence = "```";
 constexpr std::string_view kExecuteAction = "action: @execute:";
 const std::string kClosingRule = "\r\n" + std::string(69, '=') + "\r\n";
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The lines of the fenced block after the marker line.
-std::vector<std::string> blockAfter(std::string_view marker) {
-  std::istringstream page(fileText(NEWSJUGGLE_BOARDS));
-  std::vector<std::string> lines;
-  std::string line;
-  bool afterMarker = false;
-  bool inBlock = false;
-  while (std::getline(page, line)) {
-    if (inBlock) {
-      if (line.starts_with(kFence)) return lines;
-      lines.push_back(line);
-    } else if (afterMarker && line.starts_with(kFence)) {
-      inBlock = true;
-    } else if (line == marker) {
-      afterMarker = true;
-    }
-  }
-  ADD_FAILURE() << "no block marked " << marker << " in docs/boards.md";
-  return {};
-}
+std::vector<std::string> blockAfter(std::string_view marker) { return fencedBlockAfter(NEWSJUGGLE_BOARDS, marker); }
 
 std::string replaced(std::string text, std::string_view from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

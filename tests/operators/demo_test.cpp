@@ -5,26 +5,18 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "cp437.h"
 #include "e2e/terminal_session.h"
+#include "support/document_blocks.h"
 
 namespace newsjuggle::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Demo, ShowsTheFirstEntrysArtAsDrawnOnTheTerminalItWasStartedFrom) {
   TerminalSessionOptions options;

@@ -7,15 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <tuple>
 
 #include "support/binary_run.h"
+#include "support/document_blocks.h"
 #include "support/case_names.h"
 #include "support/scratch_directory.h"
 
@@ -80,13 +79,6 @@ std::string quotedCommand(const std::string& line) {
   std::size_t open = line.find('`');
   std::size_t close = open == std::string::npos ? open : line.find('`', open + 1);
   return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 bool endsEveryLineInCrLf(const std::string& text) {

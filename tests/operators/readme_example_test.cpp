@@ -6,54 +6,22 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/binary_run.h"
+#include "support/document_blocks.h"
 #include "support/scratch_directory.h"
 
 namespace newsjuggle::testing {
 namespace {
 
 constexpr std::string_view kExampleMarker = "<!-- example configuration: NEWS.CFG -->";
-constexpr std::string_view kFence = "```";
 constexpr std::string_view kDosLineEnd = "\r\n";
 const std::string kClosingRule = std::string(kDosLineEnd) + std::string(69, '=') + std::string(kDosLineEnd);
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The lines of the fenced block that follows the marker, without the
-// indentation of a block within a list item.
-std::vector<std::string> readmeBlock(std::string_view marker) {
-  std::istringstream readme(fileText(NEWSJUGGLE_README));
-  std::vector<std::string> lines;
-  std::string line;
-  bool afterMarker = false;
-  bool inBlock = false;
-  std::size_t indent = 0;
-  while (std::getline(readme, line)) {
-    std::size_t text = line.find_first_not_of(' ');
-    std::string_view trimmed = text == std::string::npos ? "" : std::string_view(line).substr(text);
-    if (inBlock) {
-      if (trimmed.starts_with(kFence)) return lines;
-      lines.push_back(line.substr(std::min(indent, line.size())));
-    } else if (afterMarker && trimmed.starts_with(kFence)) {
-      inBlock = true;
-      indent = text;
-    } else if (trimmed == marker) {
-      afterMarker = true;
-    }
-  }
-  ADD_FAILURE() << "no block marked " << marker << " in the README";
-  return {};
-}
+std::vector<std::string> readmeBlock(std::string_view marker) { return fencedBlockAfter(NEWSJUGGLE_README, marker); }
 
 std::vector<std::string> readmeExampleLines() { return readmeBlock(kExampleMarker); }
 
