@@ -201,25 +201,26 @@ inline constexpr std::string_view kStateIsNewsFile =
 #else
 inline constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
-    "suffix, mono suffix); end each line in CR LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+    "suffix, mono suffix); end each line in CR LF once with "
+    "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
 inline constexpr std::string_view kConfigLineFeedAlone =
     "a line feed alone ends this line, so a run reads the name {} with the line feed in it; end each line in CR "
-    "LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+    "LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
 inline constexpr std::string_view kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
-    "CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+    "CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
 inline constexpr std::string_view kConfigByteOrderMark =
     "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; remove it "
-    "with `LC_ALL=C sed -i '1s/^\\xEF\\xBB\\xBF//' {}`";
+    "with `LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}`";
 inline constexpr std::string_view kNewsLineFeedsAlone =
-    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `unix2dos -f {}` "
-    "(from the dos2unix package; without -f it skips a file with escape codes)";
+    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with "
+    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
 inline constexpr std::string_view kNewsLongLineOfLineFeeds =
     "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with "
-    "`unix2dos -f {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
 inline constexpr std::string_view kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
-    "each line in one CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' {}`";
+    "each line in one CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
 inline constexpr std::string_view kStateNoEntry =
     "names {}, which is no entry, so the rotation stays on it; `: > CURRENT.SCN` empties it, and the next run "
     "starts over at the first entry";

@@ -397,14 +397,14 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\nBBSNEWS.ASC\n.ANS\n.ASC\nWEEKLY\n"); },
               "NEWS.CFG: error: its lines end in a line feed alone, so a run reads fewer than four lines (ANSI "
               "target, mono target, ANSI suffix, mono suffix); end each line in CR LF once with "
-              "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+              "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`\n" +
                   kNoSelection,
               1},
         CheckSetup{"a configuration whose second line a line feed alone ends, which leaves three lines",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\n.ANS\r\n.ASC\r\n"); },
               "NEWS.CFG: error: its lines end in a line feed alone, so a run reads fewer than four lines (ANSI "
               "target, mono target, ANSI suffix, mono suffix); end each line in CR LF once with "
-              "`LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+              "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`\n" +
                   kNoSelection,
               1},
         CheckSetup{"a configuration converted twice, its lines ending in CR CR LF",
@@ -412,20 +412,20 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\r\nBBSNEWS.ASC\r\r\n.ANS\r\r\n.ASC\r\r\nWEEKLY\r\r\nEVENTS\r\r\n");
               },
               "NEWS.CFG:1: error: its lines end in CR CR LF, as after converting it twice, so an empty line "
-              "follows each; end each line in one CR LF with `LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n"
+              "follows each; end each line in one CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`\n"
               "NEWS.CFG: note: the next run ends in the advice; names without a directory are looked up in "
               "{START}\n",
               1},
         CheckSetup{"a configuration that begins with a UTF-8 byte-order mark",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "\xEF\xBB\xBF" + config("WEEKLY\r\nEVENTS\r\n")); },
               "NEWS.CFG:1: error: begins with a UTF-8 byte-order mark, \\xEF\\xBB\\xBF, which becomes part of the "
-              "ANSI target's name; remove it with `LC_ALL=C sed -i '1s/^\\xEF\\xBB\\xBF//' NEWS.CFG`\n" +
+              "ANSI target's name; remove it with `LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' NEWS.CFG`\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "\\xEF\\xBB\\xBFBBSNEWS.ANS"),
               1},
         CheckSetup{"a configuration whose last entry a line feed alone ends, as after echo >> on a DOS file",
               [](const auto& s, auto&) { writeConfig(s, "WEEKLY\r\nEVENTS\r\nNEWITEM\n"); },
               "NEWS.CFG:7: error: a line feed alone ends this line, so a run reads the name NEWITEM\\n with the "
-              "line feed in it; end each line in CR LF once with `LC_ALL=C sed -i 's/\\r*$/\\r/' NEWS.CFG`\n" +
+              "line feed in it; end each line in CR LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`\n" +
                   kTonight,
               1, false, 3},
         CheckSetup{"a configuration name that the shaping shortens",
@@ -564,20 +564,20 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("WEEKLY.ANS", lines);
               },
               "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY has a line of 32,767 bytes or more, as "
-              "its lines end in a line feed alone; convert it once with `unix2dos -f WEEKLY.ANS` (from the "
+              "its lines end in a line feed alone; convert it once with `unix2dos -f --follow-symlink WEEKLY.ANS` (from the "
               "dos2unix package; without -f it skips a file with escape codes)\n" + kTonight,
               1},
         CheckSetup{"a short news file with line feeds only",
               [](const auto& s, auto&) { s.write("WEEKLY.ANS", "FIRST LINE\nSECOND LINE\n"); },
               "NEWS.CFG:5: warning: ANSI news file WEEKLY.ANS of entry WEEKLY: its lines end in a line feed "
-              "alone, so it is copied as one line; convert it once with `unix2dos -f WEEKLY.ANS` (from the dos2unix "
+              "alone, so it is copied as one line; convert it once with `unix2dos -f --follow-symlink WEEKLY.ANS` (from the dos2unix "
               "package; without -f it skips a file with escape codes)\n" + kTonight,
               0},
         CheckSetup{"a news file converted twice, its lines ending in CR CR LF",
               [](const auto& s, auto&) { s.write("WEEKLY.ANS", "\x1B[1mFIRST\r\r\nSECOND\r\r\n"); },
               "NEWS.CFG:5: warning: ANSI news file WEEKLY.ANS of entry WEEKLY: its lines end in CR CR LF, as after "
               "converting it twice, so the copy puts an empty line after each; end each line in one CR LF with "
-              "`LC_ALL=C sed -i 's/\\r*$/\\r/' WEEKLY.ANS`\n" + kTonight,
+              "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' WEEKLY.ANS`\n" + kTonight,
               0},
         // Targets.
         CheckSetup{"a mono target with a refused character",

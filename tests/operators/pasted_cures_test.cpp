@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "support/binary_run.h"
 #include "support/document_blocks.h"
@@ -48,6 +49,9 @@ struct Trap {
   fs::path checkIn = "news";
   std::string configName = "NEWS.CFG";
   fs::path afterCureIn = "news";
+  // The link in the news directory is the trap itself, and the cure puts a
+  // file in its place; every other cure keeps each link as it was.
+  bool replacesALink = false;
 };
 
 void PrintTo(const Trap& c, std::ostream* out) { *out << c.what; }
@@ -140,8 +144,16 @@ TEST_P(PastedCure, MendsExactlyItsTrap) {
   ASSERT_NE(cure, "") << "no command in: " << finding;
   EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
 
+  // The cure mends the file a link leads to, and keeps the link.
+  std::vector<fs::path> links;
+  for (const fs::directory_entry& entry : fs::directory_iterator(news)) {
+    if (entry.is_symlink()) links.push_back(entry.path());
+  }
   BinaryRun pasted = start("/bin/sh", {"-c", cure}, c.checkIn, c.asRoot ? std::nullopt : board);
   ASSERT_EQ(pasted.exitStatus, 0) << cure << ":\n" << pasted.output;
+  if (!c.replacesALink) {
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link << " is a link no more after " << cure;
+  }
   BinaryRun again = check(c.afterCureIn, "NEWS.CFG", board);
   EXPECT_EQ(lineHolding(again.output, c.finding), "") << "after " << cure << ":\n" << again.output;
   EXPECT_EQ(again.exitStatus, 0) << "after " << cure << ":\n" << again.output;
@@ -175,6 +187,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Trap{"ANSI news saved with line feeds alone, escape codes and all",
              [](const auto& s, const auto&) { rewrite(s, "WEEKLY.ANS", "\r\n", "\n"); }, "unix2dos -f", "WEEKLY"},
+        Trap{"a configuration kept elsewhere through a symbolic link, saved with line feeds alone",
+             [](const auto& s, const fs::path& news) {
+               fs::create_directory(s.path() / "kept");
+               fs::rename(news / "NEWS.CFG", s.path() / "kept" / "NEWS.CFG");
+               rewrite(s, "../kept/NEWS.CFG", "\r\n", "\n");
+               fs::create_symlink("../kept/NEWS.CFG", news / "NEWS.CFG");
+             },
+             "a line feed alone", "WEEKLY"},
+        Trap{"ANSI news kept elsewhere through a symbolic link, saved with line feeds alone",
+             [](const auto& s, const fs::path& news) {
+               fs::create_directory(s.path() / "kept");
+               fs::rename(news / "WEEKLY.ANS", s.path() / "kept" / "WEEKLY.ANS");
+               rewrite(s, "../kept/WEEKLY.ANS", "\r\n", "\n");
+               fs::create_symlink("../kept/WEEKLY.ANS", news / "WEEKLY.ANS");
+             },
+             "unix2dos -f", "WEEKLY"},
         Trap{"mono news converted twice",
              [](const auto& s, const auto&) { rewrite(s, "WEEKLY.ASC", "\r\n", "\r\r\n"); },
              "as after converting it twice, so the copy", "WEEKLY"},
@@ -224,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                fs::rename(news / "NEWS.CFG", news / "CURRENT.SCN");
                fs::create_symlink("CURRENT.SCN", news / "NEWS.CFG");
              },
-             "is the configuration NEWS.CFG itself", "WEEKLY"},
+             "is the configuration NEWS.CFG itself", "WEEKLY", false, "news", "NEWS.CFG", "news", true},
         Trap{"the configuration saved as CURRENT.SCN and given to the run by that name",
              [](const auto&, const fs::path& news) { fs::rename(news / "NEWS.CFG", news / "CURRENT.SCN"); },
              "by its own name", "WEEKLY", false, "news", "CURRENT.SCN"},
