@@ -143,7 +143,8 @@ class ConfigurationCheck {
     switch (number) {
       case ErrorNumber::FileNotFound: return std::string(isDirectory(name) ? t::kIsDirectory : t::kDoesNotExist);
       case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing) + directoryShapingHint(name);
-      case ErrorNumber::PathFileAccessError: return std::string(t::kCannotBeRead);
+      case ErrorNumber::PathFileAccessError:
+        return std::string(isLookupRefused(name) ? t::kDirectoryNotSearchable : t::kCannotBeRead);
       case ErrorNumber::BadFileNameOrNumber: return std::string(t::kEmptyName);
       case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
@@ -162,6 +163,14 @@ class ConfigurationCheck {
     host::HostResult<host::FileIdentity> identity = host_.identifyPath(hostPathOf(host_, name));
     if (!identity.ok()) return std::nullopt;
     return identity.value;
+  }
+
+  // Whether the host may not even look the name up: a directory on its way
+  // cannot be searched by the user the check runs as.
+  bool isLookupRefused(std::string_view name) {
+    std::optional<ResolvedName> resolvedName = resolved(name);
+    return resolvedName && resolvedName->device == DeviceName::None &&
+           host_.identifyPath(hostPathOf(host_, *resolvedName)).error == host::Condition::AccessRefused;
   }
 
   bool isDirectory(std::string_view name) {

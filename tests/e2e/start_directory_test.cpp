@@ -123,6 +123,34 @@ TEST_P(StartDirectory, StartsThereOrTouchesNothing) {
   EXPECT_EQ(after, before) << "a file outside the news directory, or one the run does not write, changed";
 }
 
+// A check started as a board's user in a directory that user may not
+// search (root's home, say) names that as the cause, for a configuration
+// named there and for CURRENT.SCN beside one named by its whole path.
+TEST(CheckInAnUnsearchableStart, NamesTheDirectoryAsTheCause) {
+  testing::BinaryStart how;
+  how.user = testing::userBoundByPermissions();
+  if (!how.user) GTEST_SKIP() << "only root can start the check as another user in a directory of its own";
+  if (std::optional<std::string> why = testing::whyUserCannotStartTheProgram(*how.user)) GTEST_SKIP() << *why;
+  // A short name, which every part of a DOS name can hold.
+  testing::ScratchDirectory scratch{"NJ"};
+  for (const std::string directory : {"NEWS", "START"}) {
+    scratch.write(directory + "/NEWS.CFG", kConfig);
+    scratch.write(directory + "/WEEKLY.ASC", "weekly mono\r\n");
+    scratch.write(directory + "/WEEKLY.ANS", "weekly ansi\r\n");
+  }
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(scratch.path() / "START", fs::perms::owner_all);
+  const std::string cause = "its directory cannot be searched by the user this check runs as";
+  for (const std::string& name : {std::string("NEWS.CFG"), (scratch.path() / "NEWS" / "NEWS.CFG").string()}) {
+    SCOPED_TRACE(name);
+    testing::BinaryRun run =
+        testing::runBinary(testing::newsjuggleBinary(), {{"--check", name}, {}, scratch.path() / "START", 10s}, how);
+    ASSERT_FALSE(run.timedOut) << "the check hung";
+    EXPECT_EQ(run.exitStatus, 1) << run.output;
+    EXPECT_NE(run.output.find(cause), std::string::npos) << run.output;
+  }
+}
+
 const std::string kNoSuchDirectory = "newsjuggle: cannot start in {SCRATCH}/missing: there is no such directory. ";
 
 INSTANTIATE_TEST_SUITE_P(
