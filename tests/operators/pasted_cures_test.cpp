@@ -170,7 +170,6 @@ TEST_P(PastedCure, MendsExactlyItsTrap) {
   }
 }
 
-
 // Left as a run as root leaves the files it creates.
 void leaveToRoot(const ScratchDirectory& s, const fs::path& name, const std::string& bytes) {
   s.write(fs::path("news") / name, bytes);
@@ -182,26 +181,25 @@ void rewrite(const ScratchDirectory& s, const std::string& name, std::string_vie
   s.write(file, withLineEnds(s.read(file), from, to));
 }
 
+// The file moved out of the news directory, with line feeds alone, and a
+// symbolic link left in its place.
+void keptElsewhereWithLineFeeds(const ScratchDirectory& s, const fs::path& news, const std::string& name) {
+  fs::create_directory(s.path() / "kept");
+  fs::rename(news / name, s.path() / "kept" / name);
+  rewrite(s, "../kept/" + name, "\r\n", "\n");
+  fs::create_symlink("../kept/" + name, news / name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Traps, PastedCure,
     ::testing::Values(
         Trap{"ANSI news saved with line feeds alone, escape codes and all",
              [](const auto& s, const auto&) { rewrite(s, "WEEKLY.ANS", "\r\n", "\n"); }, "unix2dos -f", "WEEKLY"},
         Trap{"a configuration kept elsewhere through a symbolic link, saved with line feeds alone",
-             [](const auto& s, const fs::path& news) {
-               fs::create_directory(s.path() / "kept");
-               fs::rename(news / "NEWS.CFG", s.path() / "kept" / "NEWS.CFG");
-               rewrite(s, "../kept/NEWS.CFG", "\r\n", "\n");
-               fs::create_symlink("../kept/NEWS.CFG", news / "NEWS.CFG");
-             },
+             [](const auto& s, const fs::path& news) { keptElsewhereWithLineFeeds(s, news, "NEWS.CFG"); },
              "a line feed alone", "WEEKLY"},
         Trap{"ANSI news kept elsewhere through a symbolic link, saved with line feeds alone",
-             [](const auto& s, const fs::path& news) {
-               fs::create_directory(s.path() / "kept");
-               fs::rename(news / "WEEKLY.ANS", s.path() / "kept" / "WEEKLY.ANS");
-               rewrite(s, "../kept/WEEKLY.ANS", "\r\n", "\n");
-               fs::create_symlink("../kept/WEEKLY.ANS", news / "WEEKLY.ANS");
-             },
+             [](const auto& s, const fs::path& news) { keptElsewhereWithLineFeeds(s, news, "WEEKLY.ANS"); },
              "unix2dos -f", "WEEKLY"},
         Trap{"mono news converted twice",
              [](const auto& s, const auto&) { rewrite(s, "WEEKLY.ASC", "\r\n", "\r\r\n"); },
