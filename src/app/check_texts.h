@@ -45,6 +45,7 @@ inline constexpr std::string_view kReachesTerminal =
 inline constexpr std::string_view kLinkLeadsNowhere =
     "is a link that leads to no place a file can be (a loop, or a directory that does not exist)";
 inline constexpr std::string_view kPathTooLong = "its path is longer than the system takes";
+inline constexpr std::string_view kReadOnlyFileSystem = "its file system is mounted read-only";
 inline constexpr std::string_view kDirectoryNotSearchable =
     "its directory cannot be searched by the user this check runs as";
 // Put after the reason a file cannot be rewritten, with its owner.

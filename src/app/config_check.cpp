@@ -302,7 +302,7 @@ class ConfigurationCheck {
                                      : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
     }
     if (refusal == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
-    if (refusal == host::Condition::ReadOnly) return "its file system is mounted read-only";
+    if (refusal == host::Condition::ReadOnly) return std::string(t::kReadOnlyFileSystem);
     return std::string(t::kDirectoryNotWritable);
   }
 
@@ -387,7 +387,7 @@ class ConfigurationCheck {
     }
     host::Condition refusal = host_.writeRefusal(path);
     if (refusal == host::Condition::ReadOnly) {
-      report(Severity::Error, statePlace(), "cannot be rewritten: its file system is mounted read-only");
+      reportStateProblem(t::kStateCannotBeRewritten, std::string(t::kReadOnlyFileSystem));
       return std::nullopt;
     }
     if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
@@ -435,7 +435,6 @@ class ConfigurationCheck {
                             {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state}));
     return true;
   }
-
 
   std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
     return std::string(variant.newsFileRole) + std::string(name) + std::string(t::kOfEntry) + std::string(entry);
@@ -614,7 +613,9 @@ class ConfigurationCheck {
     }
     host::Condition refusal = host_.writeRefusal(path);
     if (refusal == host::Condition::None) return "";
-    if (refusal == host::Condition::ReadOnly) return "cannot be written: its file system is mounted read-only";
+    if (refusal == host::Condition::ReadOnly) {
+      return withReason(std::string(t::kCannotBeWritten), std::string(t::kReadOnlyFileSystem));
+    }
     if (tookFromChecker(path, written, place)) return "";
     return std::string(t::kCannotBeWritten) + ownershipText(path);
   }

@@ -39,19 +39,16 @@ extern "C" void catchStopSignal(int signal) {
 
 }  // namespace
 
-sigset_t stopSignalSet() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
-  return stops;
+sigset_t signalSetOf(std::span<const int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : signals) sigaddset(&set, signal);
+  return set;
 }
 
-sigset_t jobControlStopSet() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kJobControlStops) sigaddset(&stops, signal);
-  return stops;
-}
+sigset_t stopSignalSet() { return signalSetOf(kStopSignals); }
+
+sigset_t jobControlStopSet() { return signalSetOf(kJobControlStops); }
 
 StopSignalCatch::StopSignalCatch(AfterStop afterStop) : afterStop_(afterStop) {
   caughtStopSignal = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "host.h"
 
@@ -13,6 +14,9 @@ namespace newsjuggle::host {
 // The signals that stop a run: a service manager's, a hang-up, an operator's
 // interrupt or quit.
 inline constexpr std::array kStopSignals{SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// The set that holds just these signals.
+sigset_t signalSetOf(std::span<const int> signals);
 
 sigset_t stopSignalSet();
 
