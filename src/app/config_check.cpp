@@ -16,6 +16,7 @@
 #include "name_findings.h"
 #include "name_resolution.h"
 #include "news_copy.h"
+#include "night_looks.h"
 #include "rotation_config.h"
 #include "rotation_findings.h"
 #include "rotation_state.h"
@@ -775,7 +776,8 @@ int refuseCheckUsage(host::Host& host) {
 int checkConfiguration(host::Host& host, std::string_view configName) {
   std::optional<std::string> configPath = parameterOf(configName);
   if (!configPath) return refuseCheckUsage(host);
-  return ConfigurationCheck(host, configName, *configPath).run();
+  NightLooks looks(host);
+  return ConfigurationCheck(looks, configName, *configPath).run();
 }
 
 }  // namespace newsjuggle

@@ -11,6 +11,7 @@
 #include "kept_files.h"
 #include "name_resolution.h"
 #include "news_copy.h"
+#include "night_looks.h"
 #include "rotation_state.h"
 #include "run_error.h"
 #include "run_status.h"
@@ -122,7 +123,8 @@ void fatalReport(host::Host& host, FileTable& files, const RunError& failure, st
 
 }  // namespace
 
-int runNewsJuggle(host::Host& host, std::string_view commandTail) {
+int runNewsJuggle(host::Host& system, std::string_view commandTail) {
+  NightLooks host(system);
   FileTable files(host);
   RunState state;
   host.clearScreen();
