@@ -14,6 +14,7 @@
 #include "host_errors.h"
 #include "kept_files.h"
 #include "name_findings.h"
+#include "night_plan.h"
 #include "name_resolution.h"
 #include "news_copy.h"
 #include "night_looks.h"
@@ -49,12 +50,14 @@ struct Variant {
   int targetLine;
   const std::string RotationConfig::*suffix;
   const std::string RotationConfig::*target;
+  Sighting EntryNews::*news;
+  Sighting NightPlan::*targetSighting;
 };
 
 const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &RotationConfig::monoSuffix,
-                    &RotationConfig::currentMonoFile};
+                    &RotationConfig::currentMonoFile, &EntryNews::mono, &NightPlan::monoTarget};
 const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
-                    &RotationConfig::currentAnsiFile};
+                    &RotationConfig::currentAnsiFile, &EntryNews::ansi, &NightPlan::ansiTarget};
 
 class ConfigurationCheck {
  public:
@@ -65,6 +68,11 @@ class ConfigurationCheck {
     reportShaping(configPlace(), configPath_);
     if (!loadConfiguration()) return endWithoutSelection();
     configLoaded_ = true;
+    // The check changes nothing, so the targets are looked at as the run
+    // would find them after its state rewrite.
+    plan_ = planNight(host_, configPath_, config_);
+    planTargets(host_, plan_, config_, "");
+    configStart_ = leadingBytes(plan_.configuration);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
       // later finding would only echo the cause.
@@ -85,6 +93,7 @@ class ConfigurationCheck {
     for (const std::string& entry : selections) {
       // The state's line feed has been told of; the names it makes are refused.
       if (stateEndsInLineFeed_ && entry == *state) continue;
+      planEntry(host_, plan_, config_, entry);
       checkNewsFile(entry, kMono);
       checkNewsFile(entry, kAnsi);
     }
@@ -137,69 +146,45 @@ class ConfigurationCheck {
     return subject + std::string(clause ? t::kPlaceEnd : t::kSpace) + reason;
   }
 
-  // Why the run's open or read of a file raised this number.
-  std::string failureText(ErrorNumber number, std::string_view name) {
-    // The host takes no path this long: the run reads that as a path not found.
-    if (number == ErrorNumber::PathNotFound && isTooLongForHost(name, host_)) return std::string(t::kPathTooLong);
-    switch (number) {
-      case ErrorNumber::FileNotFound: return std::string(isDirectory(name) ? t::kIsDirectory : t::kDoesNotExist);
-      case ErrorNumber::PathNotFound: return std::string(t::kDirectoryMissing) + directoryShapingHint(name);
+  // Why the run's open or read of a file failed, from the cause the failure
+  // carries; the written name only shapes the hint for a directory not found.
+  std::string reasonFor(const RunError& failure, std::string_view written) {
+    const FailureCause& cause = failure.cause();
+    switch (failure.number()) {
+      case ErrorNumber::FileNotFound:
+        return std::string(cause.kind == host::FileKind::Directory || cause.condition == host::Condition::IsDirectory
+                               ? t::kIsDirectory
+                               : t::kDoesNotExist);
+      case ErrorNumber::PathNotFound:
+        // The host takes no path this long: the run reads that as a path not found.
+        if (cause.condition == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
+        return std::string(t::kDirectoryMissing) + directoryShapingHint(written);
       case ErrorNumber::PathFileAccessError:
-        return std::string(isLookupRefused(name) ? t::kDirectoryNotSearchable : t::kCannotBeRead);
+        return std::string(cause.lookupRefused ? t::kDirectoryNotSearchable : t::kCannotBeRead);
       case ErrorNumber::BadFileNameOrNumber: return std::string(t::kEmptyName);
       case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
-      case ErrorNumber::DeviceUnavailable: {
-        std::optional<NameRule> rule = nameRefusalOf(name, host_);
-        return rule ? ruleText(*rule) : std::string(t::kIsDevice);
-      }
-      default: return std::string(t::kCannotBeReadBecause) + std::string(messageFor(number));
+      case ErrorNumber::DeviceUnavailable: return cause.rule ? ruleText(*cause.rule) : std::string(t::kIsDevice);
+      default: return std::string(t::kCannotBeReadBecause) + std::string(messageFor(failure.number()));
     }
   }
 
   std::optional<ResolvedName> resolved(std::string_view name) { return resolutionOf(name, host_).name; }
 
-  std::optional<host::FileIdentity> identityOf(const ResolvedName& name) {
-    if (name.device != DeviceName::None) return std::nullopt;
-    host::HostResult<host::FileIdentity> identity = host_.identifyPath(hostPathOf(host_, name));
-    if (!identity.ok()) return std::nullopt;
-    return identity.value;
-  }
-
-  // Whether the host may not even look the name up: a directory on its way
-  // cannot be searched by the user the check runs as.
-  bool isLookupRefused(std::string_view name) {
-    std::optional<ResolvedName> resolvedName = resolved(name);
-    return resolvedName && resolvedName->device == DeviceName::None &&
-           host_.identifyPath(hostPathOf(host_, *resolvedName)).error == host::Condition::AccessRefused;
-  }
-
-  bool isDirectory(std::string_view name) {
-    std::optional<ResolvedName> resolvedName = resolved(name);
-    if (!resolvedName) return false;
-    std::optional<host::FileIdentity> identity = identityOf(*resolvedName);
-    return identity && identity->kind == host::FileKind::Directory;
-  }
-
   // What a disk name reaches that a run must not read as a file (the
-  // terminal, another device), told before anything is opened; empty for a
-  // name that may be read.
-  std::string_view deviceBehind(const ResolvedName& name) {
-    std::optional<host::FileIdentity> identity = identityOf(name);
-    if (!identity) return {};
-    if (identity->kind == host::FileKind::Terminal) return t::kReachesTerminal;
-    if (identity->kind == host::FileKind::OtherDevice) return t::kIsDevice;
+  // terminal, another device), as the plan saw it; empty for a name that may
+  // be read.
+  static std::string_view deviceBehind(const Sighting& file) {
+    if (!file.exists()) return {};
+    if (file.found.value.kind == host::FileKind::Terminal) return t::kReachesTerminal;
+    if (file.found.value.kind == host::FileKind::OtherDevice) return t::kIsDevice;
     return {};
   }
 
-  // The first bytes of the file under the name, when it is a disk file.
-  std::string leadingBytes(std::string_view name) {
-    std::optional<ResolvedName> resolvedName = resolved(name);
-    if (!resolvedName) return "";
-    std::optional<host::FileIdentity> identity = identityOf(*resolvedName);
-    if (!identity || identity->kind != host::FileKind::RegularFile) return "";
-    host::HostResult<host::OpenedFile> opened =
-        host_.openFile(hostPathOf(host_, *resolvedName), host::HostAccess::ReadOnly, false);
+  // The first bytes of the file, when it is a disk file.
+  std::string leadingBytes(const Sighting& file) {
+    if (!file.exists() || file.found.value.kind != host::FileKind::RegularFile) return "";
+    host::HostResult<host::OpenedFile> opened = host_.openFile(file.hostPath, host::HostAccess::ReadOnly, false);
     if (!opened.ok()) return "";
     std::string bytes(kConfigStartBytes, '\0');
     host::HostResult<std::size_t> read = host_.read(opened.value.handle, bytes.data(), bytes.size());
@@ -223,13 +208,13 @@ class ConfigurationCheck {
       return true;
     } catch (const RunError& failure) {
       files_.closeAll();
-      reportLoadFailure(failure.number());
+      reportLoadFailure(failure);
       return false;
     }
   }
 
-  void reportLoadFailure(ErrorNumber number) {
-    switch (number) {
+  void reportLoadFailure(const RunError& failure) {
+    switch (failure.number()) {
       case ErrorNumber::InputPastEndOfFile: {
         // The lines read before the end hold the line feeds that ended no line.
         bool lineFeedsOnly = false;
@@ -253,8 +238,7 @@ class ConfigurationCheck {
         report(Severity::Error, configPlace(), withReason(configurationSubject(), longLineText()));
         return;
       default:
-        report(Severity::Error, configPlace(),
-               withReason(configurationSubject(), failureText(number, configPath_)));
+        report(Severity::Error, configPlace(), withReason(configurationSubject(), reasonFor(failure, configPath_)));
     }
   }
 
@@ -274,7 +258,7 @@ class ConfigurationCheck {
 
   // A configuration whose lines end in CR CR LF, told once as the cause.
   bool configurationConvertedTwice() {
-    if (!endsItsFirstLineTwice(leadingBytes(configPath_))) return false;
+    if (!endsItsFirstLineTwice(configStart_)) return false;
     report(Severity::Error, configPlace(kAnsiTargetLine),
            withValues(t::kConfigConvertedTwice, {pastedWord(configPath_)}));
     return true;
@@ -284,10 +268,10 @@ class ConfigurationCheck {
   // told once, in place of what the naming rules then say of that name.
   void checkByteOrderMark() {
     if (!config_.currentAnsiFile.starts_with(t::kByteOrderMarkBytes) ||
-        !leadingBytes(configPath_).starts_with(t::kByteOrderMarkBytes)) {
+        !configStart_.starts_with(t::kByteOrderMarkBytes)) {
       return;
     }
-    bool refused = nameRefusalOf(config_.currentAnsiFile, host_).has_value();
+    bool refused = !plan_.ansiTarget.name || plan_.ansiTarget.name->device == DeviceName::Unavailable;
     report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine),
            withValues(t::kConfigByteOrderMark, {pastedWord(configPath_)}));
     byteOrderMarkTold_ = true;
@@ -338,42 +322,43 @@ class ConfigurationCheck {
   // The state a run reads, or none when CURRENT.SCN cannot be read or
   // rewritten. A missing state file is read as empty.
   std::optional<std::string> readState() {
-    std::optional<ResolvedName> stateName = resolved(kStateFileName);
-    if (!stateName) {
-      reportStateProblem(t::kCannotBeReadBecause, failureText(ErrorNumber::DeviceUnavailable, kStateFileName));
+    const Sighting& stateFile = plan_.state;
+    if (!stateFile.name) {
+      reportStateProblem(t::kCannotBeReadBecause, ruleText(stateFile.refusal));
       return std::nullopt;
     }
-    std::string path = hostPathOf(host_, *stateName);
-    host::HostResult<host::FileIdentity> identity = host_.identifyPath(path);
+    const std::string& path = stateFile.hostPath;
+    const host::HostResult<host::FileIdentity>& identity = stateFile.found;
     if (identity.error == host::Condition::NoSuchFile) {
       // Missing, it can still be a news file's own name.
       if (reportStateThatIsKept()) return std::nullopt;
-      std::string problem = creationProblem(path, *stateName, kStateFileName);
+      std::string problem = creationProblem(path, *stateFile.name, kStateFileName);
       if (problem.empty()) return std::string();
       reportStateProblem(t::kStateCannotBeCreated, problem);
       return std::nullopt;
     }
     if (!identity.ok()) {
-      reportStateProblem(t::kCannotBeReadBecause, lookupProblem(identity.error, *stateName, kStateFileName));
+      reportStateProblem(t::kCannotBeReadBecause, lookupProblem(identity.error, *stateFile.name, kStateFileName));
       return std::nullopt;
     }
     if (identity.value.kind == host::FileKind::Directory) {
       reportStateProblem(t::kCannotBeReadBecause, std::string(t::kIsDirectory));
       return std::nullopt;
     }
-    if (std::string_view device = deviceBehind(*stateName); !device.empty()) {
+    if (std::string_view device = deviceBehind(stateFile); !device.empty()) {
       reportStateProblem(t::kCannotBeReadBecause, std::string(device));
       return std::nullopt;
     }
     // What the run refuses before it opens the file, told before the check
     // opens it either.
-    if (std::optional<ErrorNumber> refused = stateFileKindRefusal(host_)) {
+    if (std::optional<ErrorNumber> refused = stateFileKindRefusal(stateFile)) {
       if (identity.value.kind == host::FileKind::NullDevice) {
         report(Severity::Error, statePlace(),
                "reaches the null device through a link, which would forget the state every night; a run refuses "
                "it and ends in the advice");
       } else {
-        reportStateProblem(t::kCannotBeReadBecause, failureText(*refused, kStateFileName));
+        reportStateProblem(t::kCannotBeReadBecause,
+                           reasonFor(RunError(*refused, FailureCause::ofKind(identity.value.kind)), kStateFileName));
       }
       return std::nullopt;
     }
@@ -383,7 +368,7 @@ class ConfigurationCheck {
       readRotationState(files_, state);
     } catch (const RunError& failure) {
       files_.closeAll();
-      reportStateProblem(t::kCannotBeReadBecause, failureText(failure.number(), kStateFileName));
+      reportStateProblem(t::kCannotBeReadBecause, reasonFor(failure, kStateFileName));
       return std::nullopt;
     }
     host::Condition refusal = host_.writeRefusal(path);
@@ -409,7 +394,7 @@ class ConfigurationCheck {
   // A state file that is a file the rotation reads (decided as the run
   // decides it), told with the file and its line.
   bool reportStateThatIsKept() {
-    std::optional<StateFileClash> clash = fileTheStateIs(host_, configPath_, config_);
+    std::optional<StateFileClash> clash = fileTheStateIs(plan_);
     if (!clash) return false;
     // The cure copies the file to a name beside it and puts the copy in its
     // place, so that the state file no longer shares it.
@@ -455,8 +440,8 @@ class ConfigurationCheck {
       return;
     }
     std::string label = newsFileLabel(variant, entry, name);
-    std::optional<ResolvedName> resolvedName = resolved(name);
-    if (resolvedName) {
+    const Sighting& newsFile = plan_.newsOf(entry)->*variant.news;
+    if (const std::optional<ResolvedName>& resolvedName = newsFile.name) {
       if (resolvedName->device == DeviceName::Console || resolvedName->device == DeviceName::Null) {
         // Reading the console would wait for the operator; the run copies
         // whatever these devices give.
@@ -466,7 +451,7 @@ class ConfigurationCheck {
       reportShaping(place, name);
       // A device reached through a path is never read: the terminal would
       // wait for the keyboard.
-      if (std::string_view device = deviceBehind(*resolvedName); !device.empty()) {
+      if (std::string_view device = deviceBehind(newsFile); !device.empty()) {
         report(Severity::Error, place, label + std::string(t::kSpace) + std::string(device));
         return;
       }
@@ -482,20 +467,21 @@ class ConfigurationCheck {
       files_.closeAll();
     } catch (const RunError& failure) {
       files_.closeAll();
-      reportNewsFileFailure(place, label, failure.number(), name, entry, line);
+      reportNewsFileFailure(place, label, failure, name, entry, line);
       return;
     }
     if (lineFeedsAlone) {
       report(Severity::Warning, place, withValues(t::kNewsLineFeedsAlone, {label, pastedWord(name)}));
-    } else if (endsItsFirstLineTwice(leadingBytes(name))) {
+    } else if (endsItsFirstLineTwice(leadingBytes(newsFile))) {
       report(Severity::Warning, place, withValues(t::kNewsConvertedTwice, {label, pastedWord(name)}));
     }
   }
 
-  void reportNewsFileFailure(const Place& place, const std::string& label, ErrorNumber number,
+  void reportNewsFileFailure(const Place& place, const std::string& label, const RunError& failure,
                              const std::string& name, std::string_view entry, const std::string& lineSoFar) {
+    ErrorNumber number = failure.number();
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
-      if (std::optional<NameRule> rule = nameRefusalOf(name, host_)) {
+      if (std::optional<NameRule> rule = failure.cause().rule) {
         std::string text = label + std::string(t::kRefused) + std::string(ruleText(*rule));
         text += shapingHint(entry);
         report(Severity::Error, place, text);
@@ -508,7 +494,7 @@ class ConfigurationCheck {
              withValues(t::kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), pastedWord(name)}));
       return;
     }
-    report(Severity::Error, place, withReason(label, failureText(number, name)));
+    report(Severity::Error, place, withReason(label, reasonFor(failure, name)));
   }
 
   // How the shaping reads the entry on its own, when that explains a refusal.
@@ -536,16 +522,17 @@ class ConfigurationCheck {
       report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));
       return;
     }
-    if (std::optional<NameRule> rule = nameRefusalOf(target, host_)) {
+    const Sighting& targetFile = plan_.*variant.targetSighting;
+    if (!targetFile.name || targetFile.name->device == DeviceName::Unavailable) {
       if (&variant == &kAnsi && byteOrderMarkTold_) return;
-      report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(*rule)));
+      NameRule rule = targetFile.name ? NameRule::ReservedDevice : targetFile.refusal;
+      report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(rule)));
       return;
     }
-    ResolvedName targetName = *resolutionOf(target, host_).name;
-    if (targetName.device != DeviceName::None) return;
+    if (!targetFile.isDiskName()) return;
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);
-    if (std::string problem = targetFileProblem(targetName, target, place); !problem.empty()) {
+    if (std::string problem = targetFileProblem(targetFile, place); !problem.empty()) {
       report(Severity::Error, place, withReason(label, problem));
     }
   }
@@ -558,8 +545,8 @@ class ConfigurationCheck {
     Place place = configPlace(variant.targetLine);
     std::string label = std::string(variant.targetRole) + target + std::string(t::kIsSourceBefore);
     for (const std::string& entry : selections) {
-      std::vector<KeptFileName> kept = keptFilesOf(configPath_, config_, entry);
-      std::optional<KeptFile> role = keptFileTargetIs(host_, target, kept);
+      std::vector<KeptSighting> kept = keptFilesOf(plan_, entry);
+      std::optional<KeptFile> role = keptFileTargetIs(plan_.*variant.targetSighting, kept);
       if (!role) continue;
       switch (*role) {
         case KeptFile::Configuration:
@@ -573,8 +560,8 @@ class ConfigurationCheck {
         case KeptFile::MonoNews:
         case KeptFile::AnsiNews: {
           const Variant& news = *role == KeptFile::MonoNews ? kMono : kAnsi;
-          auto source = std::find_if(kept.begin(), kept.end(), [&](const KeptFileName& file) { return file.role == *role; });
-          std::string text = label + newsFileLabel(news, entry, source->name);
+          auto source = std::find_if(kept.begin(), kept.end(), [&](const KeptSighting& file) { return file.role == *role; });
+          std::string text = label + newsFileLabel(news, entry, source->file->written);
           if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
             text += std::string(t::kOnLine) + std::to_string(*line);
           }
@@ -590,7 +577,7 @@ class ConfigurationCheck {
   }
 
   void checkTargetsAreTwoFiles() {
-    if (!targetsAreOneFile(host_, config_)) return;
+    if (!targetsAreOneFile(plan_)) return;
     report(Severity::Error, configPlace(kMonoTargetLine),
            std::string(t::kMonoTarget) + config_.currentMonoFile + std::string(t::kIsSourceBefore) +
                std::string(t::kAnsiTarget) + config_.currentAnsiFile + std::string(t::kOfLine) +
@@ -599,11 +586,12 @@ class ConfigurationCheck {
 
   // Why the copy could not write the target, as its open for output would
   // find; empty when it could.
-  std::string targetFileProblem(const ResolvedName& targetName, std::string_view written, const Place& place) {
-    std::string path = hostPathOf(host_, targetName);
-    host::HostResult<host::FileIdentity> found = host_.identifyPath(path);
-    if (found.error == host::Condition::NoSuchFile) return creationProblem(path, targetName, written);
-    if (!found.ok()) return lookupProblem(found.error, targetName, written);
+  std::string targetFileProblem(const Sighting& target, const Place& place) {
+    const std::string& path = target.hostPath;
+    const std::string& written = target.written;
+    const host::HostResult<host::FileIdentity>& found = target.found;
+    if (found.error == host::Condition::NoSuchFile) return creationProblem(path, *target.name, written);
+    if (!found.ok()) return lookupProblem(found.error, *target.name, written);
     switch (found.value.kind) {
       case host::FileKind::Directory: return std::string(t::kIsDirectory);
       case host::FileKind::NotAFile: return std::string(t::kNotAFile);
@@ -742,6 +730,10 @@ class ConfigurationCheck {
 
   host::Host& host_;
   FileTable files_;
+  NightPlan plan_;
+  // The configuration's first bytes, for the marks of a file saved in a form
+  // the run cannot read.
+  std::string configStart_;
   std::string configName_;
   std::string configPath_;
   RotationConfig config_;

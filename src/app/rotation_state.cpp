@@ -1,6 +1,5 @@
 #include "rotation_state.h"
 
-#include "name_resolution.h"
 #include "open_on_host.h"
 
 namespace newsjuggle {
@@ -10,13 +9,10 @@ constexpr int kStateFile = 1;
 
 }  // namespace
 
-std::optional<ErrorNumber> stateFileKindRefusal(host::Host& host) {
-  std::optional<ResolvedName> name = resolutionOf(kStateFileName, host).name;
-  if (!name) return std::nullopt;
-  host::HostResult<host::FileIdentity> found = host.identifyPath(hostPathOf(host, *name));
-  if (!found.ok()) return std::nullopt;
-  if (isDeviceKind(found.value.kind)) return ErrorNumber::DeviceUnavailable;
-  return refusalOfKind(found.value.kind, OpenMode::Append);
+std::optional<ErrorNumber> stateFileKindRefusal(const Sighting& state) {
+  if (!state.exists()) return std::nullopt;
+  if (isDeviceKind(state.found.value.kind)) return ErrorNumber::DeviceUnavailable;
+  return refusalOfKind(state.found.value.kind, OpenMode::Append);
 }
 
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "night_plan.h"
 #include "rotation_config.h"
 #include "run_error.h"
 #include "text_line_file.h"
@@ -14,11 +15,11 @@ namespace newsjuggle {
 // Records, in the current directory, the entry selected last.
 inline constexpr std::string_view kStateFileName = "CURRENT.SCN";
 
-// Why what stands under the state file's name cannot hold the state, looked
-// at without opening it; none for a plain file or nothing at all. A device
-// never can, the null device included (it would forget the state every
-// night), and is never opened: opening some devices has effects of its own.
-std::optional<ErrorNumber> stateFileKindRefusal(host::Host& host);
+// Why what the plan saw under the state file's name cannot hold the state;
+// none for a plain file or nothing at all. A device never can, the null
+// device included (it would forget the state every night), and is never
+// opened: opening some devices has effects of its own.
+std::optional<ErrorNumber> stateFileKindRefusal(const Sighting& state);
 
 // The entry after the first one equal to currentEntry (the slot after the
 // last reads as empty); currentEntry itself when none is equal; and the first

@@ -37,17 +37,23 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 
 // Runs in one directory take turns, so that no run reads the state or
 // writes a target while another is between its state rewrite and its last
-// copy. The lock is taken once the configuration is read, as the host may
-// take it on the state file, which a run that gets so far makes anyway.
-// Only where the file system has no locks does the run go on without.
-// What stands under the state file's name is looked at first, without
-// opening it, and a state file that is a file the rotation reads is refused
-// before anything is written to it.
-void lockCurrentDirectory(host::Host& host, const RunState& state) {
-  if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(host)) throw RunError(*refusal);
-  refuseStateThatIsKept(host, state.configPath, state.config);
-  std::string statePath = hostPathOf(host, resolveName(kStateFileName, host));
-  switch (host.lockCurrentDirectory(statePath, kLockWaitLimit)) {
+// copy. The lock is taken once the configuration is read and the night's
+// names are looked at, as the host may take it on the state file, which a
+// run that gets so far makes anyway. Only where the file system has no
+// locks does the run go on without. A state file that cannot hold the state,
+// or that is a file the rotation reads, is refused before anything is
+// written to it.
+void lockCurrentDirectory(host::Host& host, RunState& state) {
+  state.plan = planNight(host, state.configPath, state.config);
+  const Sighting& stateFile = state.plan.state;
+  if (!stateFile.name) {
+    throw RunError(errorNumberOf(stateFile.refusal), FailureCause::ofRule(stateFile.refusal), kStateFileName);
+  }
+  if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(stateFile)) {
+    throw RunError(*refusal, FailureCause::ofKind(stateFile.found.value.kind), stateFile.name->dosName);
+  }
+  refuseStateThatIsKept(state.plan);
+  switch (host.lockCurrentDirectory(stateFile.hostPath, kLockWaitLimit)) {
     case host::DirectoryLock::Taken:
     case host::DirectoryLock::Unavailable: return;
     case host::DirectoryLock::Busy:
@@ -86,7 +92,8 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
     runStep(state, "copyNewsFile", [&] {
-      refuseKeptTargets(host, state.configPath, state.config, state.currentEntry);
+      planTargets(host, state.plan, state.config, state.currentEntry);
+      refuseKeptTargets(state.plan, state.currentEntry);
       copyEntryNewsFiles(files, state.config, state.currentEntry);
     });
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "night_plan.h"
 #include "rotation_config.h"
 
 namespace newsjuggle {
@@ -15,6 +16,8 @@ struct RunState {
   std::string configPath;
   RotationConfig config;
   std::string currentEntry;
+  // What stands under each name the night touches.
+  NightPlan plan;
   // The step under way, named by the fatal report.
   std::string_view step;
 };

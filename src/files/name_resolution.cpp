@@ -133,7 +133,7 @@ std::string hostSpelling(host::Host& host, const std::string& directory, const s
 std::string basePathOf(host::Host& host, const ResolvedName& name) {
   std::optional<std::string> root = host.driveRoot(name.drive);
   // The drive went away after the name was resolved.
-  if (!root) throw RunError(ErrorNumber::DeviceUnavailable);
+  if (!root) throw RunError(ErrorNumber::DeviceUnavailable, FailureCause::ofRule(NameRule::OtherDrive));
   std::string path = *root;
   for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
   return path;
@@ -215,8 +215,8 @@ NameResolution resolveOnDrive(char drive, std::string_view name,
   return NameResolution{std::move(resolved)};
 }
 
-ResolvedName resolvedOrRaised(NameResolution resolution) {
-  if (!resolution.name) throw RunError(errorNumberOf(resolution.refusal));
+ResolvedName resolvedOrRaised(NameResolution resolution, std::string_view name) {
+  if (!resolution.name) throw RunError(errorNumberOf(resolution.refusal), FailureCause::ofRule(resolution.refusal), name);
   return std::move(*resolution.name);
 }
 
@@ -262,11 +262,11 @@ ErrorNumber errorNumberOf(NameRule rule) {
 }
 
 ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory) {
-  return resolvedOrRaised(resolutionOf(name, currentDirectory));
+  return resolvedOrRaised(resolutionOf(name, currentDirectory), name);
 }
 
 ResolvedName resolveName(std::string_view name, host::Host& host) {
-  return resolvedOrRaised(resolutionOf(name, host));
+  return resolvedOrRaised(resolutionOf(name, host), name);
 }
 
 std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "name_rule.h"
 #include "run_error.h"
 
 namespace newsjuggle::host {
@@ -41,19 +42,6 @@ struct ResolvedName {
   char drive = 'C';
 };
 
-// The rule by which resolution refuses a name, or by which open refuses the
-// device it names.
-enum class NameRule {
-  RefusedCharacter,  // a control character, a wildcard or one of "+,:;<=>[]|
-  LeadingDot,        // a component that begins with a dot, such as "..." or ".NEWS"
-  SecondDot,         // a second dot in one component, also after shaping
-  AboveRoot,         // ".." above the root
-  TooLong,           // the resolved name grows past kMaxResolvedNameLength
-  OtherDrive,        // a drive other than C:; with real drives, one the host does not have
-  NoCurrentDirectory,  // a relative name while the host cannot give the current directory
-  CurrentDirectoryTooLong,  // the same, for a current directory whose path is longer than the host returns
-  ReservedDevice,    // a reserved device name, or a device this host does not have
-};
 
 // A name resolved, or the rule that refused it.
 struct NameResolution {

@@ -15,6 +15,10 @@ bool looksAsOpened(host::FileKind kind) {
 
 host::HostResult<host::OpenedFile> NightLooks::openFile(const std::string& path, host::HostAccess access,
                                                         bool createWhenMissing) {
+  auto seen = identities_.find(path);
+  if (!createWhenMissing && seen != identities_.end() && seen->second.error == host::Condition::NoSuchFile) {
+    return {{}, host::Condition::NoSuchFile};
+  }
   host::HostResult<host::OpenedFile> opened = target().openFile(path, access, createWhenMissing);
   bool writes = access != host::HostAccess::ReadOnly || createWhenMissing;
   if (opened.ok() && writes) {
@@ -54,9 +58,11 @@ host::Condition NightLooks::runProgram(const std::string& path, const std::vecto
 
 host::DirectoryLock NightLooks::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
   host::DirectoryLock lock = target().lockCurrentDirectory(statePath, timeout);
-  // Taking the lock may make the state file; waiting for it, another run
-  // may have made what this one saw missing.
-  madeOrChanged(statePath);
+  // Taking the lock may make a missing state file; waiting for it, another
+  // run may have made what this one saw missing. A state file that was there
+  // is still the same file: runs rewrite it in place.
+  auto seen = identities_.find(statePath);
+  if (seen == identities_.end() || !seen->second.ok()) madeOrChanged(statePath);
   return lock;
 }
 

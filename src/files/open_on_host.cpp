@@ -7,7 +7,9 @@
 namespace newsjuggle {
 namespace {
 
-[[noreturn]] void raise(ErrorNumber number) { throw RunError(number); }
+[[noreturn]] void raise(ErrorNumber number, FailureCause cause, const ResolvedName& name) {
+  throw RunError(number, cause, name.dosName);
+}
 
 FileOperation openOperation(OpenMode mode) {
   switch (mode) {
@@ -25,7 +27,7 @@ host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode
     host::HostResult<host::OpenedFile> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
                                                                                    : host::StandardStream::Output);
     if (opened.ok()) return opened.value;
-    raise(errorNumberFor(opened.error, openOperation(mode)));
+    raise(errorNumberFor(opened.error, openOperation(mode)), FailureCause::ofCondition(opened.error), name);
   }
   bool input = mode == OpenMode::Input;
   host::HostAccess access = input ? host::HostAccess::ReadOnly
@@ -50,14 +52,17 @@ host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode
   // A FIFO without a reader, or a socket, can refuse to be opened at all;
   // it is still refused as not a file.
   host::HostResult<host::FileIdentity> found = host.identifyPath(path);
-  if (found.ok() && found.value.kind == host::FileKind::NotAFile) raise(ErrorNumber::PathFileAccessError);
+  if (found.ok() && found.value.kind == host::FileKind::NotAFile) {
+    raise(ErrorNumber::PathFileAccessError, FailureCause::ofKind(host::FileKind::NotAFile), name);
+  }
   host::Condition error = opened.error;
   if (error == host::Condition::NoSuchFile && input) {
     // A missing file and a missing directory are told apart by the directory.
     host::HostResult<host::FileIdentity> parent = host.identifyPath(hostParentOf(host, name));
     if (!parent.ok() || parent.value.kind != host::FileKind::Directory) error = host::Condition::NoSuchDirectory;
   }
-  raise(errorNumberFor(error, openOperation(mode)));
+  bool lookupRefused = found.error == host::Condition::AccessRefused;
+  raise(errorNumberFor(error, openOperation(mode)), FailureCause::ofCondition(error, lookupRefused), name);
 }
 
 std::optional<ErrorNumber> refusalOfKind(host::FileKind kind, OpenMode mode) {

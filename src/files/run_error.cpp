@@ -40,6 +40,9 @@ std::string_view messageFor(ErrorNumber number) {
   return "Unprintable error";
 }
 
+RunError::RunError(ErrorNumber number, FailureCause cause, std::string_view name)
+    : number_(number), cause_(cause), nameLength_(name.copy(name_.data(), name_.size())) {}
+
 // Every message in the table is a literal, so its text ends in a NUL.
 const char* RunError::what() const noexcept { return messageFor(number_).data(); }
 

@@ -118,7 +118,9 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
   if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
-  if (resolved.device == DeviceName::Unavailable) raise(ErrorNumber::DeviceUnavailable);
+  if (resolved.device == DeviceName::Unavailable) {
+    throw RunError(ErrorNumber::DeviceUnavailable, FailureCause::ofRule(NameRule::ReservedDevice), resolved.dosName);
+  }
   if (mode != OpenMode::Input) {
     for (const std::unique_ptr<TextLineFile>& open : files_) {
       if (open && open->resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
@@ -138,7 +140,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   if (resolved.device == DeviceName::None) {
     if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
       host_.close(file.handle);
-      raise(*refusal);
+      throw RunError(*refusal, FailureCause::ofKind(identity.kind), resolved.dosName);
     }
   }
   file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);

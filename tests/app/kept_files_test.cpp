@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -32,20 +33,26 @@ class KeptFiles : public testing::ScratchFilesTest {
   bool symbolicLinks = false;
 };
 
-TEST(KeptFilesOf, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
-  RotationConfig config;
-  config.monoSuffix = ".ASC";
+// The plan of a night with this configuration, the entries in its slots.
+NightPlan planOf(host::Host& host, const std::string& configPath, RotationConfig config,
+                 std::initializer_list<std::string> entries) {
+  for (const std::string& entry : entries) config.entries[static_cast<std::size_t>(config.entryCount++)] = entry;
+  return planNight(host, configPath, config);
+}
+
+TEST_F(KeptFiles, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
   config.ansiSuffix = "\\ANSI.ANS";
-  std::vector<KeptFileName> kept = keptFilesOf("C:\\BBS\\NEWS.CFG", config, "NEWS\\WEEKLY");
+  NightPlan plan = planOf(host, "C:\\BBS\\NEWS.CFG", config, {"NEWS\\WEEKLY"});
+  std::vector<KeptSighting> kept = keptFilesOf(plan, "NEWS\\WEEKLY");
   ASSERT_EQ(kept.size(), 4u);
   EXPECT_EQ(kept[0].role, KeptFile::Configuration);
-  EXPECT_EQ(kept[0].name, "C:\\BBS\\NEWS.CFG");
+  EXPECT_EQ(kept[0].file->written, "C:\\BBS\\NEWS.CFG");
   EXPECT_EQ(kept[1].role, KeptFile::State);
-  EXPECT_EQ(kept[1].name, "CURRENT.SCN");
+  EXPECT_EQ(kept[1].file->written, "CURRENT.SCN");
   EXPECT_EQ(kept[2].role, KeptFile::MonoNews);
-  EXPECT_EQ(kept[2].name, "NEWS\\WEEKLY.ASC");
+  EXPECT_EQ(kept[2].file->written, "NEWS\\WEEKLY.ASC");
   EXPECT_EQ(kept[3].role, KeptFile::AnsiNews);
-  EXPECT_EQ(kept[3].name, "NEWS\\WEEKLY\\ANSI.ANS");
+  EXPECT_EQ(kept[3].file->written, "NEWS\\WEEKLY\\ANSI.ANS");
 }
 
 struct TargetCase {
@@ -62,7 +69,8 @@ TEST_P(KeptFileTarget, IsTheKeptFileItNames) {
   const TargetCase& c = GetParam();
   bool throughALink = c.target == "SOFT.LNK" || c.target == "WEEKLY.TXT";
   if (!symbolicLinks && throughALink) GTEST_SKIP() << "this system makes no symbolic links";
-  EXPECT_EQ(keptFileTargetIs(host, c.target, keptFilesOf("NEWS.CFG", config, "WEEKLY")), c.kept);
+  NightPlan plan = planOf(host, "NEWS.CFG", config, {"WEEKLY"});
+  EXPECT_EQ(keptFileTargetIs(sightName(host, c.target), keptFilesOf(plan, "WEEKLY")), c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A state file not made yet is still kept, by its name.
 TEST_F(KeptFiles, TheStateFileCountsBeforeItExists) {
   std::filesystem::remove(scratch.path() / "CURRENT.SCN");
-  EXPECT_EQ(keptFileTargetIs(host, "current.scn", keptFilesOf("NEWS.CFG", config, "WEEKLY")), KeptFile::State);
+  NightPlan plan = planOf(host, "NEWS.CFG", config, {"WEEKLY"});
+  EXPECT_EQ(keptFileTargetIs(sightName(host, "current.scn"), keptFilesOf(plan, "WEEKLY")), KeptFile::State);
 }
 
 }  // namespace

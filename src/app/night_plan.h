@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+#include "name_resolution.h"
+#include "rotation_config.h"
+
+namespace newsjuggle {
+
+// What stands under one name the night touches, looked at without opening
+// it: the name resolved (or the rule that refuses it), its host path, and
+// what the host found there.
+struct Sighting {
+  std::string written;
+  std::optional<ResolvedName> name;  // none for an empty name or one a rule refuses
+  NameRule refusal{};                // the rule, for a name that is refused
+  std::string hostPath;              // empty unless the name is a disk name
+  host::HostResult<host::FileIdentity> found{{}, host::Condition::NoSuchFile};
+
+  // A name on disk, not a device (NUL, CON or a reserved name).
+  bool isDiskName() const { return name && name->device == DeviceName::None; }
+  bool exists() const { return found.ok(); }
+};
+
+Sighting sightName(host::Host& host, std::string_view written);
+
+// The two news files of one entry of the rotation.
+struct EntryNews {
+  std::string entry;
+  Sighting mono;
+  Sighting ansi;
+};
+
+// Every name a night touches, each looked at once: the configuration, the
+// state file and the news files of every entry (any of which the state file
+// must not be) as soon as the configuration is read; the two targets once
+// the state file is rewritten, just before the copies. Every rule that
+// decides whether the night may go on is a function of it, and --check
+// builds the same plan to report what the run would meet.
+struct NightPlan {
+  Sighting configuration;
+  Sighting state;
+  std::vector<EntryNews> entries;  // by slot, first to last
+  // An entry the state file names that no slot holds, which the run then
+  // selects as it stands.
+  std::vector<EntryNews> otherEntries;
+  Sighting monoTarget;
+  Sighting ansiTarget;
+
+  // The news files of the entry; none for an entry not in the rotation.
+  const EntryNews* newsOf(std::string_view entry) const;
+};
+
+NightPlan planNight(host::Host& host, std::string_view configPath, const RotationConfig& config);
+
+// Looks at the news files of an entry the rotation selects, when the plan
+// holds none for it yet.
+void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
+
+// Looks at the targets, as they stand after the state file's rewrite, and
+// at the selected entry's news files.
+void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
+
+}  // namespace newsjuggle
