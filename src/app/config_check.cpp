@@ -31,8 +31,8 @@ namespace {
 namespace t = check_texts;
 
 constexpr int kNewsFile = 1;
-// How much of the configuration is looked at for the marks of a file saved
-// in a form the run cannot read: a byte-order mark, or its first line end.
+// How much of a file is looked at for the marks of a file saved in a form
+// the run cannot read: a byte-order mark, or its first line end.
 constexpr std::size_t kConfigStartBytes = 512;
 constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
 
@@ -72,7 +72,6 @@ class ConfigurationCheck {
     // would find them after its state rewrite.
     plan_ = planNight(host_, configPath_, config_);
     planTargets(host_, plan_, config_, "");
-    configStart_ = leadingBytes(plan_.configuration);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
       // later finding would only echo the cause.
@@ -181,18 +180,6 @@ class ConfigurationCheck {
     return {};
   }
 
-  // The first bytes of the file, when it is a disk file.
-  std::string leadingBytes(const Sighting& file) {
-    if (!file.exists() || file.found.value.kind != host::FileKind::RegularFile) return "";
-    host::HostResult<host::OpenedFile> opened = host_.openFile(file.hostPath, host::HostAccess::ReadOnly, false);
-    if (!opened.ok()) return "";
-    std::string bytes(kConfigStartBytes, '\0');
-    host::HostResult<std::size_t> read = host_.read(opened.value.handle, bytes.data(), bytes.size());
-    host_.close(opened.value.handle);
-    bytes.resize(read.ok() ? read.value : 0);
-    return bytes;
-  }
-
   // The name as the shaping reads it, for each part it changes.
   void reportShaping(const Place& place, std::string_view name) {
     std::optional<ResolvedName> resolvedName = resolved(name);
@@ -202,13 +189,28 @@ class ConfigurationCheck {
     }
   }
 
+  // Loads the configuration as the run does, keeping its first bytes and,
+  // where it holds more entries than there are slots, whether the line
+  // after the last slot is empty.
   bool loadConfiguration() {
     try {
-      loadRotationConfig(files_, configPath_, config_);
+      files_.open(configPath_, kConfigFile, OpenMode::Input);
+      if (!files_.atEnd(kConfigFile)) configStart_ = files_.unreadBytes(kConfigFile).substr(0, kConfigStartBytes);
+      readRotationConfig(files_, config_);
       return true;
     } catch (const RunError& failure) {
+      if (failure.number() == ErrorNumber::SubscriptOutOfRange) surplusLineBlank_ = nextConfigLineIsBlank();
       files_.closeAll();
       reportLoadFailure(failure);
+      return false;
+    }
+  }
+
+  // Whether the configuration's next line is empty, read as the loader reads it.
+  bool nextConfigLineIsBlank() {
+    try {
+      return files_.readLine(kConfigFile).empty();
+    } catch (const RunError&) {
       return false;
     }
   }
@@ -230,7 +232,7 @@ class ConfigurationCheck {
         std::string text = std::string(t::kEntryBefore) + std::to_string(kEntrySlots + 1) +
                            std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
                            std::string(t::kTooManyEntriesAfter);
-        if (configLineIsBlank(kSurplusLine)) text += t::kSurplusEntryBlank;
+        if (surplusLineBlank_) text += t::kSurplusEntryBlank;
         report(Severity::Error, configPlace(kSurplusLine), text);
         return;
       }
@@ -240,20 +242,6 @@ class ConfigurationCheck {
       default:
         report(Severity::Error, configPlace(), withReason(configurationSubject(), reasonFor(failure, configPath_)));
     }
-  }
-
-  // Whether the configuration's line is empty, read as the loader reads it.
-  bool configLineIsBlank(int wanted) {
-    std::string line;
-    try {
-      files_.open(configPath_, kNewsFile, OpenMode::Input);
-      for (int number = 1; number <= wanted; ++number) files_.readLine(kNewsFile, line);
-      files_.closeAll();
-    } catch (const RunError&) {
-      files_.closeAll();
-      return false;
-    }
-    return line.empty();
   }
 
   // A configuration whose lines end in CR CR LF, told once as the cause.
@@ -457,9 +445,11 @@ class ConfigurationCheck {
       }
     }
     std::string line;
+    std::string start;
     bool lineFeedsAlone = false;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
+      if (!files_.atEnd(kNewsFile)) start = files_.unreadBytes(kNewsFile).substr(0, kConfigStartBytes);
       while (!files_.atEnd(kNewsFile)) {
         files_.readLine(kNewsFile, line);
         if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
@@ -472,7 +462,7 @@ class ConfigurationCheck {
     }
     if (lineFeedsAlone) {
       report(Severity::Warning, place, withValues(t::kNewsLineFeedsAlone, {label, pastedWord(name)}));
-    } else if (endsItsFirstLineTwice(leadingBytes(newsFile))) {
+    } else if (endsItsFirstLineTwice(start)) {
       report(Severity::Warning, place, withValues(t::kNewsConvertedTwice, {label, pastedWord(name)}));
     }
   }
@@ -734,6 +724,7 @@ class ConfigurationCheck {
   // The configuration's first bytes, for the marks of a file saved in a form
   // the run cannot read.
   std::string configStart_;
+  bool surplusLineBlank_ = false;
   std::string configName_;
   std::string configPath_;
   RotationConfig config_;

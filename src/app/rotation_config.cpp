@@ -3,12 +3,6 @@
 #include "run_error.h"
 
 namespace newsjuggle {
-namespace {
-
-constexpr int kConfigFile = 1;
-
-}  // namespace
-
 std::string_view RotationConfig::entry(int slot) const {
   return slot >= 1 && slot <= kEntrySlots ? std::string_view(entries[static_cast<std::size_t>(slot - 1)])
                                           : std::string_view();
@@ -29,6 +23,10 @@ std::string newsFileName(std::string_view entry, std::string_view suffix) {
 
 void loadRotationConfig(FileTable& files, std::string_view configPath, RotationConfig& config) {
   files.open(configPath, kConfigFile, OpenMode::Input);
+  readRotationConfig(files, config);
+}
+
+void readRotationConfig(FileTable& files, RotationConfig& config) {
   config.currentAnsiFile = files.readLine(kConfigFile);
   config.currentMonoFile = files.readLine(kConfigFile);
   config.ansiSuffix = files.readLine(kConfigFile);

@@ -34,7 +34,14 @@ std::optional<int> firstSlotOf(const RotationConfig& config, std::string_view en
 // the ANSI one). A run cannot hold one longer than kMaxStringLength.
 std::string newsFileName(std::string_view entry, std::string_view suffix);
 
-// Loads the configuration file as file number 1, filling each field as soon
+// The file number the configuration is read as.
+inline constexpr int kConfigFile = 1;
+
+// Reads the configuration already open as kConfigFile, as
+// loadRotationConfig does after its open, and closes it.
+void readRotationConfig(FileTable& files, RotationConfig& config);
+
+// Loads the configuration file as file number kConfigFile, filling each field as soon
 // as its line is read, so that a failure keeps what was read before it. More
 // entry lines than there are slots raise RunError SubscriptOutOfRange.
 void loadRotationConfig(FileTable& files, std::string_view configPath, RotationConfig& config);

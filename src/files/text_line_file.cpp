@@ -229,6 +229,11 @@ inline int FileTable::fetchByte(TextLineFile& file) {
   return c;
 }
 
+std::string_view FileTable::unreadBytes(int fileNumber) {
+  TextLineFile& file = inputFile(fileNumber);
+  return {file.buffer.get() + file.position, file.filled - file.position};
+}
+
 std::string FileTable::readLine(int fileNumber) {
   std::string line;
   readLine(fileNumber, line);

@@ -61,6 +61,10 @@ class FileTable {
   // is read, before it is written.
   void copyLines(int sourceNumber, int targetNumber, bool& lineRead);
   bool atEnd(int fileNumber);
+  // The bytes of an input file fetched into its buffer and not yet read:
+  // once atEnd has been asked of a file just opened, the bytes at its start,
+  // as many as its buffer holds.
+  std::string_view unreadBytes(int fileNumber);
   void writeLine(int fileNumber, std::string_view text);
   void close(int fileNumber);
   void closeAll();
