@@ -40,18 +40,11 @@ std::optional<std::string> comspecOf(const std::vector<std::string>& environment
   return std::nullopt;
 }
 
-// Looked up as spelled first; the root is listed for another letter case
-// only when nothing stands under that spelling.
+// The root is listed for another letter case only when nothing stands
+// under the name as spelled.
 std::optional<std::string> defaultInterpreterOf(Host& host) {
-  ResolvedName name = resolveName(kDefaultInterpreter, host);
-  std::string path = spelledHostPathOf(host, name);
+  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
   HostResult<FileIdentity> found = host.identifyPath(path);
-  if (found.error == Condition::NoSuchFile) {
-    std::string otherCase = otherCaseHostPathOf(host, name);
-    if (otherCase == path) return std::nullopt;
-    path = otherCase;
-    found = host.identifyPath(path);
-  }
   if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
   return path;
 }
@@ -77,27 +70,33 @@ void typeFile(Host& host, int handle) {
   }
 }
 
-// The named file, open for reading; none when it cannot be shown. Only a
-// disk file and the null device are shown: a name the run treats as a
-// device (AUX, or CON, whose input may never end), a device reached through
-// a path, a directory, a FIFO or a socket are not, whatever a disk holds
-// under that name.
-std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) {
-  std::optional<ResolvedName> resolved = resolutionOf(name, host).name;
-  if (!resolved || resolved->device == DeviceName::Unavailable || resolved->device == DeviceName::Console) {
-    return std::nullopt;
-  }
+// The named file, open for reading, or why it cannot be shown. Only a disk
+// file and the null device are shown: a name the run treats as a device
+// (AUX, or CON, whose input may never end), a device reached through a
+// path, a directory, a FIFO or a socket are not, whatever a disk holds under
+// that name.
+struct Showable {
+  std::optional<host::OpenedFile> file;
+  // The system takes no path this long, or no current directory that long.
+  bool nameTooLong = false;
+};
+
+Showable openShowable(Host& host, std::string_view name) {
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return {std::nullopt, resolution.refusal == NameRule::CurrentDirectoryTooLong};
+  const ResolvedName& resolved = *resolution.name;
+  if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return {};
   host::OpenedFile opened;
   try {
-    opened = openOnHost(host, *resolved, OpenMode::Input);
-  } catch (const RunError&) {
-    return std::nullopt;
+    opened = openOnHost(host, resolved, OpenMode::Input);
+  } catch (const RunError& failure) {
+    return {std::nullopt, failure.cause().condition == Condition::NameTooLong};
   }
   if (opened.identity.kind != FileKind::RegularFile && opened.identity.kind != FileKind::NullDevice) {
     host.close(opened.handle);
-    return std::nullopt;
+    return {};
   }
-  return opened;
+  return {opened};
 }
 
 // The built-in interpreter: TYPE, with the name resolved like every other
@@ -116,13 +115,13 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, texts::kRequiredParameterMissing);
     return;
   }
-  std::optional<host::OpenedFile> opened = openShowable(host, name);
-  if (!opened) {
-    printLine(host, isTooLongForHost(name, host) ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
+  Showable shown = openShowable(host, name);
+  if (!shown.file) {
+    printLine(host, shown.nameTooLong ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, opened->handle);
-  host.close(opened->handle);
+  typeFile(host, shown.file->handle);
+  host.close(shown.file->handle);
 }
 
 }  // namespace

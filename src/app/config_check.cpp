@@ -72,6 +72,7 @@ class ConfigurationCheck {
     // would find them after its state rewrite.
     plan_ = planNight(host_, configPath_, config_);
     planTargets(host_, plan_, config_, "");
+    planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
       // later finding would only echo the cause.
@@ -602,14 +603,14 @@ class ConfigurationCheck {
   // An interpreter that is a program must be handed the target's TYPE
   // command as written (one left unset or empty is told of apart).
   bool interpreterTakesName(const std::string& target) {
-    std::optional<std::string> program = interpreterProgram(host_);
+    const std::optional<std::string>& program = plan_.interpreter;
     return !program || program->empty() || host_.handsOverAsWritten(typeCommandFor(target));
   }
 
   // The display runs each TYPE through the interpreter the run chooses; one
   // that cannot be started fails the display after the copies.
   void checkInterpreter() {
-    std::optional<std::string> program = interpreterProgram(host_);
+    const std::optional<std::string>& program = plan_.interpreter;
     if (!program) return;
     if (program->empty()) {
       report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt}, std::string(t::kComspecEmpty));
@@ -700,13 +701,12 @@ class ConfigurationCheck {
 
   // Where the names without a directory are looked up: the current directory.
   std::string lookupDirectoryText() {
-    std::optional<ResolvedName> stateName = resolved(kStateFileName);
-    if (!stateName) {
-      return std::string(nameRefusalOf(kStateFileName, host_) == NameRule::CurrentDirectoryTooLong
-                             ? t::kStartDirectoryTooLong
-                             : t::kStartDirectoryGone);
+    NameResolution state = resolutionOf(kStateFileName, host_);
+    if (!state.name) {
+      return std::string(state.refusal == NameRule::CurrentDirectoryTooLong ? t::kStartDirectoryTooLong
+                                                                            : t::kStartDirectoryGone);
     }
-    return std::string(t::kLookedUpIn) + hostParentOf(host_, *stateName);
+    return std::string(t::kLookedUpIn) + hostParentOf(host_, *state.name);
   }
 
   void reportSummary(const std::string& entry) {

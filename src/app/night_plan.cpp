@@ -1,5 +1,6 @@
 #include "night_plan.h"
 
+#include "command_interpreter.h"
 #include "rotation_state.h"
 
 namespace newsjuggle {
@@ -55,5 +56,7 @@ void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config
   plan.monoTarget = sightName(host, config.currentMonoFile);
   plan.ansiTarget = sightName(host, config.currentAnsiFile);
 }
+
+void planInterpreter(host::Host& host, NightPlan& plan) { plan.interpreter = interpreterProgram(host); }
 
 }  // namespace newsjuggle

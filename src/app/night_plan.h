@@ -50,6 +50,10 @@ struct NightPlan {
   std::vector<EntryNews> otherEntries;
   Sighting monoTarget;
   Sighting ansiTarget;
+  // The program the display hands each TYPE to; none for the built-in one.
+  // A run chooses it when it displays, as a failure to choose fails the
+  // display.
+  std::optional<std::string> interpreter;
 
   // The news files of the entry; none for an entry not in the rotation.
   const EntryNews* newsOf(std::string_view entry) const;
@@ -64,5 +68,9 @@ void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, 
 // Looks at the targets, as they stand after the state file's rewrite, and
 // at the selected entry's news files.
 void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
+
+// Looks for the interpreter as the display chooses it, which may raise
+// RunError as the display's choice does.
+void planInterpreter(host::Host& host, NightPlan& plan);
 
 }  // namespace newsjuggle

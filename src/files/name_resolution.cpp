@@ -269,13 +269,6 @@ ResolvedName resolveName(std::string_view name, host::Host& host) {
   return resolvedOrRaised(resolutionOf(name, host), name);
 }
 
-std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host) {
-  NameResolution resolution = resolutionOf(name, host);
-  if (!resolution.name) return resolution.refusal;
-  if (resolution.name->device == DeviceName::Unavailable) return NameRule::ReservedDevice;
-  return std::nullopt;
-}
-
 std::string hostPathOf(host::Host& host, const ResolvedName& name) {
   if (name.device == DeviceName::Null) return host.nullDevicePath();
   return locate(host, name, name.components.size());
@@ -297,13 +290,6 @@ std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
                              ? spellingAmongEntries(host, directory, component)
                              : hostSpelling(host, directory, component);
   return host.childPath(directory, spelling);
-}
-
-bool isTooLongForHost(std::string_view name, host::Host& host) {
-  NameResolution resolution = resolutionOf(name, host);
-  if (!resolution.name) return resolution.refusal == NameRule::CurrentDirectoryTooLong;
-  return resolution.name->device == DeviceName::None &&
-         host.identifyPath(spelledHostPathOf(host, *resolution.name)).error == host::Condition::NameTooLong;
 }
 
 std::vector<ReshapedPart> reshapedParts(std::string_view name) {

@@ -71,8 +71,6 @@ ErrorNumber errorNumberOf(NameRule rule);
 ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
 ResolvedName resolveName(std::string_view name, host::Host& host);
 
-// Which rule refuses the name; none when it resolves to a file, NUL or CON.
-std::optional<NameRule> nameRefusalOf(std::string_view name, host::Host& host);
 
 // The host path of a resolved name (the host's null device for NUL). Each
 // of the name's components is looked up as spelled, then regardless of
@@ -90,10 +88,6 @@ std::string spelledHostPathOf(host::Host& host, const ResolvedName& name);
 // hostPathOf gives it, without asking again for the spelling that failed.
 std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name);
 
-// True when the host cannot follow the name for its length: the current
-// directory it starts from, or its own host path, is longer than the host
-// takes.
-bool isTooLongForHost(std::string_view name, host::Host& host);
 
 // Each part of the name, as written, that the eight-plus-three shaping
 // changes, with what it becomes ("textfiles" and "textfile.s"); parts the
