@@ -53,6 +53,8 @@ void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, 
 
 void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry) {
   planEntry(host, plan, config, entry);
+  // The run has made or rewritten the state file since it was looked at.
+  plan.state = sightName(host, kStateFileName);
   plan.monoTarget = sightName(host, config.currentMonoFile);
   plan.ansiTarget = sightName(host, config.currentAnsiFile);
 }

@@ -37,8 +37,9 @@ struct EntryNews {
 
 // Every name a night touches, each looked at once: the configuration, the
 // state file and the news files of every entry (any of which the state file
-// must not be) as soon as the configuration is read; the two targets once
-// the state file is rewritten, just before the copies. Every rule that
+// must not be) as soon as the configuration is read; the two targets, and
+// the state file the run has made or rewritten since, just before the
+// copies. Every rule that
 // decides whether the night may go on is a function of it, and --check
 // builds the same plan to report what the run would meet.
 struct NightPlan {
@@ -65,8 +66,8 @@ NightPlan planNight(host::Host& host, std::string_view configPath, const Rotatio
 // holds none for it yet.
 void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
 
-// Looks at the targets, as they stand after the state file's rewrite, and
-// at the selected entry's news files.
+// Looks at the targets and the state file again, as they stand after the
+// state file's rewrite, and at the selected entry's news files.
 void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
 
 // Looks for the interpreter as the display chooses it, which may raise
