@@ -43,10 +43,11 @@ bool endsItsFirstLineTwice(std::string_view start) {
   return end != std::string_view::npos && start.substr(end).starts_with(kConvertedTwiceEnd);
 }
 
-// One of the two copies a run makes: which suffix, which target.
+// One of the two copies a run makes: which suffix, which target, and how a
+// finding names its news file ({} the file, {} the entry) and its target.
 struct Variant {
-  std::string_view newsFileRole;
-  std::string_view targetRole;
+  std::string_view newsFileLabel;
+  std::string_view targetLabel;
   int targetLine;
   const std::string RotationConfig::*suffix;
   const std::string RotationConfig::*target;
@@ -54,9 +55,9 @@ struct Variant {
   Sighting NightPlan::*targetSighting;
 };
 
-const Variant kMono{t::kMonoNewsFile, t::kMonoTarget, kMonoTargetLine, &RotationConfig::monoSuffix,
+const Variant kMono{"mono news file {} of entry {}", "mono target {}", kMonoTargetLine, &RotationConfig::monoSuffix,
                     &RotationConfig::currentMonoFile, &EntryNews::mono, &NightPlan::monoTarget};
-const Variant kAnsi{t::kAnsiNewsFile, t::kAnsiTarget, kAnsiTargetLine, &RotationConfig::ansiSuffix,
+const Variant kAnsi{"ANSI news file {} of entry {}", "ANSI target {}", kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile, &EntryNews::ansi, &NightPlan::ansiTarget};
 
 class ConfigurationCheck {
@@ -76,7 +77,7 @@ class ConfigurationCheck {
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
       // later finding would only echo the cause.
-      report(Severity::Note, configPlace(), std::string(t::kEndsInAdvice) + lookupDirectoryText());
+      report(Severity::Note, configPlace(), withValues("the next run ends in the advice; {}", {lookupClause()}));
       return status();
     }
     checkByteOrderMark();
@@ -111,6 +112,7 @@ class ConfigurationCheck {
  private:
   Place configPlace(std::optional<int> line = std::nullopt) const { return {configName_, line}; }
   Place statePlace() const { return {std::string(kStateFileName), std::nullopt}; }
+  static Place comspecPlace() { return {"COMSPEC", std::nullopt}; }
 
   int status() const {
     if (outputLost_) return kAnswerNotWritten;
@@ -119,7 +121,8 @@ class ConfigurationCheck {
 
   int endWithoutSelection() {
     reportStartDirectoryElsewhere();
-    report(Severity::Note, configPlace(), std::string(t::kNoSelection) + lookupDirectoryText());
+    report(Severity::Note, configPlace(),
+           withValues("the next run ends in the advice before it selects an entry; {}", {lookupClause()}));
     return status();
   }
 
@@ -134,16 +137,26 @@ class ConfigurationCheck {
     for (const Finding& finding : findings) report(finding);
   }
 
-  // "the configuration", as the subject of a finding.
-  static std::string configurationSubject() {
-    std::string_view subject = t::kTheConfiguration;
-    subject.remove_suffix(t::kSpace.size());
-    return std::string(subject);
+  // A finding's subject and what is wrong with it: a reason that is a clause
+  // of its own ("its directory does not exist") follows the subject after a
+  // colon, any other ("does not exist") after a blank.
+  static std::string withReason(const std::string& subject, const std::string& reason) {
+    return withValues(reason.starts_with("its ") ? "{}: {}" : "{} {}", {subject, reason});
   }
 
-  static std::string withReason(const std::string& subject, const std::string& reason) {
-    bool clause = std::string_view(reason).starts_with(t::kClauseStart);
-    return subject + std::string(clause ? t::kPlaceEnd : t::kSpace) + reason;
+  // What the host found under a name that a run cannot use as a file.
+  static std::string kindText(host::FileKind kind) {
+    switch (kind) {
+      case host::FileKind::Directory: return "is a directory";
+      case host::FileKind::NotAFile: return "is a FIFO or a socket, not a file";
+      case host::FileKind::Terminal:
+        return "reaches the terminal through a link: a run there waits for the keyboard, and a run without one "
+               "(cron, a service) ends in the advice";
+      case host::FileKind::OtherDevice:
+      case host::FileKind::NullDevice:
+      case host::FileKind::RegularFile: break;
+    }
+    return "is a device, not a file";
   }
 
   // Why the run's open or read of a file failed, from the cause the failure
@@ -152,33 +165,47 @@ class ConfigurationCheck {
     const FailureCause& cause = failure.cause();
     switch (failure.number()) {
       case ErrorNumber::FileNotFound:
-        return std::string(cause.kind == host::FileKind::Directory || cause.condition == host::Condition::IsDirectory
-                               ? t::kIsDirectory
-                               : t::kDoesNotExist);
+        if (cause.kind == host::FileKind::Directory || cause.condition == host::Condition::IsDirectory) {
+          return kindText(host::FileKind::Directory);
+        }
+        return "does not exist";
       case ErrorNumber::PathNotFound:
         // The host takes no path this long: the run reads that as a path not found.
-        if (cause.condition == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
-        return std::string(t::kDirectoryMissing) + directoryShapingHint(written);
+        if (cause.condition == host::Condition::NameTooLong) return pathTooLongText();
+        return directoryMissingText(written);
       case ErrorNumber::PathFileAccessError:
-        return std::string(cause.lookupRefused ? t::kDirectoryNotSearchable : t::kCannotBeRead);
-      case ErrorNumber::BadFileNameOrNumber: return std::string(t::kEmptyName);
+        return cause.lookupRefused ? directoryNotSearchableText() : "cannot be read (no read permission, or a FIFO)";
+      case ErrorNumber::BadFileNameOrNumber: return emptyNameText();
       case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
-      case ErrorNumber::DeviceUnavailable: return cause.rule ? ruleText(*cause.rule) : std::string(t::kIsDevice);
-      default: return std::string(t::kCannotBeReadBecause) + std::string(messageFor(failure.number()));
+      case ErrorNumber::DeviceUnavailable:
+        return cause.rule ? ruleText(*cause.rule) : kindText(host::FileKind::OtherDevice);
+      default: return withValues("cannot be read: {}", {messageFor(failure.number())});
     }
   }
 
   std::optional<ResolvedName> resolved(std::string_view name) { return resolutionOf(name, host_).name; }
 
+  static std::string pathTooLongText() { return "its path is longer than the system takes"; }
+  static std::string directoryNotSearchableText() {
+    return "its directory cannot be searched by the user this check runs as";
+  }
+  static std::string emptyNameText() { return "the name is empty"; }
+  static std::string readOnlyText() { return "its file system is mounted read-only"; }
+  static std::string linkLeadsNowhereText() {
+    return "is a link that leads to no place a file can be (a loop, or a directory that does not exist)";
+  }
+  static std::string directoryMissingText(std::string_view written) {
+    return withValues("its directory does not exist{}", {directoryShapingHint(written)});
+  }
+
   // What a disk name reaches that a run must not read as a file (the
   // terminal, another device), as the plan saw it; empty for a name that may
   // be read.
-  static std::string_view deviceBehind(const Sighting& file) {
+  static std::string deviceBehind(const Sighting& file) {
     if (!file.exists()) return {};
-    if (file.found.value.kind == host::FileKind::Terminal) return t::kReachesTerminal;
-    if (file.found.value.kind == host::FileKind::OtherDevice) return t::kIsDevice;
-    return {};
+    host::FileKind kind = file.found.value.kind;
+    return kind == host::FileKind::Terminal || kind == host::FileKind::OtherDevice ? kindText(kind) : "";
   }
 
   // The name as the shaping reads it, for each part it changes.
@@ -186,7 +213,7 @@ class ConfigurationCheck {
     std::optional<ResolvedName> resolvedName = resolved(name);
     if (!resolvedName) return;
     if (std::optional<std::string> shaped = reshapedLastPart(name, *resolvedName)) {
-      report(Severity::Warning, place, std::string(lastPartAsWritten(name)) + std::string(t::kReadAs) + *shaped);
+      report(Severity::Warning, place, withValues("{} is read as {}", {lastPartAsWritten(name), *shaped}));
     }
   }
 
@@ -225,23 +252,26 @@ class ConfigurationCheck {
           lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
         }
         report(Severity::Error, configPlace(),
-               lineFeedsOnly ? withValues(t::kConfigLineFeedsOnly, {pastedWord(configPath_)}) : std::string(t::kTooFewLines));
+               lineFeedsOnly ? withValues(t::kConfigLineFeedsOnly, {pastedWord(configPath_)})
+                             : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)");
         return;
       }
       case ErrorNumber::SubscriptOutOfRange: {
         constexpr int kSurplusLine = kHeaderLines + kEntrySlots + 1;
-        std::string text = std::string(t::kEntryBefore) + std::to_string(kEntrySlots + 1) +
-                           std::string(t::kTooManyEntriesMiddle) + std::to_string(kEntrySlots) +
-                           std::string(t::kTooManyEntriesAfter);
-        if (surplusLineBlank_) text += t::kSurplusEntryBlank;
-        report(Severity::Error, configPlace(kSurplusLine), text);
+        std::string surplus = std::to_string(kEntrySlots + 1);
+        std::string slots = std::to_string(kEntrySlots);
+        report(Severity::Error, configPlace(kSurplusLine),
+               surplusLineBlank_ ? withValues("entry {} is one too many; a run takes at most {} entries (it is blank: "
+                                              "delete the empty line at the end)",
+                                              {surplus, slots})
+                                 : withValues("entry {} is one too many; a run takes at most {} entries", {surplus, slots}));
         return;
       }
       case ErrorNumber::IllegalFunctionCall:
-        report(Severity::Error, configPlace(), withReason(configurationSubject(), longLineText()));
+        report(Severity::Error, configPlace(), withReason("the configuration", longLineText()));
         return;
       default:
-        report(Severity::Error, configPlace(), withReason(configurationSubject(), reasonFor(failure, configPath_)));
+        report(Severity::Error, configPlace(), withReason("the configuration", reasonFor(failure, configPath_)));
     }
   }
 
@@ -272,12 +302,11 @@ class ConfigurationCheck {
     host::Condition refusal = host_.creationRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::NoSuchDirectory || refusal == host::Condition::NoSuchFile) {
-      return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
-                                     : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
+      return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
     }
-    if (refusal == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
-    if (refusal == host::Condition::ReadOnly) return std::string(t::kReadOnlyFileSystem);
-    return std::string(t::kDirectoryNotWritable);
+    if (refusal == host::Condition::NameTooLong) return pathTooLongText();
+    if (refusal == host::Condition::ReadOnly) return readOnlyText();
+    return "its directory is not writable";
   }
 
   bool parentIsDirectory(const ResolvedName& name) {
@@ -287,25 +316,25 @@ class ConfigurationCheck {
 
   // Why the host cannot look at the name at all (not for a missing file).
   std::string lookupProblem(host::Condition condition, const ResolvedName& name, std::string_view written) {
-    if (condition == host::Condition::NameTooLong) return std::string(t::kPathTooLong);
-    if (condition == host::Condition::AccessRefused) return std::string(t::kDirectoryNotSearchable);
+    if (condition == host::Condition::NameTooLong) return pathTooLongText();
+    if (condition == host::Condition::AccessRefused) return directoryNotSearchableText();
     if (condition == host::Condition::NoSuchDirectory) {
-      return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
-                                     : std::string(t::kDirectoryMissing) + directoryShapingHint(written);
+      return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
     }
     return std::string(messageFor(errorNumberFor(condition, FileOperation::OpenOutput)));
   }
 
-  // Who owns a file the run must rewrite, and as whom the check asks.
-  std::string ownershipText(const std::string& path) {
+  // Why a file the run must rewrite cannot be, with who owns it and as whom
+  // the check asks, where the host tells owners.
+  std::string withOwner(const std::string& reason, const std::string& path) {
     std::optional<host::Ownership> ownership = host_.ownershipOf(path);
-    if (!ownership) return "";
-    return std::string(t::kOwnedBy) + ownership->owner + std::string(t::kCheckRunsAs) + ownership->asker +
-           std::string(t::kHintAfter);
+    if (!ownership) return reason;
+    return withValues("{} (owned by {}; this check runs as {})", {reason, ownership->owner, ownership->asker});
   }
 
-  void reportStateProblem(std::string_view before, const std::string& problem) {
-    report(Severity::Error, statePlace(), std::string(before) + problem);
+  // A finding on the state file: the sentence with its problem put in.
+  void reportStateProblem(std::string_view sentence, const std::string& problem) {
+    report(Severity::Error, statePlace(), withValues(sentence, {problem}));
   }
 
   // The state a run reads, or none when CURRENT.SCN cannot be read or
@@ -313,7 +342,7 @@ class ConfigurationCheck {
   std::optional<std::string> readState() {
     const Sighting& stateFile = plan_.state;
     if (!stateFile.name) {
-      reportStateProblem(t::kCannotBeReadBecause, ruleText(stateFile.refusal));
+      reportStateProblem("cannot be read: {}", ruleText(stateFile.refusal));
       return std::nullopt;
     }
     const std::string& path = stateFile.hostPath;
@@ -323,19 +352,19 @@ class ConfigurationCheck {
       if (reportStateThatIsKept()) return std::nullopt;
       std::string problem = creationProblem(path, *stateFile.name, kStateFileName);
       if (problem.empty()) return std::string();
-      reportStateProblem(t::kStateCannotBeCreated, problem);
+      reportStateProblem("cannot be created: {}", problem);
       return std::nullopt;
     }
     if (!identity.ok()) {
-      reportStateProblem(t::kCannotBeReadBecause, lookupProblem(identity.error, *stateFile.name, kStateFileName));
+      reportStateProblem("cannot be read: {}", lookupProblem(identity.error, *stateFile.name, kStateFileName));
       return std::nullopt;
     }
     if (identity.value.kind == host::FileKind::Directory) {
-      reportStateProblem(t::kCannotBeReadBecause, std::string(t::kIsDirectory));
+      reportStateProblem("cannot be read: {}", kindText(host::FileKind::Directory));
       return std::nullopt;
     }
-    if (std::string_view device = deviceBehind(stateFile); !device.empty()) {
-      reportStateProblem(t::kCannotBeReadBecause, std::string(device));
+    if (std::string device = deviceBehind(stateFile); !device.empty()) {
+      reportStateProblem("cannot be read: {}", device);
       return std::nullopt;
     }
     // What the run refuses before it opens the file, told before the check
@@ -346,7 +375,7 @@ class ConfigurationCheck {
                "reaches the null device through a link, which would forget the state every night; a run refuses "
                "it and ends in the advice");
       } else {
-        reportStateProblem(t::kCannotBeReadBecause,
+        reportStateProblem("cannot be read: {}",
                            reasonFor(RunError(*refused, FailureCause::ofKind(identity.value.kind)), kStateFileName));
       }
       return std::nullopt;
@@ -357,20 +386,19 @@ class ConfigurationCheck {
       readRotationState(files_, state);
     } catch (const RunError& failure) {
       files_.closeAll();
-      reportStateProblem(t::kCannotBeReadBecause, reasonFor(failure, kStateFileName));
+      reportStateProblem("cannot be read: {}", reasonFor(failure, kStateFileName));
       return std::nullopt;
     }
     host::Condition refusal = host_.writeRefusal(path);
     if (refusal == host::Condition::ReadOnly) {
-      reportStateProblem(t::kStateCannotBeRewritten, std::string(t::kReadOnlyFileSystem));
+      reportStateProblem("cannot be rewritten: {}", readOnlyText());
       return std::nullopt;
     }
     if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
       stateTaken_ = true;
     } else if (refusal != host::Condition::None) {
-      reportStateProblem(t::kStateCannotBeRewritten,
-                         std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))) +
-                             ownershipText(path));
+      reportStateProblem("cannot be rewritten: {}",
+                         withOwner(std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))), path));
       return std::nullopt;
     }
     if (std::optional<Finding> lineEnd = stateLineEndFinding(state)) {
@@ -411,8 +439,8 @@ class ConfigurationCheck {
     return true;
   }
 
-  std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) const {
-    return std::string(variant.newsFileRole) + std::string(name) + std::string(t::kOfEntry) + std::string(entry);
+  static std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) {
+    return withValues(variant.newsFileLabel, {name, entry});
   }
 
   // Checks an entry's news file of one variant: its name, then every line,
@@ -423,9 +451,9 @@ class ConfigurationCheck {
     // A line feed in a line of the configuration has been told of.
     if (name.find('\n') != std::string::npos) return;
     if (!fitsString(name.size())) {
-      report(Severity::Error, place, newsFileLabel(variant, entry, entry) + std::string(t::kRefused) +
-                                         std::string(t::kNameTooLongToJoinBefore) +
-                                         withThousands(kMaxStringLength) + std::string(t::kBytes));
+      report(Severity::Error, place,
+             withValues("{} is refused: the name is longer than {} bytes",
+                        {newsFileLabel(variant, entry, entry), withThousands(kMaxStringLength)}));
       return;
     }
     std::string label = newsFileLabel(variant, entry, name);
@@ -434,14 +462,14 @@ class ConfigurationCheck {
       if (resolvedName->device == DeviceName::Console || resolvedName->device == DeviceName::Null) {
         // Reading the console would wait for the operator; the run copies
         // whatever these devices give.
-        report(Severity::Warning, place, label + std::string(t::kNamesConsoleOrNull));
+        report(Severity::Warning, place, withValues("{} names the device CON or NUL, not a file", {label}));
         return;
       }
       reportShaping(place, name);
       // A device reached through a path is never read: the terminal would
       // wait for the keyboard.
-      if (std::string_view device = deviceBehind(newsFile); !device.empty()) {
-        report(Severity::Error, place, label + std::string(t::kSpace) + std::string(device));
+      if (std::string device = deviceBehind(newsFile); !device.empty()) {
+        report(Severity::Error, place, withReason(label, device));
         return;
       }
     }
@@ -473,9 +501,7 @@ class ConfigurationCheck {
     ErrorNumber number = failure.number();
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
       if (std::optional<NameRule> rule = failure.cause().rule) {
-        std::string text = label + std::string(t::kRefused) + std::string(ruleText(*rule));
-        text += shapingHint(entry);
-        report(Severity::Error, place, text);
+        report(Severity::Error, place, withValues("{} is refused: {}{}", {label, ruleText(*rule), shapingHint(entry)}));
         return;
       }
     }
@@ -494,8 +520,7 @@ class ConfigurationCheck {
     if (!resolvedEntry) return "";
     std::optional<std::string> shaped = reshapedLastPart(entry, *resolvedEntry);
     if (!shaped) return "";
-    return std::string(t::kHintBefore) + std::string(lastPartAsWritten(entry)) + std::string(t::kReadAs) + *shaped +
-           std::string(t::kHintAfter);
+    return withValues(" ({} is read as {})", {lastPartAsWritten(entry), *shaped});
   }
 
   void checkTarget(const Variant& variant, const std::vector<std::string>& selections) {
@@ -503,21 +528,27 @@ class ConfigurationCheck {
     // A line feed in a line of the configuration has been told of.
     if (target.find('\n') != std::string::npos) return;
     Place place = configPlace(variant.targetLine);
-    std::string label = std::string(variant.targetRole) + target;
+    std::string label = withValues(variant.targetLabel, {target});
     if (!typeCommandFits(target)) {
-      report(Severity::Error, place, label + std::string(t::kTypeTooLongBefore) +
-                                         std::to_string(kMaxCommandLength) + std::string(t::kCharacters));
+      report(Severity::Error, place,
+             withValues("{}: its TYPE command would pass {} characters", {label, std::to_string(kMaxCommandLength)}));
     }
-    if (!interpreterTakesName(target)) report(Severity::Error, place, label + std::string(t::kNotHandedOver));
+    if (!interpreterTakesName(target)) {
+      report(Severity::Error, place,
+             withValues("{}: the display's command interpreter would change a character of it even within double "
+                        "quotes (a % or \"), so the display refuses it and the run ends in the advice after the "
+                        "copies: keep such characters out of the name",
+                        {label}));
+    }
     if (target.empty()) {
-      report(Severity::Error, place, label + std::string(t::kRefused) + std::string(t::kEmptyName));
+      report(Severity::Error, place, withValues("{} is refused: {}", {label, emptyNameText()}));
       return;
     }
     const Sighting& targetFile = plan_.*variant.targetSighting;
     if (!targetFile.name || targetFile.name->device == DeviceName::Unavailable) {
       if (&variant == &kAnsi && byteOrderMarkTold_) return;
       NameRule rule = targetFile.name ? NameRule::ReservedDevice : targetFile.refusal;
-      report(Severity::Error, place, label + std::string(t::kRefused) + std::string(ruleText(rule)));
+      report(Severity::Error, place, withValues("{} is refused: {}", {label, ruleText(rule)}));
       return;
     }
     if (!targetFile.isDiskName()) return;
@@ -534,34 +565,39 @@ class ConfigurationCheck {
   void checkTargetIsNotKept(const Variant& variant, const std::vector<std::string>& selections) {
     const std::string& target = config_.*variant.target;
     Place place = configPlace(variant.targetLine);
-    std::string label = std::string(variant.targetRole) + target + std::string(t::kIsSourceBefore);
+    std::string label = withValues(variant.targetLabel, {target});
     for (const std::string& entry : selections) {
       std::vector<KeptSighting> kept = keptFilesOf(plan_, entry);
       std::optional<KeptFile> role = keptFileTargetIs(plan_.*variant.targetSighting, kept);
       if (!role) continue;
       switch (*role) {
         case KeptFile::Configuration:
-          report(Severity::Error, place, label + std::string(t::kTheConfiguration) + configName_ +
-                                             std::string(t::kIsKeptAfter));
+          report(Severity::Error, place,
+                 withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps",
+                            {label, configName_}));
           return;
         case KeptFile::State:
-          report(Severity::Error, place, label + std::string(t::kTheStateFile) + std::string(kStateFileName) +
-                                             std::string(t::kIsKeptAfter));
+          report(Severity::Error, place,
+                 withValues("{} is the state file {}; the run refuses to overwrite a file it keeps",
+                            {label, kStateFileName}));
           return;
         case KeptFile::MonoNews:
         case KeptFile::AnsiNews: {
           const Variant& news = *role == KeptFile::MonoNews ? kMono : kAnsi;
-          auto source = std::find_if(kept.begin(), kept.end(), [&](const KeptSighting& file) { return file.role == *role; });
-          std::string text = label + newsFileLabel(news, entry, source->file->written);
+          auto sourceFile =
+              std::find_if(kept.begin(), kept.end(), [&](const KeptSighting& file) { return file.role == *role; });
+          std::string source = newsFileLabel(news, entry, sourceFile->file->written);
+          std::string onLine;
           if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
-            text += std::string(t::kOnLine) + std::to_string(*line);
+            onLine = withValues(" on line {}", {std::to_string(*line)});
           }
-          if (entry != selections.front()) {
-            text += t::kOverwrittenBeforeItsTurn;
-          } else {
-            text += &news == &variant ? t::kIsSourceAfter : t::kIsKeptAfter;
-          }
-          report(Severity::Error, place, text);
+          std::string_view sentence =
+              entry != selections.front()
+                  ? "{} is {}{}; every run before that entry's turn overwrites it with other news, and the run of "
+                    "its turn refuses it: name another target"
+              : &news == &variant ? "{} is {}{} under another name or a link; the copy refuses to overwrite its source"
+                                  : "{} is {}{}; the run refuses to overwrite a file it keeps";
+          report(Severity::Error, place, withValues(sentence, {label, source, onLine}));
         }
       }
     }
@@ -570,9 +606,9 @@ class ConfigurationCheck {
   void checkTargetsAreTwoFiles() {
     if (!targetsAreOneFile(plan_)) return;
     report(Severity::Error, configPlace(kMonoTargetLine),
-           std::string(t::kMonoTarget) + config_.currentMonoFile + std::string(t::kIsSourceBefore) +
-               std::string(t::kAnsiTarget) + config_.currentAnsiFile + std::string(t::kOfLine) +
-               std::to_string(kAnsiTargetLine) + std::string(t::kTargetsAreOneFile));
+           withValues("mono target {} is ANSI target {} of line {}, one file: the ANSI copy would overwrite the "
+                      "mono one, so the run refuses both",
+                      {config_.currentMonoFile, config_.currentAnsiFile, std::to_string(kAnsiTargetLine)}));
   }
 
   // Why the copy could not write the target, as its open for output would
@@ -583,21 +619,17 @@ class ConfigurationCheck {
     const host::HostResult<host::FileIdentity>& found = target.found;
     if (found.error == host::Condition::NoSuchFile) return creationProblem(path, *target.name, written);
     if (!found.ok()) return lookupProblem(found.error, *target.name, written);
-    switch (found.value.kind) {
-      case host::FileKind::Directory: return std::string(t::kIsDirectory);
-      case host::FileKind::NotAFile: return std::string(t::kNotAFile);
-      case host::FileKind::OtherDevice: return std::string(t::kIsDevice);
-      case host::FileKind::Terminal: return std::string(t::kReachesTerminal);
-      case host::FileKind::RegularFile:
-      case host::FileKind::NullDevice: break;
-    }
+    // What the copy's open refuses, and the terminal, which a run without
+    // one (cron, a service) cannot write.
+    host::FileKind kind = found.value.kind;
+    if (refusalOfKind(kind, OpenMode::Output) || kind == host::FileKind::Terminal) return kindText(kind);
     host::Condition refusal = host_.writeRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::ReadOnly) {
-      return withReason(std::string(t::kCannotBeWritten), std::string(t::kReadOnlyFileSystem));
+      return withReason("cannot be written", readOnlyText());
     }
     if (tookFromChecker(path, written, place)) return "";
-    return std::string(t::kCannotBeWritten) + ownershipText(path);
+    return withOwner("cannot be written", path);
   }
 
   // An interpreter that is a program must be handed the target's TYPE
@@ -613,17 +645,19 @@ class ConfigurationCheck {
     const std::optional<std::string>& program = plan_.interpreter;
     if (!program) return;
     if (program->empty()) {
-      report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt}, std::string(t::kComspecEmpty));
+      report(Severity::Error, comspecPlace(),
+             "is set but empty, so the display has no program to start: unset it, or name the program");
       return;
     }
     host::Condition refusal = host_.startRefusal(*program);
     if (refusal == host::Condition::None) return;
-    std::string reason = refusal == host::Condition::NoSuchFile || refusal == host::Condition::NoSuchDirectory
-                             ? std::string(t::kDoesNotExist)
-                             : std::string(t::kNotExecutable);
-    report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt},
-           std::string(t::kInterpreterBefore) + *program + std::string(t::kInterpreterMiddle) + reason +
-               std::string(t::kInterpreterAfter));
+    std::string_view reason = refusal == host::Condition::NoSuchFile || refusal == host::Condition::NoSuchDirectory
+                                  ? "does not exist"
+                                  : "is not a program this system can start";
+    report(Severity::Error, comspecPlace(),
+           withValues("the display's command interpreter {} cannot be started ({}); the run ends in the advice "
+                      "after the copies",
+                      {*program, reason}));
   }
 
   // The name of a file as a command pasted in the start directory takes it.
@@ -676,7 +710,7 @@ class ConfigurationCheck {
   static std::string listed(const std::vector<std::string_view>& items) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (i > 0) text += i + 1 == items.size() ? t::kAnd : t::kListSeparator;
+      if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
       text += items[i];
     }
     return text;
@@ -699,23 +733,25 @@ class ConfigurationCheck {
                       {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)}));
   }
 
-  // Where the names without a directory are looked up: the current directory.
-  std::string lookupDirectoryText() {
+  // Where the names without a directory are looked up: the current
+  // directory, as a clause that ends a note.
+  std::string lookupClause() {
     NameResolution state = resolutionOf(kStateFileName, host_);
     if (!state.name) {
-      return std::string(state.refusal == NameRule::CurrentDirectoryTooLong ? t::kStartDirectoryTooLong
-                                                                            : t::kStartDirectoryGone);
+      return state.refusal == NameRule::CurrentDirectoryTooLong
+                 ? "names without a directory cannot be looked up: the current directory's path is longer than the "
+                   "system gives"
+                 : "names without a directory cannot be looked up: the current directory is gone";
     }
-    return std::string(t::kLookedUpIn) + hostParentOf(host_, *state.name);
+    return withValues("names without a directory are looked up in {}", {hostParentOf(host_, *state.name)});
   }
 
   void reportSummary(const std::string& entry) {
     std::string mono = newsFileName(entry, config_.monoSuffix);
     std::string ansi = newsFileName(entry, config_.ansiSuffix);
     report(Severity::Note, configPlace(),
-           std::string(t::kSelects) + entry + std::string(t::kCopies) + mono + std::string(t::kOver) +
-               config_.currentMonoFile + std::string(t::kAnd) + ansi + std::string(t::kOver) +
-               config_.currentAnsiFile + lookupDirectoryText());
+           withValues("the next run selects {} and copies {} over {} and {} over {}; {}",
+                      {entry, mono, config_.currentMonoFile, ansi, config_.currentAnsiFile, lookupClause()}));
   }
 
   host::Host& host_;
@@ -749,10 +785,7 @@ class ConfigurationCheck {
 }  // namespace
 
 int refuseCheckUsage(host::Host& host) {
-  std::string line(check_texts::kUsagePrefix);
-  line += check_texts::kCheckSynopsis;
-  line += check_texts::kFindingEnd;
-  host.writeConsole(line);
+  host.writeConsole(withValues("usage: {}", {check_texts::kCheckSynopsis}) + std::string(check_texts::kFindingEnd));
   return kCheckUsageError;
 }
 

@@ -169,7 +169,12 @@ TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOverAnd
   HANDLE check = start(L"newsjuggle --check news.cfg");
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(statusAtEnd(check), 1u);
-  EXPECT_NE(readFile(consoleFile()).find(check_texts::kNotHandedOver), std::string::npos) << readFile(consoleFile());
+  EXPECT_NE(readFile(consoleFile())
+                .find("news.cfg:1: error: ANSI target N%OS%.ANS: the display's command interpreter would change a "
+                      "character of it even within double quotes (a % or \"), so the display refuses it and the run "
+                      "ends in the advice after the copies: keep such characters out of the name\r\n"),
+            std::string::npos)
+      << readFile(consoleFile());
   std::string console = run(L"newsjuggle news.cfg");
   EXPECT_EQ(console.find("another file"), std::string::npos) << console;
   EXPECT_NE(console.find(expected::advice("FIRST")), std::string::npos) << console;
@@ -294,7 +299,12 @@ TEST_F(WholeRunTest, AnInterpreterThatIsNoProgramFailsTheCheckAndTheDisplay) {
   std::string findings = check == nullptr ? "" : (statusAtEnd(check), readFile(consoleFile()));
   std::string console = run(L"newsjuggle news.cfg");
   SetEnvironmentVariableW(L"COMSPEC", kept > 0 && kept < MAX_PATH ? previous : nullptr);
-  EXPECT_NE(findings.find(std::string(check_texts::kNotExecutable)), std::string::npos) << findings;
+  const std::string interpreter = (scratch / "VIEW.EXE").string();
+  EXPECT_NE(findings.find("COMSPEC: error: the display's command interpreter " + interpreter +
+                          " cannot be started (is not a program this system can start); the run ends in the advice "
+                          "after the copies\r\n"),
+            std::string::npos)
+      << findings;
   EXPECT_NE(console.find("Illegal function call in displayCurrentFiles"), std::string::npos) << console;
   EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
 }
