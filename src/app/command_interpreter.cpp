@@ -92,7 +92,8 @@ Showable openShowable(Host& host, std::string_view name) {
   } catch (const RunError& failure) {
     return {std::nullopt, failure.cause().condition == Condition::NameTooLong};
   }
-  if (opened.identity.kind != FileKind::RegularFile && opened.identity.kind != FileKind::NullDevice) {
+  // TYPE shows what a run may read, but never the terminal.
+  if (refusalOfKind(opened.identity.kind, OpenMode::Input) || opened.identity.kind == FileKind::Terminal) {
     host.close(opened.handle);
     return {};
   }

@@ -359,24 +359,18 @@ class ConfigurationCheck {
       reportStateProblem("cannot be read: {}", lookupProblem(identity.error, *stateFile.name, kStateFileName));
       return std::nullopt;
     }
-    if (identity.value.kind == host::FileKind::Directory) {
-      reportStateProblem("cannot be read: {}", kindText(host::FileKind::Directory));
-      return std::nullopt;
-    }
-    if (std::string device = deviceBehind(stateFile); !device.empty()) {
-      reportStateProblem("cannot be read: {}", device);
-      return std::nullopt;
-    }
     // What the run refuses before it opens the file, told before the check
     // opens it either.
     if (std::optional<ErrorNumber> refused = stateFileKindRefusal(stateFile)) {
-      if (identity.value.kind == host::FileKind::NullDevice) {
+      host::FileKind kind = identity.value.kind;
+      if (kind == host::FileKind::NullDevice) {
         report(Severity::Error, statePlace(),
                "reaches the null device through a link, which would forget the state every night; a run refuses "
                "it and ends in the advice");
       } else {
-        reportStateProblem("cannot be read: {}",
-                           reasonFor(RunError(*refused, FailureCause::ofKind(identity.value.kind)), kStateFileName));
+        reportStateProblem("cannot be read: {}", kind == host::FileKind::NotAFile
+                                                     ? reasonFor(RunError(*refused, FailureCause::ofKind(kind)), "")
+                                                     : kindText(kind));
       }
       return std::nullopt;
     }
