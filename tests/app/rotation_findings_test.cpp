@@ -52,6 +52,11 @@ TEST(RotationFindings, TellTheBlankAndRepeatedEntriesAndWhatTheRotationLeavesOut
        "left out of the rotation: C\n"},
       {"a repeated entry matches only its first line", configWith({"A", "B", "A", "C"}), "C", {"A", "B"}, 0,
        "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched; left out of the rotation: C\n"},
+      {"a repeated entry with nothing after it", configWith({"A", "B", "A"}), "B", {"A", "B"}, 0,
+       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched\n"},
+      {"a blank entry that leaves two out", configWith({"A", "", "C", "D"}), "A", {"A"}, 0,
+       "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
+       "left out of the rotation: C, D\n"},
       {"a state no entry names stays", configWith({"A", "B"}), "X", {"X"}, 0, ""},
       {"the rotation comes round after the state", configWith({"A", "B", ""}), "B", {"A", "B"}, 0,
        "NEWS.CFG:7: warning: blank entry line: the entry before it wraps to the first entry\n"},
