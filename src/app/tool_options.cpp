@@ -26,38 +26,6 @@ constexpr std::array kOptions{
 #endif
 };
 
-// The ways the program is called, the check's in its place.
-constexpr std::string_view kSynopsis =
-    "Usage: newsjuggle [-C DIR] CONFIG-FILE\n"
-    "   or: {}\n"
-    "   or: newsjuggle --help | --version\n";
-// The usage text, the synopsis in its place.
-constexpr std::string_view kUsage =
-    "{}"
-    "\n"
-    "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
-    "mono and ANSI news files over the two current files and shows both.\n"
-    "CONFIG-FILE, the one parameter, names the two current files, the two\n"
-    "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
-    "last, is read and written in the current directory: start the program in\n"
-    "the news directory, or name it with -C.\n"
-    "\n"
-    "  -C DIR, --directory=DIR\n"
-    "             start in DIR, as if started there, before anything is read;\n"
-    "             given before everything else (exit 2 when DIR cannot be\n"
-    "             entered)\n"
-    "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
-    "             would, change nothing, and report what the next run selects\n"
-    "             and what is wrong (exit 1 when a run would end in the advice)\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-#ifdef _WIN32
-    "The manual: newsjuggle.txt, beside newsjuggle.exe\n";
-#else
-    "The manual: man newsjuggle\n";
-#endif
-
 // The start directory, as its own argument after -C or joined to
 // --directory=.
 constexpr std::string_view kDirectoryOption = "-C";
@@ -145,9 +113,42 @@ ToolCommand toolCommandOf(const std::vector<std::string>& arguments) {
   return command;
 }
 
-std::string synopsisText() { return withValues(kSynopsis, {check_texts::kCheckSynopsis}); }
+std::string synopsisText() {
+  return withValues(
+      "Usage: newsjuggle [-C DIR] CONFIG-FILE\n"
+      "   or: {}\n"
+      "   or: newsjuggle --help | --version\n",
+      {check_texts::kCheckSynopsis});
+}
 
-std::string usageText() { return withValues(kUsage, {synopsisText()}); }
+std::string usageText() {
+  return withValues(
+      "{}"
+      "\n"
+      "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
+      "mono and ANSI news files over the two current files and shows both.\n"
+      "CONFIG-FILE, the one parameter, names the two current files, the two\n"
+      "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
+      "last, is read and written in the current directory: start the program in\n"
+      "the news directory, or name it with -C.\n"
+      "\n"
+      "  -C DIR, --directory=DIR\n"
+      "             start in DIR, as if started there, before anything is read;\n"
+      "             given before everything else (exit 2 when DIR cannot be\n"
+      "             entered)\n"
+      "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
+      "             would, change nothing, and report what the next run selects\n"
+      "             and what is wrong (exit 1 when a run would end in the advice)\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+#ifdef _WIN32
+      "The manual: newsjuggle.txt, beside newsjuggle.exe\n",
+#else
+      "The manual: man newsjuggle\n",
+#endif
+      {synopsisText()});
+}
 
 std::string optionAfterNameText() {
   return withValues("Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the "

@@ -103,6 +103,26 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
             "fails and writes it back so; `" + std::string(kWeeklyCommand) + "` sets it right\n");
 }
 
+// The cure that ends every line of the configuration in CR LF.
+#if defined(_WIN32)
+constexpr std::string_view kLineEndsCure = "save the file once with CR LF line ends";
+#else
+constexpr std::string_view kLineEndsCure =
+    "end each line in CR LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`";
+#endif
+
+// A line a line feed alone ends is read with the line after it: an error on
+// a header line, a warning on an entry the rotation never reaches.
+TEST(ConfigurationLineFindings, TellEachLineALineFeedAloneEndsWithItsCure) {
+  RotationConfig config = configWith({"A", "", "C\nD"});
+  config.currentAnsiFile = "NEWS.ANS\nX";
+  EXPECT_EQ(linesOf(lineFeedLineFindings(config, "NEWS.CFG", "NEWS.CFG", rotationFrom(config, "A"))),
+            "NEWS.CFG:1: error: a line feed alone ends this line, so a run reads the name NEWS.ANS\\nX with the line "
+            "feed in it; " + std::string(kLineEndsCure) + "\n"
+            "NEWS.CFG:7: warning: a line feed alone ends this line, so a run reads the name C\\nD with the line feed "
+            "in it; " + std::string(kLineEndsCure) + "\n");
+}
+
 TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {
   RotationConfig config = configWith({"A", " B", "C ", "D"});
   config.monoSuffix = ".ASC ";
