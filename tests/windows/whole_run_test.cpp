@@ -226,6 +226,7 @@ TEST_F(WholeRunTest, TheCheckFindsTheConfigurationTheRunFinds) {
   writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
   fs::rename(scratch / "NEWS.CFG", scratch / L"N\u00C9WS.CFG");
   std::string findings = run(L"newsjuggle --check N\u00C9WS.CFG");
+  // The name as the console's OEM code page spells it: \x90 is É there.
   EXPECT_EQ(findings, firstSelectedNote("N\x90WS.CFG"));
   std::string console = run(L"newsjuggle N\u00C9WS.CFG");
   EXPECT_EQ(console.find(expected::advice("")), std::string::npos) << console;
