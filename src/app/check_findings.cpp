@@ -103,6 +103,8 @@ std::string lineWritingCommand(std::string_view line, std::string_view file) {
   }
   return "(echo " + echoed + ")> " + shellWord(file);
 }
+
+std::string emptyingCommand(std::string_view file) { return "type nul > " + shellWord(file); }
 #else
 namespace {
 
@@ -134,6 +136,8 @@ std::string lineWritingCommand(std::string_view line, std::string_view file) {
   }
   return "printf " + singleQuoted(format + "\\r\\n") + " > " + shellWord(file);
 }
+
+std::string emptyingCommand(std::string_view file) { return ": > " + shellWord(file); }
 #endif
 
 std::string pastedPath(std::string_view hostPath, std::string_view startDirectory) {

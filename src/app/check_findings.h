@@ -54,6 +54,10 @@ std::string shellWord(std::string_view name);
 // named, pasted into the shell of this system.
 std::string lineWritingCommand(std::string_view line, std::string_view file);
 
+// The command that empties the file named, pasted into the shell of this
+// system.
+std::string emptyingCommand(std::string_view file);
+
 // A host path as a command pasted in the start directory names it: the
 // plain name for a file directly in it, the whole path for any other.
 std::string pastedPath(std::string_view hostPath, std::string_view startDirectory);

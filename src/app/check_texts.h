@@ -2,20 +2,19 @@
 
 #include <string_view>
 
-// Every text that newsjuggle --check prints. A finding reads
-// "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT".
+// The frame of every line that newsjuggle --check prints: a finding reads
+// "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT", its text written
+// whole where the finding is made.
 namespace newsjuggle::check_texts {
 
 // How the check is asked for; --help shows the same form.
 inline constexpr std::string_view kCheckSynopsis = "newsjuggle [-C DIR] --check CONFIG-FILE";
-inline constexpr std::string_view kUsagePrefix = "usage: ";
 
 inline constexpr std::string_view kError = "error: ";
 inline constexpr std::string_view kWarning = "warning: ";
 inline constexpr std::string_view kNote = "note: ";
 inline constexpr std::string_view kPlaceEnd = ": ";
 inline constexpr std::string_view kLineSeparator = ":";
-inline constexpr std::string_view kListSeparator = ", ";
 // Each finding is one line, ended as the host's other tools end theirs.
 #if defined(_WIN32)
 inline constexpr std::string_view kFindingEnd = "\r\n";
@@ -30,6 +29,10 @@ inline constexpr std::string_view kEscapedByte = "\\x";
 // A UTF-8 byte-order mark shows as nothing: it is shown by its bytes.
 inline constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
 inline constexpr std::string_view kByteOrderMarkShown = "\\xEF\\xBB\\xBF";
+
+// Used by the configuration check until its sentences are written where they are reported.
+inline constexpr std::string_view kUsagePrefix = "usage: ";
+inline constexpr std::string_view kListSeparator = ", ";
 
 // Why a file cannot be opened or read.
 inline constexpr std::string_view kDoesNotExist = "does not exist";
@@ -51,34 +54,13 @@ inline constexpr std::string_view kDirectoryNotSearchable =
 // Put after the reason a file cannot be rewritten, with its owner.
 inline constexpr std::string_view kOwnedBy = " (owned by ";
 inline constexpr std::string_view kCheckRunsAs = "; this check runs as ";
-// Why a directory part of a name is not found.
-inline constexpr std::string_view kDirectoryPartBefore = " (the directory part ";
-inline constexpr std::string_view kDirectoryPartAfter =
-    ", its DOS form, which is why it is not found: give the directory a link with a short name, or start the run "
-    "there)";
 inline constexpr std::string_view kEmptyName = "the name is empty";
 // The limits these texts name are the run's own constants, put in by the
 // checker, so each number is spelled once.
 inline constexpr std::string_view kNameTooLongToJoinBefore = "the name is longer than ";
 inline constexpr std::string_view kBytes = " bytes";
-inline constexpr std::string_view kLongLineBefore = "has a line of ";
-inline constexpr std::string_view kLongLineAfter = " bytes or more";
 // Put before the reason a file cannot be read, the state file's included.
 inline constexpr std::string_view kCannotBeReadBecause = "cannot be read: ";
-
-// Which naming rule refuses a name.
-inline constexpr std::string_view kRefusedCharacter =
-    "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)";
-inline constexpr std::string_view kLeadingDot = "has a part that begins with a dot";
-inline constexpr std::string_view kSecondDot = "has a second dot in one part";
-inline constexpr std::string_view kAboveRoot = "climbs above the root with ..";
-inline constexpr std::string_view kTooLongBefore = "is longer than ";
-inline constexpr std::string_view kTooLongAfter = " characters once resolved";
-inline constexpr std::string_view kOtherDrive = "names a drive this system does not have";
-inline constexpr std::string_view kNoCurrentDirectory = "needs the current directory, which is gone";
-inline constexpr std::string_view kCurrentDirectoryTooLong =
-    "needs the current directory, whose path is longer than the system gives";
-inline constexpr std::string_view kReservedDevice = "names a device the run cannot open";
 
 // The configuration file.
 inline constexpr std::string_view kTooFewLines =
@@ -88,11 +70,6 @@ inline constexpr std::string_view kEntryBefore = "entry ";
 inline constexpr std::string_view kTooManyEntriesMiddle = " is one too many; a run takes at most ";
 inline constexpr std::string_view kTooManyEntriesAfter = " entries";
 inline constexpr std::string_view kSurplusEntryBlank = " (it is blank: delete the empty line at the end)";
-inline constexpr std::string_view kBlanksAtEnds = "blanks at the start or end of the line are part of the name";
-inline constexpr std::string_view kBlankEntry = "blank entry line: the entry before it wraps to the first entry";
-inline constexpr std::string_view kRepeatedEntryAfter = " repeats line ";
-inline constexpr std::string_view kRepeatedEntryEnd = ", which alone is matched";
-inline constexpr std::string_view kLeftOut = "; left out of the rotation: ";
 
 // Names in the configuration.
 inline constexpr std::string_view kMonoTarget = "mono target ";
@@ -165,9 +142,6 @@ inline constexpr std::string_view kStartDirectoryTooLong =
 inline constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
     "suffix, mono suffix); save it once with CR LF line ends";
-inline constexpr std::string_view kConfigLineFeedAlone =
-    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; save the file once "
-    "with CR LF line ends";
 inline constexpr std::string_view kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; save it once with "
     "CR LF line ends";
@@ -181,9 +155,6 @@ inline constexpr std::string_view kNewsLongLineOfLineFeeds =
 inline constexpr std::string_view kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
     "it once with CR LF line ends";
-inline constexpr std::string_view kStateNoEntry =
-    "names {}, which is no entry, so the rotation stays on it; `type nul > CURRENT.SCN` empties it, and the next "
-    "run starts over at the first entry";
 inline constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
@@ -204,9 +175,6 @@ inline constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
     "suffix, mono suffix); end each line in CR LF once with "
     "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
-inline constexpr std::string_view kConfigLineFeedAlone =
-    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; end each line in CR "
-    "LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
 inline constexpr std::string_view kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
     "CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
@@ -222,9 +190,6 @@ inline constexpr std::string_view kNewsLongLineOfLineFeeds =
 inline constexpr std::string_view kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
     "each line in one CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
-inline constexpr std::string_view kStateNoEntry =
-    "names {}, which is no entry, so the rotation stays on it; `: > CURRENT.SCN` empties it, and the next run "
-    "starts over at the first entry";
 inline constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
@@ -253,11 +218,5 @@ inline constexpr std::string_view kFileTaken =
 inline constexpr std::string_view kFilesTaken =
     "{} cannot be rewritten by {}, the user this check runs as: they belong to {}; as root, `chown {}: {}` gives "
     "them back";
-inline constexpr std::string_view kStateOtherCase =
-    "names {}, which line {} spells {}; letter case counts, so the rotation stays on it; `{}` names the entry as "
-    "that line spells it";
-inline constexpr std::string_view kStateLineFeed =
-    "its line ends in a line feed alone, so every run reads the name as {}, fails and writes it back so; `{}` sets "
-    "it right";
 
 }  // namespace newsjuggle::check_texts

@@ -3,35 +3,28 @@
 #include <vector>
 
 #include "check_findings.h"
-#include "check_texts.h"
 #include "dos_string.h"
 
 namespace newsjuggle {
 
-namespace {
-
-namespace t = check_texts;
-
-}  // namespace
-
-std::string longLineText() {
-  return std::string(t::kLongLineBefore) + withThousands(kMaxStringLength) + std::string(t::kLongLineAfter);
-}
+std::string longLineText() { return withValues("has a line of {} bytes or more", {withThousands(kMaxStringLength)}); }
 
 std::string ruleText(NameRule rule) {
   switch (rule) {
-    case NameRule::RefusedCharacter: return std::string(t::kRefusedCharacter);
-    case NameRule::LeadingDot: return std::string(t::kLeadingDot);
-    case NameRule::SecondDot: return std::string(t::kSecondDot);
-    case NameRule::AboveRoot: return std::string(t::kAboveRoot);
+    case NameRule::RefusedCharacter:
+      return "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)";
+    case NameRule::LeadingDot: return "has a part that begins with a dot";
+    case NameRule::SecondDot: return "has a second dot in one part";
+    case NameRule::AboveRoot: return "climbs above the root with ..";
     case NameRule::TooLong:
-      return std::string(t::kTooLongBefore) + std::to_string(kMaxResolvedNameLength) + std::string(t::kTooLongAfter);
-    case NameRule::OtherDrive: return std::string(t::kOtherDrive);
-    case NameRule::NoCurrentDirectory: return std::string(t::kNoCurrentDirectory);
-    case NameRule::CurrentDirectoryTooLong: return std::string(t::kCurrentDirectoryTooLong);
-    case NameRule::ReservedDevice: return std::string(t::kReservedDevice);
+      return withValues("is longer than {} characters once resolved", {std::to_string(kMaxResolvedNameLength)});
+    case NameRule::OtherDrive: return "names a drive this system does not have";
+    case NameRule::NoCurrentDirectory: return "needs the current directory, which is gone";
+    case NameRule::CurrentDirectoryTooLong:
+      return "needs the current directory, whose path is longer than the system gives";
+    case NameRule::ReservedDevice: break;
   }
-  return std::string(t::kReservedDevice);
+  return "names a device the run cannot open";
 }
 
 std::string_view lastPartAsWritten(std::string_view name) {
@@ -54,8 +47,10 @@ std::string directoryShapingHint(std::string_view name) {
   if (separator == std::string_view::npos) return "";
   std::vector<ReshapedPart> parts = reshapedParts(name.substr(0, separator));
   if (parts.empty()) return "";
-  return std::string(t::kDirectoryPartBefore) + parts.front().written + std::string(t::kReadAs) +
-         parts.front().shaped + std::string(t::kDirectoryPartAfter);
+  return withValues(
+      " (the directory part {} is read as {}, its DOS form, which is why it is not found: give the directory a link "
+      "with a short name, or start the run there)",
+      {parts.front().written, parts.front().shaped});
 }
 
 }  // namespace newsjuggle

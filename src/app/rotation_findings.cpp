@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include "check_texts.h"
 #include "dos_string.h"
 #include "rotation_state.h"
 
 namespace newsjuggle {
 namespace {
-
-namespace t = check_texts;
 
 Place configPlace(std::string_view configName, int line) { return {std::string(configName), line}; }
 Place statePlace() { return {std::string(kStateFileName), std::nullopt}; }
@@ -24,10 +21,11 @@ std::string_view lineText(const RotationConfig& config, int line) {
   }
 }
 
-// The entries after the slot that the repeating rotation leaves out.
+// The entries after the slot that the repeating rotation leaves out, as a
+// list; empty when it leaves none out.
 std::string leftOutAfter(const RotationConfig& config, int slot, const Rotation& rotation) {
   auto repeating = rotation.selections.begin() + static_cast<std::ptrdiff_t>(rotation.repeatsFrom);
-  std::vector<std::string_view> leftOut;
+  std::string leftOut;
   for (int later = slot + 1; later <= config.entryCount; ++later) {
     std::string_view entry = config.entry(later);
     // A repeated entry is told of on its own line.
@@ -35,15 +33,10 @@ std::string leftOutAfter(const RotationConfig& config, int slot, const Rotation&
         std::find(repeating, rotation.selections.end(), entry) != rotation.selections.end()) {
       continue;
     }
-    leftOut.push_back(entry);
+    if (!leftOut.empty()) leftOut += ", ";
+    leftOut += entry;
   }
-  if (leftOut.empty()) return "";
-  std::string text(t::kLeftOut);
-  for (std::size_t i = 0; i < leftOut.size(); ++i) {
-    if (i > 0) text += t::kListSeparator;
-    text += leftOut[i];
-  }
-  return text;
+  return leftOut;
 }
 
 }  // namespace
@@ -71,7 +64,8 @@ std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::str
   for (int line = 1; line <= kHeaderLines + config.entryCount; ++line) {
     std::string_view text = lineText(config, line);
     if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
-      findings.push_back({Severity::Warning, configPlace(configName, line), std::string(t::kBlanksAtEnds)});
+      findings.push_back({Severity::Warning, configPlace(configName, line),
+                          "blanks at the start or end of the line are part of the name"});
     }
   }
   return findings;
@@ -81,7 +75,9 @@ std::optional<Finding> stateLineEndFinding(const std::string& state) {
   std::size_t lineFeed = state.find('\n');
   if (lineFeed == std::string::npos) return std::nullopt;
   return Finding{Severity::Error, statePlace(),
-                 withValues(t::kStateLineFeed, {state, lineWritingCommand(state.substr(0, lineFeed), kStateFileName)})};
+                 withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes it "
+                            "back so; `{}` sets it right",
+                            {state, lineWritingCommand(state.substr(0, lineFeed), kStateFileName)})};
 }
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state) {
@@ -90,23 +86,38 @@ std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std
     std::string_view entry = config.entry(slot);
     if (upperCased(entry) == upperCased(state)) {
       return Finding{Severity::Warning, statePlace(),
-                     withValues(t::kStateOtherCase, {state, std::to_string(kHeaderLines + slot), entry,
-                                                     lineWritingCommand(entry, kStateFileName)})};
+                     withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
+                                "it; `{}` names the entry as that line spells it",
+                                {state, std::to_string(kHeaderLines + slot), entry,
+                                 lineWritingCommand(entry, kStateFileName)})};
     }
   }
-  return Finding{Severity::Warning, statePlace(), withValues(t::kStateNoEntry, {state})};
+  return Finding{Severity::Warning, statePlace(),
+                 withValues("names {}, which is no entry, so the rotation stays on it; `{}` empties it, and the next "
+                            "run starts over at the first entry",
+                            {state, emptyingCommand(kStateFileName)})};
 }
 
+// Windows has no command that mends the line ends, so the path goes unnamed there.
 std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
-                                          std::string_view configPath, const Rotation& rotation) {
+                                          [[maybe_unused]] std::string_view configPath, const Rotation& rotation) {
   std::vector<Finding> findings;
   for (int line = 1; line <= kHeaderLines + config.entryCount; ++line) {
     std::string_view text = lineText(config, line);
     if (text.find('\n') == std::string_view::npos) continue;
     bool read = line <= kHeaderLines || std::find(rotation.selections.begin(), rotation.selections.end(), text) !=
                                             rotation.selections.end();
-    findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line),
-                        withValues(t::kConfigLineFeedAlone, {text, configPath})});
+#if defined(_WIN32)
+    std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
+                                  "it; save the file once with CR LF line ends",
+                                  {text});
+#else
+    std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
+                                  "it; end each line in CR LF once with "
+                                  "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`",
+                                  {text, configPath});
+#endif
+    findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line), told});
   }
   return findings;
 }
@@ -118,12 +129,20 @@ std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::str
     std::string_view entry = config.entry(slot);
     Place place = configPlace(configName, kHeaderLines + slot);
     if (entry.empty()) {
-      findings.push_back({Severity::Warning, place, std::string(t::kBlankEntry) + leftOutAfter(config, slot, rotation)});
-    } else if (int first = *firstSlotOf(config, entry); first != slot) {
+      std::string leftOut = leftOutAfter(config, slot, rotation);
       findings.push_back({Severity::Warning, place,
-                          std::string(t::kEntryBefore) + std::string(entry) + std::string(t::kRepeatedEntryAfter) +
-                              std::to_string(kHeaderLines + first) + std::string(t::kRepeatedEntryEnd) +
-                              leftOutAfter(config, slot, rotation)});
+                          leftOut.empty() ? "blank entry line: the entry before it wraps to the first entry"
+                                          : withValues("blank entry line: the entry before it wraps to the first "
+                                                       "entry; left out of the rotation: {}",
+                                                       {leftOut})});
+    } else if (int first = *firstSlotOf(config, entry); first != slot) {
+      std::string leftOut = leftOutAfter(config, slot, rotation);
+      std::string line = std::to_string(kHeaderLines + first);
+      findings.push_back({Severity::Warning, place,
+                          leftOut.empty() ? withValues("entry {} repeats line {}, which alone is matched", {entry, line})
+                                          : withValues("entry {} repeats line {}, which alone is matched; left out "
+                                                       "of the rotation: {}",
+                                                       {entry, line, leftOut})});
     }
   }
   return findings;

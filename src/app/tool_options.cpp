@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "check_findings.h"
 #include "check_texts.h"
 #include "config_check.h"
 #include "newsjuggle_version.h"
@@ -24,40 +25,6 @@ constexpr std::array kOptions{
     ToolOption{"/?", ToolRequest::Help},
 #endif
 };
-
-constexpr std::string_view kRunSynopsis = "Usage: newsjuggle [-C DIR] CONFIG-FILE\n";
-constexpr std::string_view kOtherSynopsis = "   or: ";
-constexpr std::string_view kHelpSynopsis = "newsjuggle --help | --version\n";
-constexpr std::string_view kDescription =
-    "\n"
-    "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
-    "mono and ANSI news files over the two current files and shows both.\n"
-    "CONFIG-FILE, the one parameter, names the two current files, the two\n"
-    "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
-    "last, is read and written in the current directory: start the program in\n"
-    "the news directory, or name it with -C.\n"
-    "\n"
-    "  -C DIR, --directory=DIR\n"
-    "             start in DIR, as if started there, before anything is read;\n"
-    "             given before everything else (exit 2 when DIR cannot be\n"
-    "             entered)\n"
-    "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
-    "             would, change nothing, and report what the next run selects\n"
-    "             and what is wrong (exit 1 when a run would end in the advice)\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-#ifdef _WIN32
-    "The manual: newsjuggle.txt, beside newsjuggle.exe\n";
-#else
-    "The manual: man newsjuggle\n";
-#endif
-// Put before the synopsis when an option follows the name.
-constexpr std::string_view kOptionsComeFirst =
-    "Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the whole command "
-    "line as one name.\n";
-
-constexpr std::string_view kProgramName = "newsjuggle";
 
 // The start directory, as its own argument after -C or joined to
 // --directory=.
@@ -95,34 +62,35 @@ constexpr const char* kNoDirectoryNamed =
     "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the equals "
     "sign, as in newsjuggle -C /srv/bbs/news NEWS.CFG.\n";
 #endif
-constexpr const char* kNoSuchDirectory =
-    "newsjuggle: cannot start in %s: there is no such directory. Give -C the news directory, the one that holds "
-    "the configuration and CURRENT.SCN.\n";
-constexpr const char* kNotADirectory =
-    "newsjuggle: cannot start in %s: it is a file, not a directory. Give -C the directory that holds the "
-    "configuration and CURRENT.SCN.\n";
-constexpr const char* kMayNotEnter =
-    "newsjuggle: cannot start in %s: the user this runs as may not enter it. Run as the board's user, or let that "
-    "user search the directory and every directory above it.\n";
-constexpr const char* kPathTooLong =
-    "newsjuggle: cannot start in %s: its path is longer than the system takes. Give a shorter path to the news "
-    "directory.\n";
-constexpr const char* kCannotEnter =
-    "newsjuggle: cannot start in %s: the system refuses to enter it. Check that the board's user can enter the "
-    "directory, then try again.\n";
 
 // Why the directory could not be entered, for the condition that refused
 // it: a file in its place is told apart from a missing directory.
-const char* refusalSentence(host::Host& host, const std::string& directory, host::Condition refusal) {
+std::string refusalLine(host::Host& host, const std::string& directory, host::Condition refusal) {
   switch (refusal) {
     case host::Condition::NoSuchFile:
     case host::Condition::NoSuchDirectory: {
       host::HostResult<host::FileIdentity> found = host.identifyPath(directory);
-      return found.ok() && found.value.kind != host::FileKind::Directory ? kNotADirectory : kNoSuchDirectory;
+      if (found.ok() && found.value.kind != host::FileKind::Directory) {
+        return withValues("newsjuggle: cannot start in {}: it is a file, not a directory. Give -C the directory "
+                          "that holds the configuration and CURRENT.SCN.\n",
+                          {directory});
+      }
+      return withValues("newsjuggle: cannot start in {}: there is no such directory. Give -C the news directory, "
+                        "the one that holds the configuration and CURRENT.SCN.\n",
+                        {directory});
     }
-    case host::Condition::AccessRefused: return kMayNotEnter;
-    case host::Condition::NameTooLong: return kPathTooLong;
-    default: return kCannotEnter;
+    case host::Condition::AccessRefused:
+      return withValues("newsjuggle: cannot start in {}: the user this runs as may not enter it. Run as the "
+                        "board's user, or let that user search the directory and every directory above it.\n",
+                        {directory});
+    case host::Condition::NameTooLong:
+      return withValues("newsjuggle: cannot start in {}: its path is longer than the system takes. Give a shorter "
+                        "path to the news directory.\n",
+                        {directory});
+    default:
+      return withValues("newsjuggle: cannot start in {}: the system refuses to enter it. Check that the board's "
+                        "user can enter the directory, then try again.\n",
+                        {directory});
   }
 }
 
@@ -146,26 +114,49 @@ ToolCommand toolCommandOf(const std::vector<std::string>& arguments) {
 }
 
 std::string synopsisText() {
-  std::string text(kRunSynopsis);
-  text += kOtherSynopsis;
-  text += check_texts::kCheckSynopsis;
-  text += '\n';
-  text += kOtherSynopsis;
-  text += kHelpSynopsis;
-  return text;
+  return withValues(
+      "Usage: newsjuggle [-C DIR] CONFIG-FILE\n"
+      "   or: {}\n"
+      "   or: newsjuggle --help | --version\n",
+      {check_texts::kCheckSynopsis});
 }
 
-std::string usageText() { return synopsisText() + std::string(kDescription); }
-
-std::string optionAfterNameText() { return std::string(kOptionsComeFirst) + synopsisText(); }
-
-std::string versionLine() {
-  std::string line(kProgramName);
-  line += ' ';
-  line += kVersion;
-  line += '\n';
-  return line;
+std::string usageText() {
+  return withValues(
+      "{}"
+      "\n"
+      "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
+      "mono and ANSI news files over the two current files and shows both.\n"
+      "CONFIG-FILE, the one parameter, names the two current files, the two\n"
+      "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
+      "last, is read and written in the current directory: start the program in\n"
+      "the news directory, or name it with -C.\n"
+      "\n"
+      "  -C DIR, --directory=DIR\n"
+      "             start in DIR, as if started there, before anything is read;\n"
+      "             given before everything else (exit 2 when DIR cannot be\n"
+      "             entered)\n"
+      "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
+      "             would, change nothing, and report what the next run selects\n"
+      "             and what is wrong (exit 1 when a run would end in the advice)\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+#ifdef _WIN32
+      "The manual: newsjuggle.txt, beside newsjuggle.exe\n",
+#else
+      "The manual: man newsjuggle\n",
+#endif
+      {synopsisText()});
 }
+
+std::string optionAfterNameText() {
+  return withValues("Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the "
+                    "whole command line as one name.\n{}",
+                    {synopsisText()});
+}
+
+std::string versionLine() { return withValues("newsjuggle {}\n", {kVersion}); }
 
 int answerRequest(ToolRequest request, std::FILE* out) {
   std::string answer = request == ToolRequest::Version           ? versionLine()
@@ -185,7 +176,7 @@ int enterStartDirectories(host::Host& host, const ToolCommand& command, std::FIL
   for (const std::string& directory : command.startDirectories) {
     host::Condition refusal = host.enterDirectory(directory);
     if (refusal == host::Condition::None) continue;
-    std::fprintf(err, refusalSentence(host, directory, refusal), directory.c_str());
+    std::fputs(refusalLine(host, directory, refusal).c_str(), err);
     return kCheckUsageError;
   }
   return 0;

@@ -57,6 +57,8 @@ TEST(PastedCommands, QuoteWhatTheShellWouldReadOtherwise) {
       {"a line echoed", lineWritingCommand("NEWS1", "CURRENT.SCN"), "(echo NEWS1)> CURRENT.SCN"},
       {"a line with cmd's own characters", lineWritingCommand("A&B(1)", "CURRENT.SCN"),
        "(echo A^&B^(1^))> CURRENT.SCN"},
+      {"a file emptied", emptyingCommand("CURRENT.SCN"), "type nul > CURRENT.SCN"},
+      {"a file with a blank emptied", emptyingCommand("MY NEWS.SCN"), "type nul > \"MY NEWS.SCN\""},
       {"a file in the start directory", pastedPath("C:\\BBS\\NEWS\\A.ANS", "C:\\BBS\\NEWS"), "A.ANS"},
       {"a file below it", pastedPath("C:\\BBS\\NEWS\\ART\\A.ANS", "C:\\BBS\\NEWS"), "C:\\BBS\\NEWS\\ART\\A.ANS"},
   };
@@ -69,6 +71,8 @@ TEST(PastedCommands, QuoteWhatTheShellWouldReadOtherwise) {
       {"a line printed", lineWritingCommand("EVENTS", "CURRENT.SCN"), "printf 'EVENTS\\r\\n' > CURRENT.SCN"},
       {"a line with printf's own characters", lineWritingCommand("50%\\OFF'S", "CURRENT.SCN"),
        "printf '50%%\\\\OFF'\\''S\\r\\n' > CURRENT.SCN"},
+      {"a file emptied", emptyingCommand("CURRENT.SCN"), ": > CURRENT.SCN"},
+      {"a file with a blank emptied", emptyingCommand("MY NEWS.SCN"), ": > 'MY NEWS.SCN'"},
       {"a file in the start directory", pastedPath("/srv/bbs/news/A.ANS", "/srv/bbs/news"), "A.ANS"},
       {"a file in the root as start directory", pastedPath("/A.ANS", "/"), "A.ANS"},
       {"a file below it", pastedPath("/srv/bbs/news/art/A.ANS", "/srv/bbs/news"), "/srv/bbs/news/art/A.ANS"},

@@ -43,7 +43,29 @@ TEST(NameFindings, HintAtTheFirstDirectoryPartTheShapingChanges) {
   EXPECT_EQ(directoryShapingHint("textfiles\\WEEKLYNEWS"),
             " (the directory part textfiles is read as textfile.s, its DOS form, which is why it is not found: give "
             "the directory a link with a short name, or start the run there)");
-  EXPECT_EQ(ruleText(NameRule::TooLong), "is longer than 129 characters once resolved");
+}
+
+struct RuleCase {
+  NameRule rule;
+  std::string_view told;
+};
+
+// Each naming rule as the findings tell it, after the name it refuses.
+TEST(NameFindings, TellEachNamingRuleAndTheLongLine) {
+  const RuleCase cases[] = {
+      {NameRule::RefusedCharacter,
+       "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)"},
+      {NameRule::LeadingDot, "has a part that begins with a dot"},
+      {NameRule::SecondDot, "has a second dot in one part"},
+      {NameRule::AboveRoot, "climbs above the root with .."},
+      {NameRule::TooLong, "is longer than 129 characters once resolved"},
+      {NameRule::OtherDrive, "names a drive this system does not have"},
+      {NameRule::NoCurrentDirectory, "needs the current directory, which is gone"},
+      {NameRule::CurrentDirectoryTooLong, "needs the current directory, whose path is longer than the system gives"},
+      {NameRule::ReservedDevice, "names a device the run cannot open"},
+  };
+  for (const RuleCase& c : cases) EXPECT_EQ(ruleText(c.rule), c.told) << c.told;
+  EXPECT_EQ(longLineText(), "has a line of 32,767 bytes or more");
 }
 
 struct DirectoryPartCase {

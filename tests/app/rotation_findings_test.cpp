@@ -52,6 +52,11 @@ TEST(RotationFindings, TellTheBlankAndRepeatedEntriesAndWhatTheRotationLeavesOut
        "left out of the rotation: C\n"},
       {"a repeated entry matches only its first line", configWith({"A", "B", "A", "C"}), "C", {"A", "B"}, 0,
        "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched; left out of the rotation: C\n"},
+      {"a repeated entry with nothing after it", configWith({"A", "B", "A"}), "B", {"A", "B"}, 0,
+       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched\n"},
+      {"a blank entry that leaves two out", configWith({"A", "", "C", "D"}), "A", {"A"}, 0,
+       "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
+       "left out of the rotation: C, D\n"},
       {"a state no entry names stays", configWith({"A", "B"}), "X", {"X"}, 0, ""},
       {"the rotation comes round after the state", configWith({"A", "B", ""}), "B", {"A", "B"}, 0,
        "NEWS.CFG:7: warning: blank entry line: the entry before it wraps to the first entry\n"},
@@ -96,6 +101,26 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
   EXPECT_EQ(linesOf(stateLineEndFinding("Weekly\nX")),
             "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as Weekly\\nX, "
             "fails and writes it back so; `" + std::string(kWeeklyCommand) + "` sets it right\n");
+}
+
+// The cure that ends every line of the configuration in CR LF.
+#if defined(_WIN32)
+constexpr std::string_view kLineEndsCure = "save the file once with CR LF line ends";
+#else
+constexpr std::string_view kLineEndsCure =
+    "end each line in CR LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`";
+#endif
+
+// A line a line feed alone ends is read with the line after it: an error on
+// a header line, a warning on an entry the rotation never reaches.
+TEST(ConfigurationLineFindings, TellEachLineALineFeedAloneEndsWithItsCure) {
+  RotationConfig config = configWith({"A", "", "C\nD"});
+  config.currentAnsiFile = "NEWS.ANS\nX";
+  EXPECT_EQ(linesOf(lineFeedLineFindings(config, "NEWS.CFG", "NEWS.CFG", rotationFrom(config, "A"))),
+            "NEWS.CFG:1: error: a line feed alone ends this line, so a run reads the name NEWS.ANS\\nX with the line "
+            "feed in it; " + std::string(kLineEndsCure) + "\n"
+            "NEWS.CFG:7: warning: a line feed alone ends this line, so a run reads the name C\\nD with the line feed "
+            "in it; " + std::string(kLineEndsCure) + "\n");
 }
 
 TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {

@@ -1,4 +1,5 @@
 #include "tool_options.h"
+#include "check_findings.h"
 #include "support/case_names.h"
 #include "support/fault_injecting_host.h"
 #include "support/scratch_directory.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace newsjuggle {
@@ -140,13 +142,50 @@ TEST(AnswerRequest, WritesTheWholeAnswerAndSucceeds) {
   EXPECT_EQ(status, 0);
 }
 
+constexpr std::string_view kSynopsisShown =
+    "Usage: newsjuggle [-C DIR] CONFIG-FILE\n"
+    "   or: newsjuggle [-C DIR] --check CONFIG-FILE\n"
+    "   or: newsjuggle --help | --version\n";
+
+#ifdef _WIN32
+constexpr std::string_view kManualShown = "The manual: newsjuggle.txt, beside newsjuggle.exe\n";
+#else
+constexpr std::string_view kManualShown = "The manual: man newsjuggle\n";
+#endif
+
+TEST(AnswerRequest, ShowsTheWaysToCallTheProgramAndEveryOption) {
+  EXPECT_EQ(synopsisText(), kSynopsisShown);
+  EXPECT_EQ(usageText(), std::string(kSynopsisShown) +
+                             "\n"
+                             "Moves a bulletin board's news rotation on by one entry: copies that entry's\n"
+                             "mono and ANSI news files over the two current files and shows both.\n"
+                             "CONFIG-FILE, the one parameter, names the two current files, the two\n"
+                             "suffixes and the entries. CURRENT.SCN, which records the entry selected\n"
+                             "last, is read and written in the current directory: start the program in\n"
+                             "the news directory, or name it with -C.\n"
+                             "\n"
+                             "  -C DIR, --directory=DIR\n"
+                             "             start in DIR, as if started there, before anything is read;\n"
+                             "             given before everything else (exit 2 when DIR cannot be\n"
+                             "             entered)\n"
+                             "  --check    read CONFIG-FILE, CURRENT.SCN and the news files as runs\n"
+                             "             would, change nothing, and report what the next run selects\n"
+                             "             and what is wrong (exit 1 when a run would end in the advice)\n"
+                             "  --help     show this help and exit\n"
+                             "  --version  show the version and exit\n"
+                             "\n" +
+                             std::string(kManualShown));
+}
+
 // A name followed by an option is a usage error, whether or not the
 // synopsis could be written.
 TEST(AnswerRequest, RefusesAnOptionAfterANameWithTheSynopsis) {
   int status = -1;
   const std::string answer = answerWritten(ToolRequest::OptionAfterName, status);
-  EXPECT_TRUE(answer.starts_with("Options come before the configuration name")) << answer;
-  EXPECT_TRUE(answer.ends_with(synopsisText())) << answer;
+  EXPECT_EQ(answer,
+            "Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the whole "
+            "command line as one name.\n" +
+                std::string(kSynopsisShown));
   EXPECT_EQ(status, 2);
   EXPECT_TRUE(usageText().starts_with(synopsisText()));
   std::FILE* full = std::fopen("/dev/full", "w");
@@ -178,7 +217,7 @@ struct RefusalCase {
   const char* what;
   host::Condition condition;
   const char* directory;  // below the scratch directory, where NEWS.CFG is a file
-  const char* reason;
+  const char* line;       // {} stands for the directory's path
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
@@ -198,22 +237,32 @@ TEST_P(EnterStartDirectories, NamesTheDirectoryRefusedAndWhyAndGoesNoFurther) {
   int status = -1;
   const std::string written = refusalWritten(host, {ToolRequest::Run, {directory, "NEWS"}, 4}, status);
   EXPECT_EQ(status, 2);
-  EXPECT_TRUE(written.starts_with("newsjuggle: cannot start in " + directory + ": ")) << written;
-  EXPECT_NE(written.find(c.reason), std::string::npos) << written;
+  EXPECT_EQ(written, withValues(c.line, {directory}));
   EXPECT_EQ(written.find('\n'), written.size() - 1) << written;
   EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, EnterStartDirectories,
-    ::testing::Values(RefusalCase{"missing", host::Condition::NoSuchFile, "NEWS", "there is no such directory"},
-                      RefusalCase{"missing on the way", host::Condition::NoSuchDirectory, "NEWS/DIR",
-                                  "there is no such directory"},
-                      RefusalCase{"a file", host::Condition::NoSuchDirectory, "NEWS.CFG", "it is a file"},
-                      RefusalCase{"no search permission", host::Condition::AccessRefused, "NEWS",
-                                  "may not enter it"},
-                      RefusalCase{"path too long", host::Condition::NameTooLong, "NEWS", "longer than the system"},
-                      RefusalCase{"any other refusal", host::Condition::IoError, "NEWS", "refuses to enter it"}),
+    ::testing::Values(
+        RefusalCase{"missing", host::Condition::NoSuchFile, "NEWS",
+                    "newsjuggle: cannot start in {}: there is no such directory. Give -C the news directory, the one "
+                    "that holds the configuration and CURRENT.SCN.\n"},
+        RefusalCase{"missing on the way", host::Condition::NoSuchDirectory, "NEWS/DIR",
+                    "newsjuggle: cannot start in {}: there is no such directory. Give -C the news directory, the one "
+                    "that holds the configuration and CURRENT.SCN.\n"},
+        RefusalCase{"a file", host::Condition::NoSuchDirectory, "NEWS.CFG",
+                    "newsjuggle: cannot start in {}: it is a file, not a directory. Give -C the directory that holds "
+                    "the configuration and CURRENT.SCN.\n"},
+        RefusalCase{"no search permission", host::Condition::AccessRefused, "NEWS",
+                    "newsjuggle: cannot start in {}: the user this runs as may not enter it. Run as the board's user, "
+                    "or let that user search the directory and every directory above it.\n"},
+        RefusalCase{"path too long", host::Condition::NameTooLong, "NEWS",
+                    "newsjuggle: cannot start in {}: its path is longer than the system takes. Give a shorter path to "
+                    "the news directory.\n"},
+        RefusalCase{"any other refusal", host::Condition::IoError, "NEWS",
+                    "newsjuggle: cannot start in {}: the system refuses to enter it. Check that the board's user can "
+                    "enter the directory, then try again.\n"}),
     newsjuggle::testing::NamedByLabel());
 
 TEST(EnterStartDirectoriesUsage, ADirectoryOptionWithoutItsDirectoryEntersNothing) {
@@ -222,7 +271,15 @@ TEST(EnterStartDirectoriesUsage, ADirectoryOptionWithoutItsDirectoryEntersNothin
   int status = -1;
   const std::string written = refusalWritten(host, toolCommandOf({"--directory=", "NEWS.CFG"}), status);
   EXPECT_EQ(status, 2);
-  EXPECT_TRUE(written.starts_with("newsjuggle: -C or --directory= names no directory: ")) << written;
+#ifdef _WIN32
+  EXPECT_EQ(written,
+            "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the "
+            "equals sign, as in newsjuggle -C C:\\BBS\\NEWS NEWS.CFG.\n");
+#else
+  EXPECT_EQ(written,
+            "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the "
+            "equals sign, as in newsjuggle -C /srv/bbs/news NEWS.CFG.\n");
+#endif
   EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 0);
   EXPECT_EQ(refusalWritten(host, toolCommandOf({"NEWS.CFG"}), status), "");
   EXPECT_EQ(status, 0);

@@ -50,7 +50,7 @@ struct StartCase {
   // directory in it; the program starts in the directory "start" beside it.
   std::vector<std::string> arguments;
   int status;
-  // A line of the output, or its beginning for the usage errors.
+  // A line of the output, or the whole output for the usage errors.
   std::string shows;
   bool rotates = false;
   // The news directory may not be searched by the user the program runs as.
@@ -109,7 +109,7 @@ TEST_P(StartDirectory, StartsThereOrTouchesNothing) {
   EXPECT_EQ(run.exitStatus, c.status) << run.output;
   const std::string shows = placed(c.shows);
   if (c.status == 2) {
-    EXPECT_TRUE(run.output.starts_with(shows)) << run.output;
+    EXPECT_EQ(run.output, shows);
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
   } else {
     EXPECT_NE(run.output.find(shows), std::string::npos) << run.output;
@@ -151,7 +151,12 @@ TEST(CheckInAnUnsearchableStart, NamesTheDirectoryAsTheCause) {
   }
 }
 
-const std::string kNoSuchDirectory = "newsjuggle: cannot start in {SCRATCH}/missing: there is no such directory. ";
+const std::string kNoSuchDirectory =
+    "newsjuggle: cannot start in {SCRATCH}/missing: there is no such directory. Give -C the news directory, the one "
+    "that holds the configuration and CURRENT.SCN.\n";
+const std::string kNoDirectoryNamed =
+    "newsjuggle: -C or --directory= names no directory: write the news directory after -C or after the equals sign, "
+    "as in newsjuggle -C /srv/bbs/news NEWS.CFG.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartDirectory,
@@ -170,14 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"check in a missing directory", {"-C", "{SCRATCH}/missing", "--check", "NEWS.CFG"}, 2,
                   kNoSuchDirectory},
         StartCase{"second directory missing", {"-C", "{NEWS}", "-C", "missing", "NEWS.CFG"}, 2,
-                  "newsjuggle: cannot start in missing: there is no such directory. "},
+                  "newsjuggle: cannot start in missing: there is no such directory. Give -C the news directory, the "
+                  "one that holds the configuration and CURRENT.SCN.\n"},
         StartCase{"directory that is a file", {"-C", "{NEWS}/NEWS.CFG", "NEWS.CFG"}, 2,
-                  "newsjuggle: cannot start in {NEWS}/NEWS.CFG: it is a file, not a directory. "},
+                  "newsjuggle: cannot start in {NEWS}/NEWS.CFG: it is a file, not a directory. Give -C the directory "
+                  "that holds the configuration and CURRENT.SCN.\n"},
         StartCase{"directory without search permission", {"-C", "{NEWS}", "NEWS.CFG"}, 2,
-                  "newsjuggle: cannot start in {NEWS}: the user this runs as may not enter it. ", false, true},
-        StartCase{"long option with an empty value", {"--directory=", "NEWS.CFG"}, 2,
-                  "newsjuggle: -C or --directory= names no directory: "},
-        StartCase{"option without its directory", {"-C"}, 2, "newsjuggle: -C or --directory= names no directory: "}),
+                  "newsjuggle: cannot start in {NEWS}: the user this runs as may not enter it. Run as the board's "
+                  "user, or let that user search the directory and every directory above it.\n",
+                  false, true},
+        StartCase{"long option with an empty value", {"--directory=", "NEWS.CFG"}, 2, kNoDirectoryNamed},
+        StartCase{"option without its directory", {"-C"}, 2, kNoDirectoryNamed}),
     newsjuggle::testing::NamedByLabel());
 
 // An option after the name is refused as the other options after it are:

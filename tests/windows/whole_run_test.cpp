@@ -10,7 +10,6 @@
 
 #include "host.h"
 #include "windows_host.h"
-#include "check_texts.h"
 #include "support/expected_console.h"
 #include "tool_options.h"
 #include "windows/scratch_on_c.h"
@@ -105,6 +104,18 @@ class WholeRunTest : public ::testing::Test {
 
   fs::path consoleFile() const { return scratch / "console.out"; }
 
+  // The check's closing note on a rotation whose next run selects FIRST.
+  std::string firstSelectedNote(const std::string& config, const std::string& ansi = "ANSI.TXT") const {
+    return config + ": note: the next run selects FIRST and copies FIRST.MON over MONO.TXT and FIRST.ANS over " +
+           ansi + "; names without a directory are looked up in " + scratch.string() + "\r\n";
+  }
+
+  // What the check finds on a rotation whose second entry has no news files.
+  static std::string secondEntryMissing(const std::string& config) {
+    return config + ":6: error: mono news file SECOND.MON of entry SECOND does not exist\r\n" + config +
+           ":6: error: ANSI news file SECOND.ANS of entry SECOND does not exist\r\n";
+  }
+
   void writeRotation(const std::string& mono, const std::string& ansi) {
     writeFile(scratch / "NEWS.CFG", ansi + "\r\n" + mono + "\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
     writeFile(scratch / "FIRST.MON", "first mono\r\n");
@@ -169,12 +180,12 @@ TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOverAnd
   HANDLE check = start(L"newsjuggle --check news.cfg");
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(statusAtEnd(check), 1u);
-  EXPECT_NE(readFile(consoleFile())
-                .find("news.cfg:1: error: ANSI target N%OS%.ANS: the display's command interpreter would change a "
-                      "character of it even within double quotes (a % or \"), so the display refuses it and the run "
-                      "ends in the advice after the copies: keep such characters out of the name\r\n"),
-            std::string::npos)
-      << readFile(consoleFile());
+  EXPECT_EQ(readFile(consoleFile()),
+            secondEntryMissing("news.cfg") +
+                "news.cfg:1: error: ANSI target N%OS%.ANS: the display's command interpreter would change a "
+                "character of it even within double quotes (a % or \"), so the display refuses it and the run ends "
+                "in the advice after the copies: keep such characters out of the name\r\n" +
+                firstSelectedNote("news.cfg", ansi));
   std::string console = run(L"newsjuggle news.cfg");
   EXPECT_EQ(console.find("another file"), std::string::npos) << console;
   EXPECT_NE(console.find(expected::advice("FIRST")), std::string::npos) << console;
@@ -189,8 +200,7 @@ TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   writeFile(scratch / "SECOND.MON", "second mono\r\n");
   writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
   std::string findings = run(L"newsjuggle --check news.cfg");
-  EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
-  EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  EXPECT_EQ(findings, firstSelectedNote("news.cfg"));
   // Each finding ends in CR LF, as the other tools of Windows end a line.
   ASSERT_TRUE(findings.ends_with("\r\n")) << findings;
   for (std::size_t lineFeed = findings.find('\n'); lineFeed != std::string::npos;
@@ -201,7 +211,11 @@ TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   HANDLE process = start(L"newsjuggle --check missing.cfg");
   ASSERT_NE(process, nullptr);
   EXPECT_NE(statusAtEnd(process), 0u);
-  EXPECT_NE(readFile(consoleFile()).find(check_texts::kError), std::string::npos) << readFile(consoleFile());
+  EXPECT_EQ(readFile(consoleFile()),
+            "missing.cfg: error: the configuration does not exist\r\n"
+            "missing.cfg: note: the next run ends in the advice before it selects an entry; names without a "
+            "directory are looked up in " +
+                scratch.string() + "\r\n");
 }
 
 // The command line is read in the console's OEM code page for the check as
@@ -212,8 +226,8 @@ TEST_F(WholeRunTest, TheCheckFindsTheConfigurationTheRunFinds) {
   writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
   fs::rename(scratch / "NEWS.CFG", scratch / L"N\u00C9WS.CFG");
   std::string findings = run(L"newsjuggle --check N\u00C9WS.CFG");
-  EXPECT_NE(findings.find(check_texts::kNote), std::string::npos) << findings;
-  EXPECT_EQ(findings.find(check_texts::kError), std::string::npos) << findings;
+  // The name as the console's OEM code page spells it: \x90 is É there.
+  EXPECT_EQ(findings, firstSelectedNote("N\x90WS.CFG"));
   std::string console = run(L"newsjuggle N\u00C9WS.CFG");
   EXPECT_EQ(console.find(expected::advice("")), std::string::npos) << console;
   EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "FIRST\r\n");
@@ -299,12 +313,11 @@ TEST_F(WholeRunTest, AnInterpreterThatIsNoProgramFailsTheCheckAndTheDisplay) {
   std::string findings = check == nullptr ? "" : (statusAtEnd(check), readFile(consoleFile()));
   std::string console = run(L"newsjuggle news.cfg");
   SetEnvironmentVariableW(L"COMSPEC", kept > 0 && kept < MAX_PATH ? previous : nullptr);
-  const std::string interpreter = (scratch / "VIEW.EXE").string();
-  EXPECT_NE(findings.find("COMSPEC: error: the display's command interpreter " + interpreter +
+  EXPECT_EQ(findings, secondEntryMissing("news.cfg") + "COMSPEC: error: the display's command interpreter " +
+                          (scratch / "VIEW.EXE").string() +
                           " cannot be started (is not a program this system can start); the run ends in the advice "
-                          "after the copies\r\n"),
-            std::string::npos)
-      << findings;
+                          "after the copies\r\n" +
+                          firstSelectedNote("news.cfg"));
   EXPECT_NE(console.find("Illegal function call in displayCurrentFiles"), std::string::npos) << console;
   EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
 }
