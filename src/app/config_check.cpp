@@ -30,6 +30,91 @@ namespace {
 
 namespace t = check_texts;
 
+// Findings that end in a cure: one command, between backquotes, that mends
+// exactly what the finding tells when pasted in the start directory, or
+// words where this system has no such command. Each {} takes a value, in
+// order.
+#if defined(_WIN32)
+constexpr std::string_view kConfigLineFeedsOnly =
+    "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
+    "suffix, mono suffix); save it once with CR LF line ends";
+constexpr std::string_view kConfigConvertedTwice =
+    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; save it once with "
+    "CR LF line ends";
+constexpr std::string_view kConfigByteOrderMark =
+    "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; save the "
+    "file without it (as ANSI, or UTF-8 without BOM)";
+constexpr std::string_view kNewsLineFeedsAlone =
+    "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends";
+constexpr std::string_view kNewsLongLineOfLineFeeds =
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; save it once with CR LF line ends";
+constexpr std::string_view kNewsConvertedTwice =
+    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
+    "it once with CR LF line ends";
+constexpr std::string_view kStartDirectoryElsewhere =
+    "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
+    "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
+constexpr std::string_view kStateIsConfigurationByName =
+    "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
+    "it reads, and ends in the advice; `move {} NEWS.CFG` gives the configuration a name of its own, to give the "
+    "run in place of {}";
+constexpr std::string_view kStateIsConfiguration =
+    "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
+    "state over the file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives "
+    "the configuration a file of its own, and the rotation starts over at the first entry";
+constexpr std::string_view kStateIsNewsFile =
+    "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
+    "state over a file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives the "
+    "news file a file of its own, and the rotation starts over at the first entry";
+#else
+constexpr std::string_view kConfigLineFeedsOnly =
+    "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
+    "suffix, mono suffix); end each line in CR LF once with "
+    "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+constexpr std::string_view kConfigConvertedTwice =
+    "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
+    "CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+constexpr std::string_view kConfigByteOrderMark =
+    "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; remove it "
+    "with `LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}`";
+constexpr std::string_view kNewsLineFeedsAlone =
+    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with "
+    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+constexpr std::string_view kNewsLongLineOfLineFeeds =
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with "
+    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+constexpr std::string_view kNewsConvertedTwice =
+    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
+    "each line in one CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+constexpr std::string_view kStartDirectoryElsewhere =
+    "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
+    "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
+constexpr std::string_view kStateIsConfigurationByName =
+    "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
+    "it reads, and ends in the advice; `mv -n {} NEWS.CFG` gives the configuration a name of its own, to give the "
+    "run in place of {}";
+constexpr std::string_view kStateIsConfiguration =
+    "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
+    "state over the file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the "
+    "configuration a file of its own, and the rotation starts over at the first entry";
+constexpr std::string_view kStateIsNewsFile =
+    "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
+    "state over a file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the news "
+    "file a file of its own, and the rotation starts over at the first entry";
+#endif
+// A news file whose name is the state file's own can only be renamed.
+constexpr std::string_view kStateIsNewsFileByName =
+    "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
+    "it reads, and ends in the advice; give the entry another name and its news files names to match";
+// Files a run as another user (root) left behind, given back in one command;
+// only a host that tells owners finds them.
+constexpr std::string_view kFileTaken =
+    "{} cannot be rewritten by {}, the user this check runs as: it belongs to {}; as root, `chown {}: {}` gives it "
+    "back";
+constexpr std::string_view kFilesTaken =
+    "{} cannot be rewritten by {}, the user this check runs as: they belong to {}; as root, `chown {}: {}` gives "
+    "them back";
+
 constexpr int kNewsFile = 1;
 // How much of a file is looked at for the marks of a file saved in a form
 // the run cannot read: a byte-order mark, or its first line end.
@@ -252,7 +337,7 @@ class ConfigurationCheck {
           lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
         }
         report(Severity::Error, configPlace(),
-               lineFeedsOnly ? withValues(t::kConfigLineFeedsOnly, {pastedWord(configPath_)})
+               lineFeedsOnly ? withValues(kConfigLineFeedsOnly, {pastedWord(configPath_)})
                              : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)");
         return;
       }
@@ -279,7 +364,7 @@ class ConfigurationCheck {
   bool configurationConvertedTwice() {
     if (!endsItsFirstLineTwice(configStart_)) return false;
     report(Severity::Error, configPlace(kAnsiTargetLine),
-           withValues(t::kConfigConvertedTwice, {pastedWord(configPath_)}));
+           withValues(kConfigConvertedTwice, {pastedWord(configPath_)}));
     return true;
   }
 
@@ -292,7 +377,7 @@ class ConfigurationCheck {
     }
     bool refused = !plan_.ansiTarget.name || plan_.ansiTarget.name->device == DeviceName::Unavailable;
     report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine),
-           withValues(t::kConfigByteOrderMark, {pastedWord(configPath_)}));
+           withValues(kConfigByteOrderMark, {pastedWord(configPath_)}));
     byteOrderMarkTold_ = true;
   }
 
@@ -416,8 +501,8 @@ class ConfigurationCheck {
     if (clash->role == KeptFile::Configuration) {
       report(Severity::Error, statePlace(),
              clash->sameName
-                 ? withValues(t::kStateIsConfigurationByName, {configName_, state, configName_})
-                 : withValues(t::kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state}));
+                 ? withValues(kStateIsConfigurationByName, {configName_, state, configName_})
+                 : withValues(kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state}));
       return true;
     }
     std::string line;
@@ -427,8 +512,8 @@ class ConfigurationCheck {
     std::string_view variant = clash->role == KeptFile::MonoNews ? "mono" : "ANSI";
     report(Severity::Error, statePlace(),
            clash->sameName
-               ? withValues(t::kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
-               : withValues(t::kStateIsNewsFile,
+               ? withValues(kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
+               : withValues(kStateIsNewsFile,
                             {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state}));
     return true;
   }
@@ -484,9 +569,9 @@ class ConfigurationCheck {
       return;
     }
     if (lineFeedsAlone) {
-      report(Severity::Warning, place, withValues(t::kNewsLineFeedsAlone, {label, pastedWord(name)}));
+      report(Severity::Warning, place, withValues(kNewsLineFeedsAlone, {label, pastedWord(name)}));
     } else if (endsItsFirstLineTwice(start)) {
-      report(Severity::Warning, place, withValues(t::kNewsConvertedTwice, {label, pastedWord(name)}));
+      report(Severity::Warning, place, withValues(kNewsConvertedTwice, {label, pastedWord(name)}));
     }
   }
 
@@ -502,7 +587,7 @@ class ConfigurationCheck {
     // A line that fails as too long keeps what was read of it.
     if (number == ErrorNumber::IllegalFunctionCall && lineSoFar.find('\n') != std::string::npos) {
       report(Severity::Error, place,
-             withValues(t::kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), pastedWord(name)}));
+             withValues(kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), pastedWord(name)}));
       return;
     }
     report(Severity::Error, place, withReason(label, reasonFor(failure, name)));
@@ -696,7 +781,7 @@ class ConfigurationCheck {
     }
     const std::string& asker = taken_.front().asker;
     report(Severity::Error, takenPlace_,
-           withValues(taken_.size() == 1 ? t::kFileTaken : t::kFilesTaken,
+           withValues(taken_.size() == 1 ? kFileTaken : kFilesTaken,
                       {listed(names), asker, listed(owners), shellWord(asker), paths}));
   }
 
@@ -723,7 +808,7 @@ class ConfigurationCheck {
     std::string configFile = hostPathOf(host_, *configName).substr(configDirectory.size());
     configFile.erase(0, configFile.find_first_not_of("\\/"));
     report(Severity::Note, configPlace(),
-           withValues(t::kStartDirectoryElsewhere,
+           withValues(kStartDirectoryElsewhere,
                       {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)}));
   }
 
