@@ -714,6 +714,65 @@ TEST_F(TextLineFileTest, AppendToAWriteOnlyFileRaises75) {
   EXPECT_EQ(raisedBy([&] { files.open("FILE.TXT", 2, OpenMode::Append); }), ErrorNumber::PathFileAccessError);
 }
 
+// A failed open carries what raised it, as the check reports it: the
+// system's condition, the naming rule, or what stood under the name; and the
+// name it failed on.
+struct CauseCase {
+  const char* what;
+  std::string name;
+  OpenMode mode;
+  ErrorNumber number;
+  std::string cause;  // as causeOf tells it
+  std::string failedName;  // how the name the failure carries ends
+};
+
+void PrintTo(const CauseCase& c, std::ostream* out) { *out << c.what; }
+
+std::string causeOf(const FailureCause& cause) {
+  std::string told;
+  if (cause.condition) told += "condition " + std::to_string(static_cast<int>(*cause.condition));
+  if (cause.lookupRefused) told += " not looked up";
+  if (cause.rule) told += "rule " + std::to_string(static_cast<int>(*cause.rule));
+  if (cause.kind) told += "kind " + std::to_string(static_cast<int>(*cause.kind));
+  return told;
+}
+
+std::string conditionCause(host::Condition condition) { return causeOf(FailureCause::ofCondition(condition)); }
+
+class FailedOpens : public TextLineFileTest, public ::testing::WithParamInterface<CauseCase> {};
+
+TEST_P(FailedOpens, CarryTheirCauseAndName) {
+  const CauseCase& c = GetParam();
+  scratch.write("OTHER.TXT", "kept\r\n");
+  std::filesystem::create_directory(scratch.path() / "SUB");
+  host.fail({HostCall::OpenFile, "REFUSED.TXT"}, host::Condition::AccessRefused);
+  try {
+    files.open(c.name, 1, c.mode);
+    ADD_FAILURE() << "the open succeeded";
+  } catch (const RunError& failure) {
+    EXPECT_EQ(failure.number(), c.number);
+    EXPECT_EQ(causeOf(failure.cause()), c.cause);
+    EXPECT_TRUE(failure.name().ends_with(c.failedName)) << failure.name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedOpens,
+    ::testing::Values(
+        CauseCase{"a missing file", "MISSING.TXT", OpenMode::Input, ErrorNumber::FileNotFound,
+                  conditionCause(host::Condition::NoSuchFile), "\\MISSING.TXT"},
+        CauseCase{"a file in a missing directory", "NODIR\\X.TXT", OpenMode::Input, ErrorNumber::PathNotFound,
+                  conditionCause(host::Condition::NoSuchDirectory), "\\NODIR\\X.TXT"},
+        CauseCase{"a file the system refuses", "REFUSED.TXT", OpenMode::Output, ErrorNumber::PathFileAccessError,
+                  conditionCause(host::Condition::AccessRefused), "\\REFUSED.TXT"},
+        CauseCase{"a name with a refused character", "A+B.TXT", OpenMode::Input, ErrorNumber::BadFileName,
+                  causeOf(FailureCause::ofRule(NameRule::RefusedCharacter)), "A+B.TXT"},
+        CauseCase{"a name that climbs above the root", "\\..\\X.TXT", OpenMode::Output, ErrorNumber::BadFileName,
+                  causeOf(FailureCause::ofRule(NameRule::AboveRoot)), "X.TXT"},
+        CauseCase{"a reserved device", "AUX", OpenMode::Output, ErrorNumber::DeviceUnavailable,
+                  causeOf(FailureCause::ofRule(NameRule::ReservedDevice)), "AUX"}),
+    newsjuggle::testing::NamedByLabel());
+
 // --- The same file under a second name
 
 class SecondName : public TextLineFileTest, public ::testing::WithParamInterface<std::string> {
