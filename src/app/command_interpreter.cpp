@@ -59,11 +59,11 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
 // The piece is left unfilled: only the bytes each read gives are looked at.
-void typeFile(Host& host, int handle) {
+void typeFile(Host& host, host::File& file) {
   bool translate = host.consoleTakesUtf8();
   auto piece = std::make_unique_for_overwrite<char[]>(kTypePiece);
   for (;;) {
-    HostResult<std::size_t> read = host.read(handle, piece.get(), kTypePiece);
+    HostResult<std::size_t> read = file.read(piece.get(), kTypePiece);
     if (!read.ok() || read.value == 0) return;
     std::string_view bytes(piece.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
@@ -82,20 +82,20 @@ void typeFile(Host& host, int handle) {
 // device (AUX, or CON, whose input may never end), a device reached through
 // a path, a directory, a FIFO or a socket are not, whatever a disk holds
 // under that name.
-std::optional<host::OpenedFile> openShowable(Host& host, std::string_view name) {
+std::unique_ptr<host::File> openShowable(Host& host, std::string_view name) {
   std::optional<ResolvedName> resolved = resolutionOf(name, host).name;
   if (!resolved || resolved->device == DeviceName::Unavailable || resolved->device == DeviceName::Console) {
-    return std::nullopt;
+    return nullptr;
   }
-  host::OpenedFile opened;
+  std::unique_ptr<host::File> opened;
   try {
     opened = openOnHost(host, *resolved, OpenMode::Input);
   } catch (const RunError&) {
-    return std::nullopt;
+    return nullptr;
   }
-  if (opened.identity.kind != FileKind::RegularFile && opened.identity.kind != FileKind::NullDevice) {
-    host.close(opened.handle);
-    return std::nullopt;
+  if (opened->identity().kind != FileKind::RegularFile && opened->identity().kind != FileKind::NullDevice) {
+    opened->close();
+    return nullptr;
   }
   return opened;
 }
@@ -116,13 +116,13 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, texts::kRequiredParameterMissing);
     return;
   }
-  std::optional<host::OpenedFile> opened = openShowable(host, name);
+  std::unique_ptr<host::File> opened = openShowable(host, name);
   if (!opened) {
     printLine(host, isTooLongForHost(name, host) ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, opened->handle);
-  host.close(opened->handle);
+  typeFile(host, *opened);
+  opened->close();
 }
 
 }  // namespace

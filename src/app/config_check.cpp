@@ -197,12 +197,12 @@ class ConfigurationCheck {
     if (!resolvedName) return "";
     std::optional<host::FileIdentity> identity = identityOf(*resolvedName);
     if (!identity || identity->kind != host::FileKind::RegularFile) return "";
-    host::HostResult<host::OpenedFile> opened =
+    host::HostResult<std::unique_ptr<host::File>> opened =
         host_.openFile(hostPathOf(host_, *resolvedName), host::HostAccess::ReadOnly, false);
     if (!opened.ok()) return "";
     std::string bytes(kConfigStartBytes, '\0');
-    host::HostResult<std::size_t> read = host_.read(opened.value.handle, bytes.data(), bytes.size());
-    host_.close(opened.value.handle);
+    host::HostResult<std::size_t> read = opened.value->read(bytes.data(), bytes.size());
+    opened.value->close();
     bytes.resize(read.ok() ? read.value : 0);
     return bytes;
   }
@@ -295,7 +295,7 @@ class ConfigurationCheck {
   // Why a missing file could not be created under the host path; empty
   // when it could.
   std::string creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
-    host::Condition refusal = host_.creationRefusal(path);
+    host::Condition refusal = host_.inspection().creationRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::NoSuchDirectory || refusal == host::Condition::NoSuchFile) {
       return parentIsDirectory(name) ? std::string(t::kLinkLeadsNowhere)
@@ -324,7 +324,7 @@ class ConfigurationCheck {
 
   // Who owns a file the run must rewrite, and as whom the check asks.
   std::string ownershipText(const std::string& path) {
-    std::optional<host::Ownership> ownership = host_.ownershipOf(path);
+    std::optional<host::Ownership> ownership = host_.inspection().ownershipOf(path);
     if (!ownership) return "";
     return std::string(t::kOwnedBy) + ownership->owner + std::string(t::kCheckRunsAs) + ownership->asker +
            std::string(t::kHintAfter);
@@ -385,7 +385,7 @@ class ConfigurationCheck {
       reportStateProblem(t::kCannotBeReadBecause, failureText(failure.number(), kStateFileName));
       return std::nullopt;
     }
-    host::Condition refusal = host_.writeRefusal(path);
+    host::Condition refusal = host_.inspection().writeRefusal(path);
     if (refusal == host::Condition::ReadOnly) {
       reportStateProblem(t::kStateCannotBeRewritten, std::string(t::kReadOnlyFileSystem));
       return std::nullopt;
@@ -611,7 +611,7 @@ class ConfigurationCheck {
       case host::FileKind::RegularFile:
       case host::FileKind::NullDevice: break;
     }
-    host::Condition refusal = host_.writeRefusal(path);
+    host::Condition refusal = host_.inspection().writeRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::ReadOnly) {
       return withReason(std::string(t::kCannotBeWritten), std::string(t::kReadOnlyFileSystem));
@@ -624,7 +624,7 @@ class ConfigurationCheck {
   // command as written (one left unset or empty is told of apart).
   bool interpreterTakesName(const std::string& target) {
     std::optional<std::string> program = interpreterProgram(host_);
-    return !program || program->empty() || host_.handsOverAsWritten(typeCommandFor(target));
+    return !program || program->empty() || host_.inspection().handsOverAsWritten(typeCommandFor(target));
   }
 
   // The display runs each TYPE through the interpreter the run chooses; one
@@ -636,7 +636,7 @@ class ConfigurationCheck {
       report(Severity::Error, {std::string(t::kComspecPlace), std::nullopt}, std::string(t::kComspecEmpty));
       return;
     }
-    host::Condition refusal = host_.startRefusal(*program);
+    host::Condition refusal = host_.inspection().startRefusal(*program);
     if (refusal == host::Condition::None) return;
     std::string reason = refusal == host::Condition::NoSuchFile || refusal == host::Condition::NoSuchDirectory
                              ? std::string(t::kDoesNotExist)
@@ -669,7 +669,7 @@ class ConfigurationCheck {
   // the check runs as, as after a run as root, is kept to be told of with the
   // others in one finding; false for one the checker owns.
   bool tookFromChecker(const std::string& path, std::string_view written, const Place& place) {
-    std::optional<host::Ownership> ownership = host_.ownershipOf(path);
+    std::optional<host::Ownership> ownership = host_.inspection().ownershipOf(path);
     if (!ownership || ownership->owner == ownership->asker) return false;
     if (taken_.empty()) takenPlace_ = place;
     taken_.push_back({std::string(written), pastedWord(written), ownership->owner, ownership->asker});

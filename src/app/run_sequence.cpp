@@ -42,11 +42,13 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 // What stands under the state file's name is looked at first, without
 // opening it, and a state file that is a file the rotation reads is refused
 // before anything is written to it.
-void lockCurrentDirectory(host::Host& host, const RunState& state) {
+void lockCurrentDirectory(host::Host& host, RunState& state) {
   if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(host)) throw RunError(*refusal);
   refuseStateThatIsKept(host, state.configPath, state.config);
   std::string statePath = hostPathOf(host, resolveName(kStateFileName, host));
-  switch (host.lockCurrentDirectory(statePath, kLockWaitLimit)) {
+  host::LockAttempt attempt = host.lockCurrentDirectory(statePath, kLockWaitLimit);
+  state.directoryLock = std::move(attempt.held);
+  switch (attempt.outcome) {
     case host::DirectoryLock::Taken:
     case host::DirectoryLock::Unavailable: return;
     case host::DirectoryLock::Busy:
@@ -99,10 +101,10 @@ void runErrorReport(host::Host& host, FileTable& files, RunState& state) {
 
 // The end of a run that failed again while reporting: the failure's message
 // and step, then, at a terminal, a wait for a key.
-void fatalReport(host::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
+void fatalReport(host::Host& host, FileTable& files, const RunError& failure, RunState& state) {
   std::string place(failure.message());
   place += texts::kFatalPlaceJoin;
-  place += step;
+  place += state.step;
   printLine(host, "");
   printLine(host, place);
   try {
@@ -111,7 +113,7 @@ void fatalReport(host::Host& host, FileTable& files, const RunError& failure, st
     // The run is ending; every file has been released all the same.
   }
   // The display has ended: the next run need not wait for the key.
-  host.unlockCurrentDirectory();
+  state.directoryLock.reset();
   if (host.isTerminal(host::StandardStream::Input) && host.isTerminal(host::StandardStream::Output)) {
     printLine(host, "");
     host.writeConsole(texts::kHitAnyKey);
@@ -134,10 +136,10 @@ int runNewsJuggle(host::Host& host, std::string_view commandTail) {
     try {
       runErrorReport(host, files, state);
     } catch (const RunError& failure) {
-      fatalReport(host, files, failure, state.step);
+      fatalReport(host, files, failure, state);
     }
   }
-  host.unlockCurrentDirectory();
+  state.directoryLock.reset();
   return exitStatusOf(end, host.environment());
 }
 
