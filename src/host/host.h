@@ -39,7 +39,7 @@ enum class DirectoryLock {
   Refused,
 };
 
-// What a name or an open handle turned out to be on the host.
+// What a name or an open file turned out to be on the host.
 enum class FileKind {
   RegularFile,
   Directory,

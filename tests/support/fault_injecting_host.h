@@ -36,9 +36,9 @@ enum class HostCall {
 
 // What a fault hits: a kind of call on one file, the occurrence-th such
 // call from the fault's planting on. The file is named by its last
-// component, in any letter case ("CURRENT.SCN"); the calls on a handle (read,
-// write, seek, truncate, close, the look at what an open gave) are on the
-// file the handle was opened on, a program's start on the program, the
+// component, in any letter case ("CURRENT.SCN"); the calls on an open file
+// (read, write, seek, truncate, close, the look at what an open gave) are on
+// the file it was opened as, a program's start on the program, the
 // entering of a directory on the directory. No file names any file, and the
 // calls that have none.
 struct FaultTarget {
@@ -57,7 +57,8 @@ struct HostEvent {
 // files in a scratch directory), while the console is captured, the terminal
 // and environment are whatever the test says, and any call can be made to
 // fail. A fault on Write can let some bytes through first, as a disk that
-// fills does.
+// fills does. What it changes nothing in goes to the real host; the lock is
+// not really taken, and its letting go is recorded.
 class FaultInjectingHost : public host::HostWrapper {
  public:
   explicit FaultInjectingHost(host::Host& real) : HostWrapper(real), inspection_(real.inspection(), writeRefusals_) {}
@@ -85,7 +86,7 @@ class FaultInjectingHost : public host::HostWrapper {
   // as it would for a read-only file or directory (which root could write).
   void refuseWriting(const std::string& path, host::Condition condition) { writeRefusals_[path] = condition; }
 
-  // Sizes asked of read and given to write, per handle call, in order.
+  // Sizes asked of read and given to write, per call on an open file, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
