@@ -17,8 +17,6 @@ class HostWrapper : public Host {
  public:
   explicit HostWrapper(Host& target) : target_(target) {}
 
-  Host& target() { return target_; }
-
   HostResult<std::unique_ptr<File>> openFile(const std::string& path, HostAccess access,
                                              bool createWhenMissing) override {
     return target_.openFile(path, access, createWhenMissing);
