@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,9 @@ void writeSampleFiles() {
   }
 }
 
-newsjuggle::host::PosixHost& host() {
-  static newsjuggle::host::PosixHost posixHost(environ);
-  return posixHost;
+newsjuggle::host::Host& host() {
+  static const std::unique_ptr<newsjuggle::host::Host> posixHost = newsjuggle::host::makePosixHost(environ);
+  return *posixHost;
 }
 
 void readLines(benchmark::State& state, LineKind kind) {

@@ -7,10 +7,11 @@ namespace newsjuggle::fuzzing {
 namespace {
 
 constexpr char kNullDevice[] = "/dev/null";
+constexpr char kRoot[] = "/";
 
 std::string parentOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+  return slash == 0 || slash == std::string::npos ? kRoot : path.substr(0, slash);
 }
 
 std::string withTrailingSlash(const std::string& directory) {
@@ -18,6 +19,67 @@ std::string withTrailingSlash(const std::string& directory) {
 }
 
 }  // namespace
+
+// An open file in memory: a disk file by its path, or a device (the null
+// device, or the console, which gives no input and takes all output).
+class MemoryHost::MemoryFile : public host::File {
+ public:
+  MemoryFile(MemoryHost& host, std::string path, host::HostAccess access, host::FileIdentity identity)
+      : host_(host), path_(std::move(path)), access_(access), identity_(identity) {}
+
+  const host::FileIdentity& identity() const override { return identity_; }
+  host::HostResult<std::size_t> read(char* buffer, std::size_t size) override;
+  host::HostResult<std::size_t> write(const char* data, std::size_t size) override;
+  host::Condition seek(std::int64_t offset) override;
+  host::Condition truncate(std::int64_t length) override;
+  host::Condition close() override { return host::Condition::None; }
+
+ private:
+  MemoryHost& host_;
+  std::string path_;  // empty for a device
+  host::HostAccess access_;
+  host::FileIdentity identity_;
+  std::size_t position_ = 0;
+};
+
+host::HostResult<std::size_t> MemoryHost::MemoryFile::read(char* buffer, std::size_t size) {
+  host_.readSizes_.push_back(size);
+  if (access_ == host::HostAccess::WriteOnly) return {0, host::Condition::Other};
+  if (path_.empty()) return {0, host::Condition::None};
+  auto found = host_.files_.find(path_);
+  if (found == host_.files_.end()) return {0, host::Condition::IsDirectory};
+  const std::string& bytes = found->second.bytes;
+  std::size_t got = position_ >= bytes.size() ? 0 : std::min(size, bytes.size() - position_);
+  std::memcpy(buffer, bytes.data() + position_, got);
+  position_ += got;
+  return {got, host::Condition::None};
+}
+
+host::HostResult<std::size_t> MemoryHost::MemoryFile::write(const char* data, std::size_t size) {
+  host_.writeSizes_.push_back(size);
+  if (access_ == host::HostAccess::ReadOnly) return {0, host::Condition::Other};
+  if (path_.empty()) return {size, host::Condition::None};
+  std::string& bytes = host_.files_[path_].bytes;
+  if (bytes.size() < position_ + size) bytes.resize(position_ + size);
+  bytes.replace(position_, size, data, size);
+  position_ += size;
+  return {size, host::Condition::None};
+}
+
+host::Condition MemoryHost::MemoryFile::seek(std::int64_t offset) {
+  if (offset < 0) return host::Condition::Other;
+  position_ = static_cast<std::size_t>(offset);
+  return host::Condition::None;
+}
+
+host::Condition MemoryHost::MemoryFile::truncate(std::int64_t length) {
+  if (access_ == host::HostAccess::ReadOnly || length < 0) return host::Condition::Other;
+  if (!path_.empty()) {
+    std::string& bytes = host_.files_[path_].bytes;
+    bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
+  }
+  return host::Condition::None;
+}
 
 void MemoryHost::putFile(const std::string& path, std::string bytes) {
   files_[path] = Node{std::move(bytes), nextInode_++};
@@ -29,97 +91,34 @@ const std::string* MemoryHost::file(const std::string& path) const {
 }
 
 bool MemoryHost::isDirectory(const std::string& path) const {
-  if (path == "/") return true;
+  if (path == kRoot) return true;
   std::string prefix = withTrailingSlash(path);
   auto below = files_.lower_bound(prefix);
   return below != files_.end() && below->first.starts_with(prefix);
 }
 
-MemoryHost::Handle* MemoryHost::handleFor(int handle) {
-  auto found = handles_.find(handle);
-  return found == handles_.end() ? nullptr : &found->second;
-}
-
-host::HostResult<host::OpenedFile> MemoryHost::openFile(const std::string& path, host::HostAccess access,
-                                                        bool createWhenMissing) {
+host::HostResult<std::unique_ptr<host::File>> MemoryHost::openFile(const std::string& path, host::HostAccess access,
+                                                                   bool createWhenMissing) {
   if (path != kNullDevice) {
     if (isDirectory(path)) {
-      if (access != host::HostAccess::ReadOnly) return {{}, host::Condition::IsDirectory};
+      if (access != host::HostAccess::ReadOnly) return {nullptr, host::Condition::IsDirectory};
     } else if (files_.count(path) == 0) {
-      if (!createWhenMissing) return {{}, host::Condition::NoSuchFile};
-      if (!isDirectory(parentOf(path))) return {{}, host::Condition::NoSuchFile};
+      if (!createWhenMissing) return {nullptr, host::Condition::NoSuchFile};
+      if (!isDirectory(parentOf(path))) return {nullptr, host::Condition::NoSuchFile};
       putFile(path, "");
     }
   }
-  int handle = nextHandle_++;
-  bool nullDevice = path == kNullDevice;
-  handles_[handle] = Handle{nullDevice ? "" : path, access, 0, nullDevice};
-  return {{handle, identityOfHandle(handle)}, host::Condition::None};
+  host::FileIdentity identity = identifyPath(path).value;
+  std::string diskPath = path == kNullDevice ? "" : path;
+  return {std::make_unique<MemoryFile>(*this, diskPath, access, identity), host::Condition::None};
 }
 
-host::HostResult<host::OpenedFile> MemoryHost::openStandardStream(host::StandardStream stream) {
-  int handle = nextHandle_++;
-  handles_[handle] = Handle{"", stream == host::StandardStream::Input ? host::HostAccess::ReadOnly
-                                                                       : host::HostAccess::WriteOnly, 0, false};
-  return {{handle, identityOfHandle(handle)}, host::Condition::None};
-}
-
-host::HostResult<std::size_t> MemoryHost::read(int handle, char* buffer, std::size_t size) {
-  readSizes_.push_back(size);
-  Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == host::HostAccess::WriteOnly) return {0, host::Condition::Other};
-  if (open->path.empty()) return {0, host::Condition::None};
-  auto found = files_.find(open->path);
-  if (found == files_.end()) return {0, host::Condition::IsDirectory};
-  const std::string& bytes = found->second.bytes;
-  std::size_t got = open->position >= bytes.size() ? 0 : std::min(size, bytes.size() - open->position);
-  std::memcpy(buffer, bytes.data() + open->position, got);
-  open->position += got;
-  return {got, host::Condition::None};
-}
-
-host::HostResult<std::size_t> MemoryHost::write(int handle, const char* data, std::size_t size) {
-  writeSizes_.push_back(size);
-  Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == host::HostAccess::ReadOnly) return {0, host::Condition::Other};
-  if (open->path.empty()) return {size, host::Condition::None};
-  std::string& bytes = files_[open->path].bytes;
-  if (bytes.size() < open->position + size) bytes.resize(open->position + size);
-  bytes.replace(open->position, size, data, size);
-  open->position += size;
-  return {size, host::Condition::None};
-}
-
-host::Condition MemoryHost::seek(int handle, std::int64_t offset) {
-  Handle* open = handleFor(handle);
-  if (open == nullptr) return host::Condition::Other;
-  if (offset < 0) return host::Condition::Other;
-  open->position = static_cast<std::size_t>(offset);
-  return host::Condition::None;
-}
-
-host::Condition MemoryHost::truncate(int handle, std::int64_t length) {
-  Handle* open = handleFor(handle);
-  if (open == nullptr || open->access == host::HostAccess::ReadOnly || length < 0) return host::Condition::Other;
-  if (!open->path.empty()) {
-    std::string& bytes = files_[open->path].bytes;
-    bytes.resize(std::min(bytes.size(), static_cast<std::size_t>(length)));
-  }
-  return host::Condition::None;
-}
-
-host::Condition MemoryHost::close(int handle) {
-  return handles_.erase(handle) == 1 ? host::Condition::None : host::Condition::Other;
-}
-
-host::FileIdentity MemoryHost::identityOfHandle(int handle) {
-  const Handle& open = handles_.at(handle);
-  if (open.path.empty()) {
-    host::FileIdentity device;
-    device.kind = open.nullDevice ? host::FileKind::NullDevice : host::FileKind::Terminal;
-    return device;
-  }
-  return identifyPath(open.path).value;
+host::HostResult<std::unique_ptr<host::File>> MemoryHost::openStandardStream(host::StandardStream stream) {
+  host::FileIdentity console;
+  console.kind = host::FileKind::Terminal;
+  host::HostAccess access =
+      stream == host::StandardStream::Input ? host::HostAccess::ReadOnly : host::HostAccess::WriteOnly;
+  return {std::make_unique<MemoryFile>(*this, "", access, console), host::Condition::None};
 }
 
 host::HostResult<host::FileIdentity> MemoryHost::identifyPath(const std::string& path) {
@@ -139,11 +138,6 @@ host::HostResult<host::FileIdentity> MemoryHost::identifyPath(const std::string&
   return {identity, host::Condition::None};
 }
 
-host::Condition MemoryHost::writeRefusal(const std::string& path) {
-  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? host::Condition::None
-                                                                               : host::Condition::NoSuchFile;
-}
-
 std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {
   std::vector<std::string> names;
   std::string prefix = withTrailingSlash(path);
@@ -153,6 +147,32 @@ std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {
     if (names.empty() || names.back() != name) names.push_back(name);
   }
   return names;
+}
+
+std::string MemoryHost::nullDevicePath() { return kNullDevice; }
+
+std::string MemoryHost::childPath(const std::string& directory, const std::string& name) {
+  return withTrailingSlash(directory) + name;
+}
+
+std::optional<std::string> MemoryHost::driveRoot(char drive) {
+  if (drive != 'C') return std::nullopt;
+  return kRoot;
+}
+
+host::HostResult<std::vector<std::string>> MemoryHost::currentDirectoryOfDrive(char drive) {
+  if (!driveRoot(drive)) return {{}, host::Condition::UnknownUnit};
+  return {};
+}
+
+host::Condition MemoryHost::writeRefusal(const std::string& path) {
+  return path == kNullDevice || isDirectory(path) || files_.count(path) != 0 ? host::Condition::None
+                                                                               : host::Condition::NoSuchFile;
+}
+
+host::Condition MemoryHost::creationRefusal(const std::string& path) {
+  if (files_.count(path) != 0) return writeRefusal(path);
+  return isDirectory(parentOf(path)) ? host::Condition::None : host::Condition::NoSuchDirectory;
 }
 
 }  // namespace newsjuggle::fuzzing

@@ -52,11 +52,11 @@ std::optional<std::string> defaultInterpreterOf(Host& host) {
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
 // The piece is left unfilled: only the bytes each read gives are looked at.
-void typeFile(Host& host, int handle) {
+void typeFile(Host& host, host::File& file) {
   bool translate = host.consoleTakesUtf8();
   auto piece = std::make_unique_for_overwrite<char[]>(kTypePiece);
   for (;;) {
-    HostResult<std::size_t> read = host.read(handle, piece.get(), kTypePiece);
+    HostResult<std::size_t> read = file.read(piece.get(), kTypePiece);
     if (!read.ok() || read.value == 0) return;
     std::string_view bytes(piece.get(), read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
@@ -76,28 +76,29 @@ void typeFile(Host& host, int handle) {
 // path, a directory, a FIFO or a socket are not, whatever a disk holds under
 // that name.
 struct Showable {
-  std::optional<host::OpenedFile> file;
+  std::unique_ptr<host::File> file;
   // The system takes no path this long, or no current directory that long.
   bool nameTooLong = false;
 };
 
 Showable openShowable(Host& host, std::string_view name) {
   NameResolution resolution = resolutionOf(name, host);
-  if (!resolution.name) return {std::nullopt, resolution.refusal == NameRule::CurrentDirectoryTooLong};
+  if (!resolution.name) return {nullptr, resolution.refusal == NameRule::CurrentDirectoryTooLong};
   const ResolvedName& resolved = *resolution.name;
   if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return {};
-  host::OpenedFile opened;
+  std::unique_ptr<host::File> opened;
   try {
     opened = openOnHost(host, resolved, OpenMode::Input);
   } catch (const RunError& failure) {
-    return {std::nullopt, failure.cause().condition == Condition::NameTooLong};
+    return {nullptr, failure.cause().condition == Condition::NameTooLong};
   }
   // TYPE shows what a run may read, but never the terminal.
-  if (refusalOfKind(opened.identity.kind, OpenMode::Input) || opened.identity.kind == FileKind::Terminal) {
-    host.close(opened.handle);
+  FileKind kind = opened->identity().kind;
+  if (refusalOfKind(kind, OpenMode::Input) || kind == FileKind::Terminal) {
+    opened->close();
     return {};
   }
-  return {opened};
+  return {std::move(opened)};
 }
 
 // The built-in interpreter: TYPE, with the name resolved like every other
@@ -121,8 +122,8 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, shown.nameTooLong ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, shown.file->handle);
-  host.close(shown.file->handle);
+  typeFile(host, *shown.file);
+  shown.file->close();
 }
 
 }  // namespace

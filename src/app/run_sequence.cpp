@@ -53,7 +53,9 @@ void lockCurrentDirectory(host::Host& host, RunState& state) {
     throw RunError(*refusal, FailureCause::ofKind(stateFile.found.value.kind), stateFile.name->dosName);
   }
   refuseStateThatIsKept(state.plan);
-  switch (host.lockCurrentDirectory(stateFile.hostPath, kLockWaitLimit)) {
+  host::LockAttempt attempt = host.lockCurrentDirectory(stateFile.hostPath, kLockWaitLimit);
+  state.directoryLock = std::move(attempt.held);
+  switch (attempt.outcome) {
     case host::DirectoryLock::Taken:
     case host::DirectoryLock::Unavailable: return;
     case host::DirectoryLock::Busy:
@@ -107,10 +109,10 @@ void runErrorReport(host::Host& host, FileTable& files, RunState& state) {
 
 // The end of a run that failed again while reporting: the failure's message
 // and step, then, at a terminal, a wait for a key.
-void fatalReport(host::Host& host, FileTable& files, const RunError& failure, std::string_view step) {
+void fatalReport(host::Host& host, FileTable& files, const RunError& failure, RunState& state) {
   std::string place(failure.message());
   place += texts::kFatalPlaceJoin;
-  place += step;
+  place += state.step;
   printLine(host, "");
   printLine(host, place);
   try {
@@ -119,7 +121,7 @@ void fatalReport(host::Host& host, FileTable& files, const RunError& failure, st
     // The run is ending; every file has been released all the same.
   }
   // The display has ended: the next run need not wait for the key.
-  host.unlockCurrentDirectory();
+  state.directoryLock.reset();
   if (host.isTerminal(host::StandardStream::Input) && host.isTerminal(host::StandardStream::Output)) {
     printLine(host, "");
     host.writeConsole(texts::kHitAnyKey);
@@ -143,10 +145,10 @@ int runNewsJuggle(host::Host& system, std::string_view commandTail) {
     try {
       runErrorReport(host, files, state);
     } catch (const RunError& failure) {
-      fatalReport(host, files, failure, state.step);
+      fatalReport(host, files, failure, state);
     }
   }
-  host.unlockCurrentDirectory();
+  state.directoryLock.reset();
   return exitStatusOf(end, host.environment());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ struct RunState {
   NightPlan plan;
   // The step under way, named by the fatal report.
   std::string_view step;
+  // The current directory's lock, from when it is taken to when it is let go.
+  std::unique_ptr<host::HeldLock> directoryLock;
 };
 
 // One whole run, from the command tail to the display of both targets. Every

@@ -13,18 +13,18 @@ bool looksAsOpened(host::FileKind kind) {
 
 }  // namespace
 
-host::HostResult<host::OpenedFile> NightLooks::openFile(const std::string& path, host::HostAccess access,
+host::HostResult<std::unique_ptr<host::File>> NightLooks::openFile(const std::string& path, host::HostAccess access,
                                                         bool createWhenMissing) {
   auto seen = identities_.find(path);
   if (!createWhenMissing && seen != identities_.end() && seen->second.error == host::Condition::NoSuchFile) {
-    return {{}, host::Condition::NoSuchFile};
+    return {nullptr, host::Condition::NoSuchFile};
   }
-  host::HostResult<host::OpenedFile> opened = target().openFile(path, access, createWhenMissing);
+  host::HostResult<std::unique_ptr<host::File>> opened = HostWrapper::openFile(path, access, createWhenMissing);
   bool writes = access != host::HostAccess::ReadOnly || createWhenMissing;
   if (opened.ok() && writes) {
     madeOrChanged(path);
-  } else if (opened.ok() && looksAsOpened(opened.value.identity.kind)) {
-    identities_[path] = {opened.value.identity};
+  } else if (opened.ok() && looksAsOpened(opened.value->identity().kind)) {
+    identities_[path] = {opened.value->identity()};
   } else if (opened.error == host::Condition::NoSuchFile && !createWhenMissing) {
     identities_[path] = {{}, host::Condition::NoSuchFile};
   }
@@ -34,7 +34,7 @@ host::HostResult<host::OpenedFile> NightLooks::openFile(const std::string& path,
 host::HostResult<host::FileIdentity> NightLooks::identifyPath(const std::string& path) {
   auto seen = identities_.find(path);
   if (seen != identities_.end()) return seen->second;
-  host::HostResult<host::FileIdentity> found = target().identifyPath(path);
+  host::HostResult<host::FileIdentity> found = HostWrapper::identifyPath(path);
   identities_.emplace(path, found);
   return found;
 }
@@ -42,22 +42,22 @@ host::HostResult<host::FileIdentity> NightLooks::identifyPath(const std::string&
 std::vector<std::string> NightLooks::directoryEntries(const std::string& path) {
   auto listed = listings_.find(path);
   if (listed != listings_.end()) return listed->second;
-  return listings_.emplace(path, target().directoryEntries(path)).first->second;
+  return listings_.emplace(path, HostWrapper::directoryEntries(path)).first->second;
 }
 
 host::Condition NightLooks::enterDirectory(const std::string& path) {
   forgetAll();
-  return target().enterDirectory(path);
+  return HostWrapper::enterDirectory(path);
 }
 
 host::Condition NightLooks::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
-  host::Condition ran = target().runProgram(path, arguments);
+  host::Condition ran = HostWrapper::runProgram(path, arguments);
   forgetAll();
   return ran;
 }
 
-host::DirectoryLock NightLooks::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
-  host::DirectoryLock lock = target().lockCurrentDirectory(statePath, timeout);
+host::LockAttempt NightLooks::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
+  host::LockAttempt lock = HostWrapper::lockCurrentDirectory(statePath, timeout);
   // Taking the lock may make a missing state file; waiting for it, another
   // run may have made what this one saw missing. A state file that was there
   // is still the same file: runs rewrite it in place.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,13 @@ class NightLooks : public host::HostWrapper {
  public:
   explicit NightLooks(host::Host& target) : HostWrapper(target) {}
 
-  host::HostResult<host::OpenedFile> openFile(const std::string& path, host::HostAccess access,
+  host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
                                               bool createWhenMissing) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   host::Condition enterDirectory(const std::string& path) override;
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
-  host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
+  host::LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
 
  private:
   // The file under the path may have been made, or made anew: what was seen

@@ -22,11 +22,11 @@ FileOperation openOperation(OpenMode mode) {
 
 }  // namespace
 
-host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
+std::unique_ptr<host::File> openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   if (name.device == DeviceName::Console) {
-    host::HostResult<host::OpenedFile> opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
+    auto opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
                                                                                    : host::StandardStream::Output);
-    if (opened.ok()) return opened.value;
+    if (opened.ok()) return std::move(opened.value);
     raise(errorNumberFor(opened.error, openOperation(mode)), FailureCause::ofCondition(opened.error), name);
   }
   bool input = mode == OpenMode::Input;
@@ -39,7 +39,7 @@ host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode
   // created only after that search, so that it is never created beside one
   // that differs only in letter case.
   std::string path = spelledHostPathOf(host, name);
-  host::HostResult<host::OpenedFile> opened = host.openFile(path, access, false);
+  auto opened = host.openFile(path, access, false);
   if (opened.error == host::Condition::NoSuchFile) {
     std::string otherCase = otherCaseHostPathOf(host, name);
     if (otherCase != path || !input) {
@@ -47,7 +47,7 @@ host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode
       opened = host.openFile(path, access, !input);
     }
   }
-  if (opened.ok()) return opened.value;
+  if (opened.ok()) return std::move(opened.value);
 
   // A FIFO without a reader, or a socket, can refuse to be opened at all;
   // it is still refused as not a file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "host.h"
@@ -10,9 +11,9 @@ namespace newsjuggle {
 
 enum class OpenMode { Input = 1, Output = 2, Append = 8 };
 
-// Opens a resolved name on the host for the mode and returns the host's
-// handle with what it found there; raises RunError when the host refuses.
-host::OpenedFile openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
+// Opens a resolved name on the host for the mode and returns the open file,
+// which knows what the host found there; raises RunError when the host refuses.
+std::unique_ptr<host::File> openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode);
 
 // A disk name that the host found to be something other than a plain file:
 // the null device and the terminal are NUL and CON by another name; a

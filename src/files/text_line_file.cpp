@@ -134,12 +134,11 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.mode = mode;
   file.resolvedName = resolved.dosName;
   file.bufferSize = bufferSize;
-  host::OpenedFile found = openOnHost(host_, resolved, mode);
-  file.handle = found.handle;
-  const host::FileIdentity& identity = found.identity;
+  file.handle = openOnHost(host_, resolved, mode);
+  const host::FileIdentity& identity = file.handle->identity();
   if (resolved.device == DeviceName::None) {
     if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
-      host_.close(file.handle);
+      file.handle->close();
       throw RunError(*refusal, FailureCause::ofKind(identity.kind), resolved.dosName);
     }
   }
@@ -150,7 +149,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 
   file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
   if (!file.buffer) {
-    host_.close(file.handle);
+    file.handle->close();
     raise(ErrorNumber::OutOfMemory);
   }
   if (mode == OpenMode::Input) {
@@ -169,7 +168,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
   for (const std::unique_ptr<TextLineFile>& open : files_) {
     if (open && !open->isDevice && open->device == file.device && open->inode == file.inode) {
-      host_.close(file.handle);
+      file.handle->close();
       raise(ErrorNumber::FileAlreadyOpen);
     }
   }
@@ -183,9 +182,9 @@ void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
   std::int64_t start = std::max<std::int64_t>(0, size - kAppendScanLength);
   std::vector<char> tail(static_cast<std::size_t>(size - start));
   std::size_t got = 0;
-  host::Condition error = start == 0 ? host::Condition::None : host_.seek(file.handle, start);
+  host::Condition error = start == 0 ? host::Condition::None : file.handle->seek(start);
   while (error == host::Condition::None && got < tail.size()) {
-    host::HostResult<std::size_t> read = host_.read(file.handle, tail.data() + got, tail.size() - got);
+    host::HostResult<std::size_t> read = file.handle->read(tail.data() + got, tail.size() - got);
     if (!read.ok()) error = read.error;
     if (read.value == 0) break;
     got += read.value;
@@ -193,17 +192,17 @@ void FileTable::positionForAppend(TextLineFile& file, std::int64_t size) {
   if (error == host::Condition::None) {
     auto mark = std::find(tail.begin(), tail.begin() + static_cast<std::ptrdiff_t>(got), kEndOfFileMark);
     std::int64_t writeAt = mark == tail.begin() + static_cast<std::ptrdiff_t>(got) ? size : start + (mark - tail.begin());
-    if (writeAt != start + static_cast<std::int64_t>(got)) error = host_.seek(file.handle, writeAt);
+    if (writeAt != start + static_cast<std::int64_t>(got)) error = file.handle->seek(writeAt);
   }
   if (error != host::Condition::None) {
-    host_.close(file.handle);
+    file.handle->close();
     raise(errorNumberFor(error, FileOperation::DiskTransfer));
   }
 }
 
 bool FileTable::refill(TextLineFile& file) {
   std::size_t wanted = file.isDevice ? 1 : static_cast<std::size_t>(file.bufferSize);
-  host::HostResult<std::size_t> read = host_.read(file.handle, file.buffer.get(), wanted);
+  host::HostResult<std::size_t> read = file.handle->read(file.buffer.get(), wanted);
   if (!read.ok()) raise(errorNumberFor(read.error, transferOperation(file)));
   if (read.value == 0) {
     file.moreData = false;
@@ -398,7 +397,7 @@ void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
   std::copy_if(text.begin(), text.end(), std::back_inserter(bytes),
                [](char c) { return c != kEndOfFileMark; });
   bytes += kLineEnding;
-  host::HostResult<std::size_t> written = host_.write(file.handle, bytes.data(), bytes.size());
+  host::HostResult<std::size_t> written = file.handle->write(bytes.data(), bytes.size());
   if (written.ok()) return;
   ErrorNumber number = errorNumberFor(written.error, FileOperation::DeviceTransfer);
   if (isPartialWrite(written.error)) releaseAndRaise(file.fileNumber, number);
@@ -410,12 +409,12 @@ void FileTable::writeToDevice(TextLineFile& file, std::string_view text) {
 // file.
 void FileTable::send(TextLineFile& file) {
   if (file.truncatePending) {
-    host::Condition error = host_.truncate(file.handle, 0);
+    host::Condition error = file.handle->truncate(0);
     if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::DiskTransfer));
     file.truncatePending = false;
   }
   if (file.filled == 0) return;
-  host::HostResult<std::size_t> written = host_.write(file.handle, file.buffer.get(), file.filled);
+  host::HostResult<std::size_t> written = file.handle->write(file.buffer.get(), file.filled);
   if (!written.ok()) {
     ErrorNumber number = errorNumberFor(written.error, FileOperation::DiskTransfer);
     // A write the system completed only in part closes the file, keeping
@@ -451,10 +450,10 @@ void FileTable::replaceWithLine(std::string_view name, int fileNumber, std::stri
 // Up to bytes.size() bytes from the file's start into bytes; fewer only at
 // the file's end.
 std::size_t FileTable::readFromStart(TextLineFile& file, std::string& bytes) {
-  host::Condition error = host_.seek(file.handle, 0);
+  host::Condition error = file.handle->seek(0);
   std::size_t got = 0;
   while (error == host::Condition::None && got < bytes.size()) {
-    host::HostResult<std::size_t> read = host_.read(file.handle, bytes.data() + got, bytes.size() - got);
+    host::HostResult<std::size_t> read = file.handle->read(bytes.data() + got, bytes.size() - got);
     error = read.error;
     if (read.value == 0) break;
     got += read.value;
@@ -473,27 +472,27 @@ void FileTable::overwriteFromStart(TextLineFile& file, std::string_view bytes) {
   // The old length where the old content is no longer than the new bytes.
   const std::size_t oldLength = readFromStart(file, old);
   std::size_t written = 0;
-  host::Condition error = host_.seek(file.handle, 0);
+  host::Condition error = file.handle->seek(0);
   if (error == host::Condition::None) {
-    host::HostResult<std::size_t> write = host_.write(file.handle, bytes.data(), bytes.size());
+    host::HostResult<std::size_t> write = file.handle->write(bytes.data(), bytes.size());
     written = write.value;
     error = write.error;
   }
   if (error == host::Condition::None && oldLength > bytes.size()) {
-    error = host_.truncate(file.handle, static_cast<std::int64_t>(bytes.size()));
+    error = file.handle->truncate(static_cast<std::int64_t>(bytes.size()));
   }
   if (error == host::Condition::None) return;
   // Putting back the old bytes overwritten takes no room the file did not
   // have; the cut takes away what the write added past the old end.
   std::size_t covered = std::min(written, oldLength);
-  if (covered > 0 && host_.seek(file.handle, 0) == host::Condition::None) host_.write(file.handle, old.data(), covered);
-  if (written > oldLength) host_.truncate(file.handle, static_cast<std::int64_t>(oldLength));
+  if (covered > 0 && file.handle->seek(0) == host::Condition::None) file.handle->write(old.data(), covered);
+  if (written > oldLength) file.handle->truncate(static_cast<std::int64_t>(oldLength));
   raise(errorNumberFor(error, FileOperation::DiskTransfer));
 }
 
 void FileTable::release(int fileNumber) {
   if (!isOpen(fileNumber)) return;
-  host_.close(fileInUse(fileNumber).handle);
+  fileInUse(fileNumber).handle->close();
   files_[static_cast<std::size_t>(fileNumber)].reset();
 }
 
@@ -513,7 +512,7 @@ void FileTable::close(int fileNumber) {
       releaseAndRaise(fileNumber, error.number());
     }
   }
-  host::Condition error = host_.close(file.handle);
+  host::Condition error = file.handle->close();
   files_[static_cast<std::size_t>(fileNumber)].reset();
   if (error != host::Condition::None) raise(errorNumberFor(error, FileOperation::Close));
 }

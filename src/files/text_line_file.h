@@ -27,7 +27,8 @@ struct TextLineFile {
   OpenMode mode = OpenMode::Input;
   std::string resolvedName;
   int bufferSize = kDefaultBufferSize;
-  int handle = -1;
+  // The file on the host, while it is open.
+  std::unique_ptr<host::File> handle;
   // A character device is read and written byte by byte, without the buffer.
   bool isDevice = false;
   // Identifies a disk file on the host, so that a second name for it (a

@@ -3,36 +3,16 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace newsjuggle::host {
+#include "condition.h"
+#include "inspection.h"
 
-// Why the system refused a call, in terms every host can give. Each host
-// turns its own codes into these in one table of its own.
-enum class Condition {
-  None,  // the call succeeded
-  NoSuchFile,
-  NoSuchDirectory,  // a directory on the way is missing or is no directory
-  IsDirectory,      // a directory where a file was wanted
-  AccessRefused,
-  SharingViolation,  // the file is in use in a way that excludes this use
-  LockViolation,     // a locked region stands in the way
-  ReadOnly,          // a write-protected disk or a read-only file system
-  NoSpace,           // the disk, the quota or the file's size limit is full
-  NoFreeHandle,
-  OutOfMemory,
-  UnknownUnit,  // a device or drive the system does not know
-  NotReady,     // a drive without its medium, a device that is not ready
-  IoError,
-  NameTooLong,  // a path longer than the system takes
-  // A stop signal came while the call waited for input with stop signals
-  // held; the signal ends the process once they are released.
-  Stopped,
-  Other,
-};
+namespace newsjuggle::host {
 
 // What a host call gives back: a value, or the condition that refused it.
 template <class T>
@@ -59,7 +39,7 @@ enum class DirectoryLock {
   Refused,
 };
 
-// What a name or an open handle turned out to be on the host.
+// What a name or an open file turned out to be on the host.
 enum class FileKind {
   RegularFile,
   Directory,
@@ -78,17 +58,46 @@ struct FileIdentity {
   std::int64_t size = 0;
 };
 
-// Who owns a file, and as whom this process asks: each as the system names
-// the user (a number where it has no name for it).
-struct Ownership {
-  std::string owner;
-  std::string asker;
+// An open file on the host. It owns the system's handle, which close()
+// releases, or at the latest its destructor. No call but the destructor is
+// made after close().
+class File {
+ public:
+  File() = default;
+  virtual ~File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // What the host found when it opened the file.
+  virtual const FileIdentity& identity() const = 0;
+  // While stop signals are held, a read that waits for input (from the
+  // console, a terminal, any device) still ends at a stop signal: Stopped.
+  virtual HostResult<std::size_t> read(char* buffer, std::size_t size) = 0;
+  // Writes all bytes, or stops at the first refusal: the value is then how
+  // many bytes reached the file, and the error says why it stopped.
+  virtual HostResult<std::size_t> write(const char* data, std::size_t size) = 0;
+  virtual Condition seek(std::int64_t offset) = 0;
+  // Cuts the file to the length, which is no more than it holds, and leaves
+  // the file position where it was.
+  virtual Condition truncate(std::int64_t length) = 0;
+  // The handle is released even when the system reports a failure.
+  virtual Condition close() = 0;
 };
 
-// What an open gives: the handle, and what the host found under the name.
-struct OpenedFile {
-  int handle = -1;
-  FileIdentity identity;
+// The current directory's lock while it is held: let go when the object
+// goes, so that the next run can come in.
+class HeldLock {
+ public:
+  HeldLock() = default;
+  virtual ~HeldLock() = default;
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+};
+
+// How taking the lock went, and the lock itself when it was taken.
+struct LockAttempt {
+  DirectoryLock outcome = DirectoryLock::Refused;
+  std::unique_ptr<HeldLock> held;
 };
 
 // Everything the utility needs from the system it runs on: the file
@@ -99,40 +108,22 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // --- File services. A handle is a small non-negative number.
+  // --- File services.
   // Opening never waits: not for a FIFO's other end, nor for a device. What
-  // the handle turns out to be is told under any name, the controlling
-  // terminal included; a handle whose kind cannot be told is not given.
-  virtual HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) = 0;
+  // the file turns out to be is told under any name, the controlling
+  // terminal included; a file whose kind cannot be told is not given.
+  virtual HostResult<std::unique_ptr<File>> openFile(const std::string& path, HostAccess access,
+                                                     bool createWhenMissing) = 0;
   // A new handle on standard input or standard output (the CON device).
-  virtual HostResult<OpenedFile> openStandardStream(StandardStream stream) = 0;
-  // While stop signals are held, a read that waits for input (from the
-  // console, a terminal, any device) still ends at a stop signal: Stopped.
-  virtual HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) = 0;
-  // Writes all bytes, or stops at the first refusal: the value is then how
-  // many bytes reached the file, and the error says why it stopped.
-  virtual HostResult<std::size_t> write(int handle, const char* data, std::size_t size) = 0;
-  virtual Condition seek(int handle, std::int64_t offset) = 0;
-  // Cuts the file to the length, which is no more than it holds, and leaves
-  // the file position where it was.
-  virtual Condition truncate(int handle, std::int64_t length) = 0;
-  virtual Condition close(int handle) = 0;
+  virtual HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) = 0;
   // Looks at the name without opening it, so the controlling terminal is
   // told apart only under its own name.
   virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
-  // Whether the file or directory may be written, asked without writing:
-  // None when it may, else the condition that writing would meet.
-  virtual Condition writeRefusal(const std::string& path) = 0;
-  // Whether a missing file could be created under the name, asked without
-  // creating it: where the name is a link, at the place the link leads to.
-  // None when it could, NoSuchDirectory when that place's directory is
-  // missing or the links go round, else the condition creating would meet.
-  virtual Condition creationRefusal(const std::string& path) = 0;
-  // Who owns the file; none when the host keeps no owners it can name.
-  virtual std::optional<Ownership> ownershipOf(const std::string& path) = 0;
+  // The questions about names that only the check asks.
+  virtual Inspection& inspection() = 0;
 
   // --- How the host spells and finds names. A host without real drives has
   // the one drive C:, whose root is the root of its file system.
@@ -169,18 +160,11 @@ class Host {
 
   // --- Programs and environment.
   virtual const std::vector<std::string>& environment() = 0;
-  // Whether the program could be started, asked without starting it, as
-  // the system decides it: None when it could, else the condition starting
-  // would meet. runProgram starts nothing this refuses.
-  virtual Condition startRefusal(const std::string& path) = 0;
   // Starts the program with the arguments and a copy of the environment,
   // sharing the console, and waits for it to end. Returns None once it has
-  // run, or the condition that kept it from starting.
+  // run, or the condition that kept it from starting. It starts nothing the
+  // host's start rule (Inspection::startRefusal) refuses.
   virtual Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
-  // Whether runProgram hands this command (its last argument) to the
-  // program as written. A host whose interpreter rewrites some characters
-  // even within quotes does not start a command that holds one.
-  virtual bool handsOverAsWritten(const std::string& command) = 0;
 
   // --- Sharing the host with other runs and with whoever stops a run.
   // Takes the exclusive lock that every run in the current directory takes,
@@ -193,9 +177,7 @@ class Host {
   // leaves no other file behind and is never passed on to a program the run
   // starts. Only a process that may rewrite the state file can hold it, and
   // while it is held a job-control stop of the run waits until it is let go.
-  virtual DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) = 0;
-  // Lets the next run in; nothing happens when the lock is not held.
-  virtual void unlockCurrentDirectory() = 0;
+  virtual LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) = 0;
   // From holding to releasing, a stop signal (terminate, interrupt, hang-up,
   // quit) waits; on release, one that came ends the process as it would
   // have at once.

@@ -1,37 +1,35 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "host.h"
 
 namespace newsjuggle::host {
 
-// A host that hands every call on to another: a double derives from it and
-// changes only the calls it is about.
+// A host that hands every call to another. A double derives from it and
+// overrides only the calls it changes.
 class HostWrapper : public Host {
  public:
   explicit HostWrapper(Host& target) : target_(target) {}
 
-  HostResult<OpenedFile> openFile(const std::string& path, HostAccess access, bool createWhenMissing) override {
+  HostResult<std::unique_ptr<File>> openFile(const std::string& path, HostAccess access,
+                                             bool createWhenMissing) override {
     return target_.openFile(path, access, createWhenMissing);
   }
-  HostResult<OpenedFile> openStandardStream(StandardStream stream) override {
+  HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) override {
     return target_.openStandardStream(stream);
   }
-  HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override {
-    return target_.read(handle, buffer, size);
-  }
-  HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override {
-    return target_.write(handle, data, size);
-  }
-  Condition seek(int handle, std::int64_t offset) override { return target_.seek(handle, offset); }
-  Condition truncate(int handle, std::int64_t length) override { return target_.truncate(handle, length); }
-  Condition close(int handle) override { return target_.close(handle); }
   HostResult<FileIdentity> identifyPath(const std::string& path) override { return target_.identifyPath(path); }
   std::vector<std::string> directoryEntries(const std::string& path) override {
     return target_.directoryEntries(path);
   }
-  Condition writeRefusal(const std::string& path) override { return target_.writeRefusal(path); }
-  Condition creationRefusal(const std::string& path) override { return target_.creationRefusal(path); }
-  std::optional<Ownership> ownershipOf(const std::string& path) override { return target_.ownershipOf(path); }
+  Inspection& inspection() override { return target_.inspection(); }
+
   std::string nullDevicePath() override { return target_.nullDevicePath(); }
   std::string childPath(const std::string& directory, const std::string& name) override {
     return target_.childPath(directory, name);
@@ -42,29 +40,57 @@ class HostWrapper : public Host {
     return target_.currentDirectoryOfDrive(drive);
   }
   Condition enterDirectory(const std::string& path) override { return target_.enterDirectory(path); }
+
   bool writeConsole(std::string_view bytes) override { return target_.writeConsole(bytes); }
   bool isTerminal(StandardStream stream) override { return target_.isTerminal(stream); }
   bool consoleTakesUtf8() override { return target_.consoleTakesUtf8(); }
   void clearScreen() override { target_.clearScreen(); }
   void waitForKeyPress() override { target_.waitForKeyPress(); }
+
   const std::vector<std::string>& environment() override { return target_.environment(); }
-  Condition startRefusal(const std::string& path) override { return target_.startRefusal(path); }
   Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override {
     return target_.runProgram(path, arguments);
   }
-  bool handsOverAsWritten(const std::string& command) override { return target_.handsOverAsWritten(command); }
-  DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
+
+  LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
     return target_.lockCurrentDirectory(statePath, timeout);
   }
-  void unlockCurrentDirectory() override { target_.unlockCurrentDirectory(); }
   void holdStopSignals() override { target_.holdStopSignals(); }
   void releaseStopSignals() override { target_.releaseStopSignals(); }
 
- protected:
-  Host& target() { return target_; }
-
  private:
   Host& target_;
+};
+
+// An open file that hands every call to the file it owns.
+class FileWrapper : public File {
+ public:
+  explicit FileWrapper(std::unique_ptr<File> target) : target_(std::move(target)) {}
+
+  const FileIdentity& identity() const override { return target_->identity(); }
+  HostResult<std::size_t> read(char* buffer, std::size_t size) override { return target_->read(buffer, size); }
+  HostResult<std::size_t> write(const char* data, std::size_t size) override { return target_->write(data, size); }
+  Condition seek(std::int64_t offset) override { return target_->seek(offset); }
+  Condition truncate(std::int64_t length) override { return target_->truncate(length); }
+  Condition close() override { return target_->close(); }
+
+ private:
+  std::unique_ptr<File> target_;
+};
+
+// The check's questions, each handed to another host's answers.
+class InspectionWrapper : public Inspection {
+ public:
+  explicit InspectionWrapper(Inspection& target) : target_(target) {}
+
+  Condition writeRefusal(const std::string& path) override { return target_.writeRefusal(path); }
+  Condition creationRefusal(const std::string& path) override { return target_.creationRefusal(path); }
+  std::optional<Ownership> ownershipOf(const std::string& path) override { return target_.ownershipOf(path); }
+  Condition startRefusal(const std::string& path) override { return target_.startRefusal(path); }
+  bool handsOverAsWritten(const std::string& command) override { return target_.handsOverAsWritten(command); }
+
+ private:
+  Inspection& target_;
 };
 
 }  // namespace newsjuggle::host

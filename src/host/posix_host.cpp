@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "ascii.h"
 #include "path_names.h"
@@ -97,18 +100,6 @@ FileIdentity identityOf(const struct stat& status, int fd) {
   identity.kind = kindOf(status, fd);
   identity.size = status.st_size;
   return identity;
-}
-
-// The handle with what it is; the handle is closed again when that cannot
-// be told.
-HostResult<OpenedFile> openedFileOf(int fd) {
-  struct stat status{};
-  if (::fstat(fd, &status) < 0) {
-    Condition error = conditionOfErrno(errno);
-    ::close(fd);
-    return {{}, error};
-  }
-  return {{fd, identityOf(status, fd)}, Condition::None};
 }
 
 // O_NONBLOCK changes nothing for a regular file or a directory: there,
@@ -273,71 +264,45 @@ bool isHeldByReaderOnly(int fd) {
   return ::fcntl(fd, F_OFD_GETLK, &asked) == 0 && asked.l_type == F_RDLCK;
 }
 
-}  // namespace
+// A descriptor the system gave, with what stands behind it.
+class PosixFile : public File {
+ public:
+  // holdingStops is the host's word on whether stop signals are held; the
+  // host outlives its files.
+  PosixFile(int fd, const FileIdentity& identity, const bool& holdingStops)
+      : fd_(fd), identity_(identity), waitsForInput_(waitsOnlyWhenCleared(identity.kind)), holdingStops_(holdingStops) {}
+  ~PosixFile() override { close(); }
 
-PosixHost::PosixHost(char** environ) {
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment_.emplace_back(*entry);
-  }
-}
+  const FileIdentity& identity() const override { return identity_; }
+  HostResult<std::size_t> read(char* buffer, std::size_t size) override;
+  HostResult<std::size_t> write(const char* data, std::size_t size) override;
+  Condition seek(std::int64_t offset) override;
+  Condition truncate(std::int64_t length) override;
+  Condition close() override;
 
-bool PosixHost::mayWaitForInput(int handle) const {
-  return static_cast<std::size_t>(handle) < waitsForInput_.size() && waitsForInput_[static_cast<std::size_t>(handle)];
-}
+ private:
+  int fd_;
+  FileIdentity identity_;
+  // Regular files and directories never keep a read waiting; anything else
+  // may, until input comes.
+  bool waitsForInput_;
+  const bool& holdingStops_;
+};
 
-// Regular files and directories never keep a read waiting; anything else
-// may, until input comes.
-HostResult<OpenedFile> PosixHost::noteWhetherItWaits(HostResult<OpenedFile> opened) {
-  if (!opened.ok()) return opened;
-  auto handle = static_cast<std::size_t>(opened.value.handle);
-  if (waitsForInput_.size() <= handle) waitsForInput_.resize(handle + 1);
-  waitsForInput_[handle] = waitsOnlyWhenCleared(opened.value.identity.kind);
-  return opened;
-}
-
-HostResult<OpenedFile> PosixHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
-  // Without O_NONBLOCK a FIFO would hold the open until its other end is
-  // opened, and some devices until they are ready.
-  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (createWhenMissing) flags |= O_CREAT;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return {{}, conditionOfErrno(errno)};
-  HostResult<OpenedFile> opened = openedFileOf(fd);
-  if (!opened.ok() || !waitsOnlyWhenCleared(opened.value.identity.kind)) return opened;
-  // Once open, the handle waits again like any other, so that reads and
-  // writes are whole. O_NONBLOCK is the only status flag the open set, so
-  // clearing them all clears it without asking for them first.
-  if (::fcntl(fd, F_SETFL, 0) < 0) {
-    Condition error = conditionOfErrno(errno);
-    ::close(fd);
-    return {{}, error};
-  }
-  return noteWhetherItWaits(opened);
-}
-
-HostResult<OpenedFile> PosixHost::openStandardStream(StandardStream stream) {
-  int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return {{}, conditionOfErrno(errno)};
-  return noteWhetherItWaits(openedFileOf(fd));
-}
-
-HostResult<std::size_t> PosixHost::read(int handle, char* buffer, std::size_t size) {
-  if (holdingStopSignals_ && mayWaitForInput(handle)) return readUnlessStopped(handle, buffer, size);
+HostResult<std::size_t> PosixFile::read(char* buffer, std::size_t size) {
+  if (holdingStops_ && waitsForInput_) return readUnlessStopped(fd_, buffer, size);
   ssize_t got;
   do {
-    got = ::read(handle, buffer, size);
+    got = ::read(fd_, buffer, size);
   } while (got < 0 && errno == EINTR);
   if (got < 0) return {0, conditionOfErrno(errno)};
   return {static_cast<std::size_t>(got), Condition::None};
 }
 
-HostResult<std::size_t> PosixHost::write(int handle, const char* data, std::size_t size) {
+HostResult<std::size_t> PosixFile::write(const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t written = ::write(handle, data + done, size - done);
+    ssize_t written = ::write(fd_, data + done, size - done);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return {done, conditionOfErrno(errno)};
     if (written == 0) return {done, Condition::NoSpace};
@@ -346,22 +311,182 @@ HostResult<std::size_t> PosixHost::write(int handle, const char* data, std::size
   return {done, Condition::None};
 }
 
-Condition PosixHost::seek(int handle, std::int64_t offset) {
-  return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
+Condition PosixFile::seek(std::int64_t offset) {
+  return ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixHost::truncate(int handle, std::int64_t length) {
+Condition PosixFile::truncate(std::int64_t length) {
   int result;
   do {
-    result = ::ftruncate(handle, static_cast<off_t>(length));
+    result = ::ftruncate(fd_, static_cast<off_t>(length));
   } while (result < 0 && errno == EINTR);
   return result < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixHost::close(int handle) {
-  if (mayWaitForInput(handle)) waitsForInput_[static_cast<std::size_t>(handle)] = false;
+Condition PosixFile::close() {
+  if (fd_ < 0) return Condition::None;
+  int fd = std::exchange(fd_, -1);
   // The descriptor is released even when close reports a failure.
-  return ::close(handle) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
+  return ::close(fd) < 0 && errno != EINTR ? conditionOfErrno(errno) : Condition::None;
+}
+
+// The descriptor as a file that knows what it is; the descriptor is closed
+// again when that cannot be told.
+HostResult<std::unique_ptr<File>> fileOf(int fd, const bool& holdingStops) {
+  struct stat status{};
+  if (::fstat(fd, &status) < 0) {
+    Condition error = conditionOfErrno(errno);
+    ::close(fd);
+    return {nullptr, error};
+  }
+  return {std::make_unique<PosixFile>(fd, identityOf(status, fd), holdingStops), Condition::None};
+}
+
+// The write lock on the state file, on a descriptor of its own; while it is
+// held a job-control stop (the suspend key, a read or write from the
+// background) waits: a run stopped there would keep every later run
+// waiting. The stop comes once the lock is let go.
+class PosixLock : public HeldLock {
+ public:
+  explicit PosixLock(int state) : state_(state) {
+    sigset_t stops = jobControlStopSet();
+    ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeLocking_);
+  }
+  ~PosixLock() override {
+    ::close(state_);
+    sigset_t stops = jobControlStopSet();
+    // Only what the lock blocked is opened again.
+    for (int signal : kJobControlStops) {
+      if (sigismember(&maskBeforeLocking_, signal)) sigdelset(&stops, signal);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  }
+
+ private:
+  int state_;
+  sigset_t maskBeforeLocking_{};
+};
+
+// The check's questions, answered by asking the system.
+class PosixInspection : public Inspection {
+ public:
+  Condition writeRefusal(const std::string& path) override;
+  Condition creationRefusal(const std::string& path) override;
+  std::optional<Ownership> ownershipOf(const std::string& path) override;
+  Condition startRefusal(const std::string& path) override { return startRefusalOf(path, kMostInterpretersNested); }
+  // Arguments reach a program as they are: no interpreter stands between.
+  bool handsOverAsWritten(const std::string&) override { return true; }
+};
+
+std::string childPathOf(const std::string& directory, const std::string& name) {
+  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+}
+
+Condition PosixInspection::writeRefusal(const std::string& path) {
+  return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
+}
+
+Condition PosixInspection::creationRefusal(const std::string& path) {
+  std::string place = path;
+  for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+    std::string target(PATH_MAX, '\0');
+    ssize_t length = ::readlink(place.c_str(), target.data(), target.size());
+    // Not a link: a file that exists already.
+    if (length < 0 && errno == EINVAL) return writeRefusal(place);
+    std::string directory = place.substr(0, std::max<std::size_t>(place.rfind(kPathSeparator), 1));
+    if (length < 0 && errno == ENOENT) {
+      // Nothing stands there: the file is created in its directory.
+      if (::access(directory.c_str(), W_OK) == 0) return Condition::None;
+      return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
+    }
+    if (length < 0) return conditionOfErrno(errno);
+    target.resize(static_cast<std::size_t>(length));
+    place = target.starts_with(kPathSeparator) ? target : childPathOf(directory, target);
+  }
+  return Condition::NoSuchDirectory;
+}
+
+std::optional<Ownership> PosixInspection::ownershipOf(const std::string& path) {
+  struct stat status{};
+  if (::stat(path.c_str(), &status) < 0) return std::nullopt;
+  return Ownership{userNameOf(status.st_uid), userNameOf(::geteuid())};
+}
+
+// The host services of a POSIX system.
+class PosixHost : public Host {
+ public:
+  explicit PosixHost(char** environ);
+
+  HostResult<std::unique_ptr<File>> openFile(const std::string& path, HostAccess access,
+                                             bool createWhenMissing) override;
+  HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) override;
+  HostResult<FileIdentity> identifyPath(const std::string& path) override;
+  std::vector<std::string> directoryEntries(const std::string& path) override;
+  Inspection& inspection() override { return inspection_; }
+  std::string nullDevicePath() override { return kNullDevicePath; }
+  std::string childPath(const std::string& directory, const std::string& name) override {
+    return childPathOf(directory, name);
+  }
+  std::optional<char> currentDrive() override { return kOnlyDrive; }
+  std::optional<std::string> driveRoot(char drive) override;
+  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  Condition enterDirectory(const std::string& path) override;
+
+  bool writeConsole(std::string_view bytes) override { return writeAll(STDOUT_FILENO, bytes); }
+  bool isTerminal(StandardStream stream) override;
+  bool consoleTakesUtf8() override;
+  void clearScreen() override;
+  void waitForKeyPress() override;
+
+  const std::vector<std::string>& environment() override { return environment_; }
+  Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+
+  LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
+ private:
+  // The directory the run started in, as the names of its directories,
+  // asked of the system once, or why it cannot be had.
+  const HostResult<std::vector<std::string>>& startDirectory();
+
+  std::vector<std::string> environment_;
+  PosixInspection inspection_;
+  std::optional<HostResult<std::vector<std::string>>> startDirectory_;
+  sigset_t maskBeforeHolding_{};
+  bool holdingStopSignals_ = false;
+};
+
+PosixHost::PosixHost(char** environ) {
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    environment_.emplace_back(*entry);
+  }
+}
+
+HostResult<std::unique_ptr<File>> PosixHost::openFile(const std::string& path, HostAccess access,
+                                                      bool createWhenMissing) {
+  // Without O_NONBLOCK a FIFO would hold the open until its other end is
+  // opened, and some devices until they are ready.
+  int flags = accessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (createWhenMissing) flags |= O_CREAT;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {nullptr, conditionOfErrno(errno)};
+  HostResult<std::unique_ptr<File>> opened = fileOf(fd, holdingStopSignals_);
+  if (!opened.ok() || !waitsOnlyWhenCleared(opened.value->identity().kind)) return opened;
+  // Once open, the handle waits again like any other, so that reads and
+  // writes are whole. O_NONBLOCK is the only status flag the open set, so
+  // clearing them all clears it without asking for them first.
+  if (::fcntl(fd, F_SETFL, 0) < 0) return {nullptr, conditionOfErrno(errno)};
+  return opened;
+}
+
+HostResult<std::unique_ptr<File>> PosixHost::openStandardStream(StandardStream stream) {
+  int fd = ::fcntl(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return {nullptr, conditionOfErrno(errno)};
+  return fileOf(fd, holdingStopSignals_);
 }
 
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
@@ -384,44 +509,6 @@ const HostResult<std::vector<std::string>>& PosixHost::startDirectory() {
   return *startDirectory_;
 }
 
-Condition PosixHost::writeRefusal(const std::string& path) {
-  return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
-}
-
-Condition PosixHost::creationRefusal(const std::string& path) {
-  std::string place = path;
-  for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
-    std::string target(PATH_MAX, '\0');
-    ssize_t length = ::readlink(place.c_str(), target.data(), target.size());
-    // Not a link: a file that exists already.
-    if (length < 0 && errno == EINVAL) return writeRefusal(place);
-    std::string directory = place.substr(0, std::max<std::size_t>(place.rfind(kPathSeparator), 1));
-    if (length < 0 && errno == ENOENT) {
-      // Nothing stands there: the file is created in its directory.
-      if (::access(directory.c_str(), W_OK) == 0) return Condition::None;
-      return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
-    }
-    if (length < 0) return conditionOfErrno(errno);
-    target.resize(static_cast<std::size_t>(length));
-    place = target.starts_with(kPathSeparator) ? target : childPath(directory, target);
-  }
-  return Condition::NoSuchDirectory;
-}
-
-std::optional<Ownership> PosixHost::ownershipOf(const std::string& path) {
-  struct stat status{};
-  if (::stat(path.c_str(), &status) < 0) return std::nullopt;
-  return Ownership{userNameOf(status.st_uid), userNameOf(::geteuid())};
-}
-
-std::string PosixHost::nullDevicePath() { return kNullDevicePath; }
-
-std::string PosixHost::childPath(const std::string& directory, const std::string& name) {
-  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
-}
-
-std::optional<char> PosixHost::currentDrive() { return kOnlyDrive; }
-
 std::optional<std::string> PosixHost::driveRoot(char drive) {
   if (drive != kOnlyDrive) return std::nullopt;
   return std::string(1, kPathSeparator);
@@ -438,8 +525,6 @@ Condition PosixHost::enterDirectory(const std::string& path) {
   startDirectory_.reset();
   return Condition::None;
 }
-
-bool PosixHost::writeConsole(std::string_view bytes) { return writeAll(STDOUT_FILENO, bytes); }
 
 bool PosixHost::isTerminal(StandardStream stream) {
   return ::isatty(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
@@ -481,13 +566,9 @@ void PosixHost::waitForKeyPress() {
   if (haveTerminalSettings) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-const std::vector<std::string>& PosixHost::environment() { return environment_; }
-
-Condition PosixHost::startRefusal(const std::string& path) { return startRefusalOf(path, kMostInterpretersNested); }
-
 Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   // Decided as the check decides it, before anything is started.
-  if (Condition refusal = startRefusal(path); refusal != Condition::None) return refusal;
+  if (Condition refusal = inspection_.startRefusal(path); refusal != Condition::None) return refusal;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -518,7 +599,7 @@ Condition PosixHost::runProgram(const std::string& path, const std::vector<std::
   return Condition::None;
 }
 
-DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
+LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
   // The lock is a write lock on the state file, so only a process that may
   // rewrite the file can hold it: a directory needs to be listed to be
   // opened itself, and a lock of flock's kind is taken on a handle opened
@@ -529,13 +610,13 @@ DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std:
   do {
     state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (state < 0 && errno == EINTR);
-  if (state < 0) return DirectoryLock::Refused;
+  if (state < 0) return {DirectoryLock::Refused, nullptr};
   // What stands there was looked at before the open; a file put in its place
   // since is not locked either.
   struct stat status{};
   if (::fstat(state, &status) < 0 || !S_ISREG(status.st_mode)) {
     ::close(state);
-    return DirectoryLock::Refused;
+    return {DirectoryLock::Refused, nullptr};
   }
   // The clock is read only once the lock is found taken: a run that gets it
   // at once, as nearly every run does, never needs it.
@@ -543,9 +624,7 @@ DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std:
   for (;;) {
     struct flock whole = wholeFileLock(F_WRLCK);
     if (::fcntl(state, F_OFD_SETLK, &whole) == 0) {
-      directoryLock_ = state;
-      holdJobControlStops();
-      return DirectoryLock::Taken;
+      return {DirectoryLock::Taken, std::make_unique<PosixLock>(state)};
     }
     int error = errno;
     if (error == EINTR) continue;
@@ -556,40 +635,16 @@ DirectoryLock PosixHost::lockCurrentDirectory(const std::string& statePath, std:
     // may only read the state cannot hold the rotation up.
     if (held && isHeldByReaderOnly(state)) {
       ::close(state);
-      return DirectoryLock::Unavailable;
+      return {DirectoryLock::Unavailable, nullptr};
     }
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
     if (!held || now >= *deadline) {
       ::close(state);
-      return held ? DirectoryLock::Busy : lockFailureOf(error);
+      return {held ? DirectoryLock::Busy : lockFailureOf(error), nullptr};
     }
     std::this_thread::sleep_for(kLockRetryPause);
   }
-}
-
-void PosixHost::unlockCurrentDirectory() {
-  if (directoryLock_ < 0) return;
-  ::close(directoryLock_);
-  directoryLock_ = -1;
-  releaseJobControlStops();
-}
-
-// While the run holds the lock, a job-control stop (the suspend key, a read
-// or write from the background) waits: a run stopped there would keep
-// every later run waiting. The stop comes once the lock is let go.
-void PosixHost::holdJobControlStops() {
-  sigset_t stops = jobControlStopSet();
-  ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeLocking_);
-}
-
-void PosixHost::releaseJobControlStops() {
-  sigset_t stops = jobControlStopSet();
-  // Only what the lock blocked is opened again.
-  for (int signal : kJobControlStops) {
-    if (sigismember(&maskBeforeLocking_, signal)) sigdelset(&stops, signal);
-  }
-  ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void PosixHost::holdStopSignals() {
@@ -606,5 +661,9 @@ void PosixHost::releaseStopSignals() {
   // now and ends the process by its default action.
   ::sigprocmask(SIG_SETMASK, &maskBeforeHolding_, nullptr);
 }
+
+}  // namespace
+
+std::unique_ptr<Host> makePosixHost(char** environment) { return std::make_unique<PosixHost>(environment); }
 
 }  // namespace newsjuggle::host

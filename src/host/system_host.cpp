@@ -15,7 +15,7 @@ std::unique_ptr<Host> makeSystemHost() {
   // A file-size limit makes a write fail like a full disk, instead of ending
   // the run part way through a file.
   std::signal(SIGXFSZ, SIG_IGN);
-  return std::make_unique<PosixHost>(environ);
+  return makePosixHost(environ);
 }
 
 std::string commandTailOf(int argc, const char* const* argv, std::size_t skipped) {

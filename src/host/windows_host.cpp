@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ascii.h"
 #include "path_names.h"
@@ -178,25 +184,6 @@ bool isDrivePath(std::string_view path) {
 
 }  // namespace
 
-WindowsHost::WindowsHost() {
-  SetConsoleCtrlHandler(deferStop, TRUE);
-  wchar_t* block = GetEnvironmentStringsW();
-  if (block == nullptr) return;
-  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
-    environment_.push_back(dosEnvironmentString(oemFromWide(entry)));
-  }
-  FreeEnvironmentStringsW(block);
-}
-
-WindowsHost::~WindowsHost() {
-  unlockCurrentDirectory();
-  releaseStopSignals();
-  SetConsoleCtrlHandler(deferStop, FALSE);
-  for (void* handle : handles_) {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-}
-
 std::wstring commandTailOfLine(std::wstring_view line) {
   // The program's name ends at its closing quote when it starts with one,
   // else at the first blank or tab; the tail is everything after it.
@@ -210,109 +197,10 @@ std::wstring commandTailOfLine(std::wstring_view line) {
   return std::wstring(line.substr(end));
 }
 
-void* WindowsHost::handleOf(int handle) const {
-  if (handle < 0 || static_cast<std::size_t>(handle) >= handles_.size()) return INVALID_HANDLE_VALUE;
-  void* systemHandle = handles_[static_cast<std::size_t>(handle)];
-  return systemHandle == nullptr ? INVALID_HANDLE_VALUE : systemHandle;
-}
+namespace {
 
-int WindowsHost::keepHandle(void* systemHandle) {
-  for (std::size_t i = 0; i < handles_.size(); ++i) {
-    if (handles_[i] == nullptr) {
-      handles_[i] = systemHandle;
-      return static_cast<int>(i);
-    }
-  }
-  handles_.push_back(systemHandle);
-  return static_cast<int>(handles_.size() - 1);
-}
-
-HostResult<OpenedFile> WindowsHost::openedFileOf(void* systemHandle) {
-  int handle = keepHandle(systemHandle);
-  HostResult<FileIdentity> identity = identify(handle);
-  if (!identity.ok()) {
-    close(handle);
-    return {{}, identity.error};
-  }
-  return {{handle, identity.value}, Condition::None};
-}
-
-HostResult<OpenedFile> WindowsHost::openFile(const std::string& path, HostAccess access, bool createWhenMissing) {
-  std::wstring widePath = toWide(path);
-  HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
-                              createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    Condition error = lastCondition();
-    // The system refuses to open a directory as a file; the run tells a
-    // directory from other refusals.
-    if (error == Condition::AccessRefused && isDirectoryPath(widePath)) error = Condition::IsDirectory;
-    return {{}, error};
-  }
-  return openedFileOf(handle);
-}
-
-HostResult<OpenedFile> WindowsHost::openStandardStream(StandardStream stream) {
-  HANDLE process = GetCurrentProcess();
-  HANDLE duplicate = nullptr;
-  if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-    return {{}, lastCondition()};
-  }
-  return openedFileOf(duplicate);
-}
-
-HostResult<std::size_t> WindowsHost::read(int handle, char* buffer, std::size_t size) {
-  DWORD got = 0;
-  bool read = ReadFile(handleOf(handle), buffer, static_cast<DWORD>(size), &got, nullptr) != 0;
-  // Ctrl-C ends a wait for a line from the console with nothing read: that
-  // is a stop, not the end of the input.
-  if (got == 0 && stopIsKept() && isConsole(handleOf(handle))) return {0, Condition::Stopped};
-  if (!read) {
-    // A pipe whose writer has gone is at its end.
-    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
-    return {0, lastCondition()};
-  }
-  return {got, Condition::None};
-}
-
-HostResult<std::size_t> WindowsHost::write(int handle, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD written = 0;
-    if (!WriteFile(handleOf(handle), data + done, static_cast<DWORD>(size - done), &written, nullptr)) {
-      return {done + written, lastCondition()};
-    }
-    if (written == 0) return {done, Condition::NoSpace};
-    done += written;
-  }
-  return {done, Condition::None};
-}
-
-Condition WindowsHost::seek(int handle, std::int64_t offset) {
-  LARGE_INTEGER position;
-  position.QuadPart = offset;
-  return SetFilePointerEx(handleOf(handle), position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
-}
-
-Condition WindowsHost::truncate(int handle, std::int64_t length) {
-  HANDLE file = handleOf(handle);
-  LARGE_INTEGER zero{};
-  LARGE_INTEGER end{};
-  end.QuadPart = length;
-  LARGE_INTEGER position{};
-  if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT)) return lastCondition();
-  if (!SetFilePointerEx(file, end, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return lastCondition();
-  return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
-}
-
-Condition WindowsHost::close(int handle) {
-  HANDLE file = handleOf(handle);
-  if (file == INVALID_HANDLE_VALUE) return Condition::Other;
-  handles_[static_cast<std::size_t>(handle)] = nullptr;
-  return CloseHandle(file) ? Condition::None : lastCondition();
-}
-
-HostResult<FileIdentity> WindowsHost::identify(int handle) {
-  HANDLE file = handleOf(handle);
+// What the handle is on the host.
+HostResult<FileIdentity> identityOf(HANDLE file) {
   FileIdentity identity;
   DWORD type = GetFileType(file);
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, lastCondition()};
@@ -330,30 +218,113 @@ HostResult<FileIdentity> WindowsHost::identify(int handle) {
   return {identity, Condition::None};
 }
 
-HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
-  HANDLE file = openForQuery(toWide(path), 0);
-  if (file == INVALID_HANDLE_VALUE) return {{}, lastCondition()};
-  int handle = keepHandle(file);
-  HostResult<FileIdentity> identity = identify(handle);
-  close(handle);
-  return identity;
+// A handle the system gave, with what stands behind it.
+class WindowsFile : public File {
+ public:
+  WindowsFile(HANDLE handle, const FileIdentity& identity)
+      : handle_(handle), identity_(identity), isConsole_(isConsole(handle)) {}
+  ~WindowsFile() override { close(); }
+
+  const FileIdentity& identity() const override { return identity_; }
+  HostResult<std::size_t> read(char* buffer, std::size_t size) override;
+  HostResult<std::size_t> write(const char* data, std::size_t size) override;
+  Condition seek(std::int64_t offset) override;
+  Condition truncate(std::int64_t length) override;
+  Condition close() override;
+
+ private:
+  HANDLE handle_;
+  FileIdentity identity_;
+  bool isConsole_;
+};
+
+HostResult<std::size_t> WindowsFile::read(char* buffer, std::size_t size) {
+  DWORD got = 0;
+  bool read = ReadFile(handle_, buffer, static_cast<DWORD>(size), &got, nullptr) != 0;
+  // Ctrl-C ends a wait for a line from the console with nothing read: that
+  // is a stop, not the end of the input.
+  if (got == 0 && stopIsKept() && isConsole_) return {0, Condition::Stopped};
+  if (!read) {
+    // A pipe whose writer has gone is at its end.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return {0, Condition::None};
+    return {0, lastCondition()};
+  }
+  return {got, Condition::None};
 }
 
-// Windows compares names without regard to case, so a name is never looked
-// up in another spelling.
-std::vector<std::string> WindowsHost::directoryEntries(const std::string& /*path*/) { return {}; }
-
-std::optional<std::string> WindowsHost::startDirectory() {
-  DWORD length = GetCurrentDirectoryW(0, nullptr);
-  if (length == 0) return std::nullopt;
-  std::wstring directory(length, L'\0');
-  length = GetCurrentDirectoryW(length, directory.data());
-  if (length == 0 || length >= directory.size()) return std::nullopt;
-  directory.resize(length);
-  return oemFromWide(directory);
+HostResult<std::size_t> WindowsFile::write(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!WriteFile(handle_, data + done, static_cast<DWORD>(size - done), &written, nullptr)) {
+      return {done + written, lastCondition()};
+    }
+    if (written == 0) return {done, Condition::NoSpace};
+    done += written;
+  }
+  return {done, Condition::None};
 }
 
-Condition WindowsHost::writeRefusal(const std::string& path) {
+Condition WindowsFile::seek(std::int64_t offset) {
+  LARGE_INTEGER position;
+  position.QuadPart = offset;
+  return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
+}
+
+Condition WindowsFile::truncate(std::int64_t length) {
+  LARGE_INTEGER zero{};
+  LARGE_INTEGER end{};
+  end.QuadPart = length;
+  LARGE_INTEGER position{};
+  if (!SetFilePointerEx(handle_, zero, &position, FILE_CURRENT)) return lastCondition();
+  if (!SetFilePointerEx(handle_, end, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) return lastCondition();
+  return SetFilePointerEx(handle_, position, nullptr, FILE_BEGIN) ? Condition::None : lastCondition();
+}
+
+Condition WindowsFile::close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return Condition::None;
+  HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+  return CloseHandle(handle) ? Condition::None : lastCondition();
+}
+
+// The handle as a file that knows what it is; the handle is closed again
+// when that cannot be told.
+HostResult<std::unique_ptr<File>> fileOf(HANDLE handle) {
+  HostResult<FileIdentity> identity = identityOf(handle);
+  if (!identity.ok()) {
+    CloseHandle(handle);
+    return {nullptr, identity.error};
+  }
+  return {std::make_unique<WindowsFile>(handle, identity.value), Condition::None};
+}
+
+// The mutex named after the current directory, owned while the object lives.
+class WindowsLock : public HeldLock {
+ public:
+  explicit WindowsLock(HANDLE mutex) : mutex_(mutex) {}
+  ~WindowsLock() override {
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+
+ private:
+  HANDLE mutex_;
+};
+
+// The check's questions, answered by asking the system.
+class WindowsInspection : public Inspection {
+ public:
+  Condition writeRefusal(const std::string& path) override;
+  Condition creationRefusal(const std::string& path) override;
+  // A file's owner on Windows is an account the check cannot tell apart
+  // from the rights that refuse it; the read-only attribute is the common
+  // cause.
+  std::optional<Ownership> ownershipOf(const std::string&) override { return std::nullopt; }
+  Condition startRefusal(const std::string& path) override;
+  bool handsOverAsWritten(const std::string& command) override { return commandIsHandedOver(toWide(command)); }
+};
+
+Condition WindowsInspection::writeRefusal(const std::string& path) {
   std::wstring widePath = toWide(path);
   // A directory is asked whether a file may be added to it; a file whether
   // it may be opened for writing, which changes nothing in it.
@@ -365,7 +336,7 @@ Condition WindowsHost::writeRefusal(const std::string& path) {
 
 // Links are rare on Windows and the check does not follow them: a missing
 // file is created in the directory its name gives.
-Condition WindowsHost::creationRefusal(const std::string& path) {
+Condition WindowsInspection::creationRefusal(const std::string& path) {
   std::size_t separator = path.find_last_of(kPathSeparators);
   if (separator == std::string::npos) return Condition::NoSuchDirectory;
   std::string directory = path.substr(0, separator + 1);
@@ -376,11 +347,118 @@ Condition WindowsHost::creationRefusal(const std::string& path) {
   return writeRefusal(directory);
 }
 
-// A file's owner on Windows is an account the check cannot tell apart from
-// the rights that refuse it; the read-only attribute is the common cause.
-std::optional<Ownership> WindowsHost::ownershipOf(const std::string& /*path*/) { return std::nullopt; }
+Condition WindowsInspection::startRefusal(const std::string& path) {
+  std::wstring program = toWide(path);
+  DWORD attributes = GetFileAttributesW(program.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastCondition();
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Condition::AccessRefused;
+  return isStartable(program) ? Condition::None : Condition::AccessRefused;
+}
 
-std::string WindowsHost::nullDevicePath() { return kNullDevicePath; }
+// The host services of Windows, on the wide (UTF-16) system calls. Names,
+// the command line and the environment are handed to the run in the
+// console's OEM code page, as DOS has them, and converted to UTF-16 only at
+// the system call.
+class WindowsHost : public Host {
+ public:
+  WindowsHost();
+  ~WindowsHost() override;
+  WindowsHost(const WindowsHost&) = delete;
+  WindowsHost& operator=(const WindowsHost&) = delete;
+
+  HostResult<std::unique_ptr<File>> openFile(const std::string& path, HostAccess access,
+                                             bool createWhenMissing) override;
+  HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) override;
+  HostResult<FileIdentity> identifyPath(const std::string& path) override;
+  // Windows compares names without regard to case, so a name is never
+  // looked up in another spelling.
+  std::vector<std::string> directoryEntries(const std::string&) override { return {}; }
+  Inspection& inspection() override { return inspection_; }
+  std::string nullDevicePath() override { return kNullDevicePath; }
+  std::string childPath(const std::string& directory, const std::string& name) override;
+  std::optional<char> currentDrive() override;
+  std::optional<std::string> driveRoot(char drive) override;
+  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  Condition enterDirectory(const std::string& path) override;
+
+  bool writeConsole(std::string_view bytes) override;
+  bool isTerminal(StandardStream stream) override { return isConsole(standardHandle(stream)); }
+  bool consoleTakesUtf8() override;
+  void clearScreen() override;
+  void waitForKeyPress() override;
+
+  const std::vector<std::string>& environment() override { return environment_; }
+  Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
+
+  LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
+
+ private:
+  // The directory the run started in; none when it cannot be had.
+  std::optional<std::string> startDirectory();
+
+  std::vector<std::string> environment_;
+  WindowsInspection inspection_;
+  bool holdingStops_ = false;
+};
+
+WindowsHost::WindowsHost() {
+  SetConsoleCtrlHandler(deferStop, TRUE);
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wstring_view(entry).size() + 1) {
+    environment_.push_back(dosEnvironmentString(oemFromWide(entry)));
+  }
+  FreeEnvironmentStringsW(block);
+}
+
+WindowsHost::~WindowsHost() {
+  releaseStopSignals();
+  SetConsoleCtrlHandler(deferStop, FALSE);
+}
+
+HostResult<std::unique_ptr<File>> WindowsHost::openFile(const std::string& path, HostAccess access,
+                                                        bool createWhenMissing) {
+  std::wstring widePath = toWide(path);
+  HANDLE handle = CreateFileW(widePath.c_str(), desiredAccess(access), kShareAll, nullptr,
+                              createWhenMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Condition error = lastCondition();
+    // The system refuses to open a directory as a file; the run tells a
+    // directory from other refusals.
+    if (error == Condition::AccessRefused && isDirectoryPath(widePath)) error = Condition::IsDirectory;
+    return {nullptr, error};
+  }
+  return fileOf(handle);
+}
+
+HostResult<std::unique_ptr<File>> WindowsHost::openStandardStream(StandardStream stream) {
+  HANDLE process = GetCurrentProcess();
+  HANDLE duplicate = nullptr;
+  if (!DuplicateHandle(process, standardHandle(stream), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return {nullptr, lastCondition()};
+  }
+  return fileOf(duplicate);
+}
+
+HostResult<FileIdentity> WindowsHost::identifyPath(const std::string& path) {
+  HANDLE file = openForQuery(toWide(path), 0);
+  if (file == INVALID_HANDLE_VALUE) return {{}, lastCondition()};
+  HostResult<FileIdentity> identity = identityOf(file);
+  CloseHandle(file);
+  return identity;
+}
+
+std::optional<std::string> WindowsHost::startDirectory() {
+  DWORD length = GetCurrentDirectoryW(0, nullptr);
+  if (length == 0) return std::nullopt;
+  std::wstring directory(length, L'\0');
+  length = GetCurrentDirectoryW(length, directory.data());
+  if (length == 0 || length >= directory.size()) return std::nullopt;
+  directory.resize(length);
+  return oemFromWide(directory);
+}
 
 std::string WindowsHost::childPath(const std::string& directory, const std::string& name) {
   return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
@@ -421,8 +499,6 @@ bool WindowsHost::writeConsole(std::string_view bytes) {
   return writeAll(standardHandle(StandardStream::Output), bytes);
 }
 
-bool WindowsHost::isTerminal(StandardStream stream) { return isConsole(standardHandle(stream)); }
-
 bool WindowsHost::consoleTakesUtf8() { return isTerminal(StandardStream::Output) && GetConsoleOutputCP() == CP_UTF8; }
 
 void WindowsHost::clearScreen() {
@@ -456,21 +532,9 @@ void WindowsHost::waitForKeyPress() {
   SetConsoleMode(input, savedMode);
 }
 
-const std::vector<std::string>& WindowsHost::environment() { return environment_; }
-
-Condition WindowsHost::startRefusal(const std::string& path) {
-  std::wstring program = toWide(path);
-  DWORD attributes = GetFileAttributesW(program.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return lastCondition();
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Condition::AccessRefused;
-  return isStartable(program) ? Condition::None : Condition::AccessRefused;
-}
-
-bool WindowsHost::handsOverAsWritten(const std::string& command) { return commandIsHandedOver(toWide(command)); }
-
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   // Decided as the check decides it.
-  if (Condition refusal = startRefusal(path); refusal != Condition::None) return refusal;
+  if (Condition refusal = inspection_.startRefusal(path); refusal != Condition::None) return refusal;
   std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
   if (!commandLine) return Condition::Other;
   std::wstring program = toWide(path);
@@ -496,29 +560,18 @@ Condition WindowsHost::runProgram(const std::string& path, const std::vector<std
 
 // The lock is a mutex named after the directory, which every file system
 // has: a run that cannot have it does not go on.
-DirectoryLock WindowsHost::lockCurrentDirectory(const std::string&, std::chrono::milliseconds timeout) {
-  if (directoryLock_ != nullptr) return DirectoryLock::Taken;
+LockAttempt WindowsHost::lockCurrentDirectory(const std::string&, std::chrono::milliseconds timeout) {
   std::optional<std::wstring> name = directoryLockName();
-  if (!name) return DirectoryLock::Refused;
+  if (!name) return {DirectoryLock::Refused, nullptr};
   // Not inheritable, so the interpreter never holds it.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name->c_str());
-  if (mutex == nullptr) return DirectoryLock::Refused;
+  if (mutex == nullptr) return {DirectoryLock::Refused, nullptr};
   // A run that ended without letting go leaves the mutex abandoned, which
   // hands it on.
   DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-    directoryLock_ = mutex;
-    return DirectoryLock::Taken;
-  }
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return {DirectoryLock::Taken, std::make_unique<WindowsLock>(mutex)};
   CloseHandle(mutex);
-  return waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Refused;
-}
-
-void WindowsHost::unlockCurrentDirectory() {
-  if (directoryLock_ == nullptr) return;
-  ReleaseMutex(directoryLock_);
-  CloseHandle(directoryLock_);
-  directoryLock_ = nullptr;
+  return {waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Refused, nullptr};
 }
 
 void WindowsHost::holdStopSignals() {
@@ -532,5 +585,9 @@ void WindowsHost::releaseStopSignals() {
   holdingStops_ = false;
   endStopDeferral();
 }
+
+}  // namespace
+
+std::unique_ptr<Host> makeWindowsHost() { return std::make_unique<WindowsHost>(); }
 
 }  // namespace newsjuggle::host

@@ -10,7 +10,7 @@
 
 namespace newsjuggle::host {
 
-std::unique_ptr<Host> makeSystemHost() { return std::make_unique<WindowsHost>(); }
+std::unique_ptr<Host> makeSystemHost() { return makeWindowsHost(); }
 
 // The arguments as the C runtime split them are not what was typed: the tail
 // is taken from the command line itself.

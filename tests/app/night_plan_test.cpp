@@ -37,12 +37,12 @@ class NameEventRecorder : public host::HostWrapper {
     events.push_back({NameEvent::Listing, path});
     return HostWrapper::directoryEntries(path);
   }
-  host::HostResult<host::OpenedFile> openFile(const std::string& path, host::HostAccess access,
+  host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
                                               bool createWhenMissing) override {
     if (access != host::HostAccess::ReadOnly || createWhenMissing) events.push_back({NameEvent::Change, path});
     return HostWrapper::openFile(path, access, createWhenMissing);
   }
-  host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
+  host::LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
     events.push_back({NameEvent::Change, statePath});
     return HostWrapper::lockCurrentDirectory(statePath, timeout);
   }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -86,8 +87,8 @@ class PosixHostProgram : public ::testing::Test {
 };
 
 TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
-  PosixHost host(environment.data());
-  EXPECT_EQ(host.runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
+  const std::unique_ptr<Host> host = makePosixHost(environment.data());
+  EXPECT_EQ(host->runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
                                         "TYPE X"}),
             Condition::None);
   EXPECT_EQ(scratch.read("OUT"), "/C|TYPE X|recorded");
@@ -98,8 +99,8 @@ TEST_F(PosixHostProgram, GivesTheInterpreterTheDefaultActionForBrokenPipes) {
   struct sigaction previous{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &previous);
-  PosixHost host(environment.data());
-  Condition started = host.runProgram("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > OUT"});
+  const std::unique_ptr<Host> host = makePosixHost(environment.data());
+  Condition started = host->runProgram("/bin/sh", {"-c", "grep '^SigIgn:' /proc/self/status > OUT"});
   ::sigaction(SIGPIPE, &previous, nullptr);
   ASSERT_EQ(started, Condition::None);
   std::string line = scratch.read("OUT");
@@ -123,8 +124,8 @@ TEST_P(PosixHostProgramRefusal, ReportsWhyTheProgramCouldNotStart) {
   scratch.write("PLAIN.TXT", "not a program\n");
   scratch.write("NOEXEC", "\x7f" "ELF garbage");
   std::filesystem::permissions(scratch.path() / "NOEXEC", std::filesystem::perms::owner_all);
-  PosixHost host(environment.data());
-  EXPECT_EQ(host.runProgram(GetParam().program, {"/C", "TYPE X"}), GetParam().condition);
+  const std::unique_ptr<Host> host = makePosixHost(environment.data());
+  EXPECT_EQ(host->runProgram(GetParam().program, {"/C", "TYPE X"}), GetParam().condition);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
@@ -157,20 +158,26 @@ TEST_P(PosixHostOpen, TellsWhatItOpenedAndGivesAHandleThatWaits) {
   int writer = ::open((scratch.path() / "FIFO").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   std::string path = c.name[0] == '/' ? std::string(c.name) : (scratch.path() / c.name).string();
-  PosixHost host(nullptr);
-  HostResult<OpenedFile> opened = host.openFile(path, HostAccess::ReadOnly, false);
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
+  // The open takes the lowest descriptor free.
+  const int descriptor = ::dup(STDIN_FILENO);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  HostResult<std::unique_ptr<File>> opened = host->openFile(path, HostAccess::ReadOnly, false);
   ASSERT_TRUE(opened.ok());
   struct stat status{};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
-  EXPECT_EQ(opened.value.identity.kind, c.kind);
-  EXPECT_EQ(opened.value.identity.device, static_cast<std::uint64_t>(status.st_dev));
-  EXPECT_EQ(opened.value.identity.inode, static_cast<std::uint64_t>(status.st_ino));
-  EXPECT_EQ(opened.value.identity.size, status.st_size);
+  const FileIdentity& identity = opened.value->identity();
+  EXPECT_EQ(identity.kind, c.kind);
+  EXPECT_EQ(identity.device, static_cast<std::uint64_t>(status.st_dev));
+  EXPECT_EQ(identity.inode, static_cast<std::uint64_t>(status.st_ino));
+  EXPECT_EQ(identity.size, status.st_size);
   if (c.kind != FileKind::RegularFile && c.kind != FileKind::Directory) {
-    EXPECT_EQ(::fcntl(opened.value.handle, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(::fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
   }
-  host.close(opened.value.handle);
-  EXPECT_EQ(host.identifyPath(path).value.kind, c.kind) << "looked at without opening";
+  EXPECT_EQ(opened.value->close(), Condition::None);
+  EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the close released the descriptor";
+  EXPECT_EQ(host->identifyPath(path).value.kind, c.kind) << "looked at without opening";
   ::close(writer);
 }
 
@@ -182,6 +189,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PosixHostOpen,
                                            OpenedKindCase{"/dev/zero", FileKind::OtherDevice}),
                          newsjuggle::testing::NamedByLabel());
 
+// A file let go without a close is closed all the same.
+TEST(PosixHostFile, ReleasesItsDescriptorWhenItGoesUnclosed) {
+  testing::ScratchDirectory scratch;
+  scratch.write("FILE.TXT", "kept\r\n");
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
+  // The open takes the lowest descriptor free.
+  const int descriptor = ::dup(STDIN_FILENO);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  {
+    HostResult<std::unique_ptr<File>> opened =
+        host->openFile((scratch.path() / "FILE.TXT").string(), HostAccess::ReadOnly, false);
+    ASSERT_TRUE(opened.ok());
+    EXPECT_NE(::fcntl(descriptor, F_GETFD), -1);
+  }
+  EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the descriptor outlived its file";
+}
+
 // A listing gives every name once, also when it takes the system several
 // calls; a directory that cannot be listed gives none.
 TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
@@ -192,13 +217,13 @@ TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
     scratch.write(name, "");
     expected.push_back(name);
   }
-  PosixHost host(nullptr);
-  std::vector<std::string> listed = host.directoryEntries(scratch.path().string());
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
+  std::vector<std::string> listed = host->directoryEntries(scratch.path().string());
   std::sort(listed.begin(), listed.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
-  EXPECT_TRUE(host.directoryEntries((scratch.path() / "MISSING").string()).empty());
-  EXPECT_TRUE(host.directoryEntries((scratch.path() / ".ASC").string()).empty());
+  EXPECT_TRUE(host->directoryEntries((scratch.path() / "MISSING").string()).empty());
+  EXPECT_TRUE(host->directoryEntries((scratch.path() / ".ASC").string()).empty());
 }
 
 // Entering a directory moves the drive's current directory along, also
@@ -206,15 +231,15 @@ TEST(PosixHostListing, GivesEveryNameOfALongDirectoryOnce) {
 TEST(PosixHostEnterDirectory, MovesTheCurrentDirectoryAlong) {
   testing::ScratchDirectory scratch;
   std::filesystem::create_directory(scratch.path() / "NEWS");
-  PosixHost host(nullptr);
-  HostResult<std::vector<std::string>> before = host.currentDirectoryOfDrive('C');
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
+  HostResult<std::vector<std::string>> before = host->currentDirectoryOfDrive('C');
   ASSERT_TRUE(before.ok());
-  EXPECT_EQ(host.enterDirectory("NEWS"), Condition::None);
+  EXPECT_EQ(host->enterDirectory("NEWS"), Condition::None);
   std::vector<std::string> inNews = before.value;
   inNews.push_back("NEWS");
-  EXPECT_EQ(host.currentDirectoryOfDrive('C').value, inNews);
-  EXPECT_EQ(host.enterDirectory("MISSING"), Condition::NoSuchFile);
-  EXPECT_EQ(host.currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(host->currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(host->enterDirectory("MISSING"), Condition::NoSuchFile);
+  EXPECT_EQ(host->currentDirectoryOfDrive('C').value, inNews);
   EXPECT_EQ(std::filesystem::current_path(), scratch.path() / "NEWS");
 }
 
@@ -230,8 +255,8 @@ DirectoryLock lockFromAnotherRun(const std::filesystem::path& directory,
   pid_t child = ::fork();
   if (child == 0) {
     if ((user && !testing::becomeUser(*user)) || ::chdir(directory.c_str()) != 0) ::_exit(255);
-    PosixHost other(nullptr);
-    ::_exit(static_cast<int>(other.lockCurrentDirectory("CURRENT.SCN", timeout)));
+    const std::unique_ptr<Host> other = makePosixHost(nullptr);
+    ::_exit(static_cast<int>(other->lockCurrentDirectory("CURRENT.SCN", timeout).outcome));
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -250,7 +275,7 @@ void PrintTo(const LockDirectoryCase& c, std::ostream* out) { *out << c.what; }
 class PosixHostLock : public ::testing::TestWithParam<LockDirectoryCase> {
  protected:
   testing::ScratchDirectory scratch;
-  PosixHost host{nullptr};
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
 };
 
 // The board's user is an ordinary one where the tests run as root, so that
@@ -266,11 +291,12 @@ TEST_P(PosixHostLock, IsHeldByOneRunAtATimeAndLeavesNoFileButTheState) {
   }
   testing::makeBoardDirectory(scratch.path(), user, !c.unlistable);
   ASSERT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
-  ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  LockAttempt lock = host->lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0));
+  ASSERT_EQ(lock.outcome, DirectoryLock::Taken);
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(50)), DirectoryLock::Busy);
   EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50)) << "gave up before the time-out";
-  host.unlockCurrentDirectory();
+  lock.held.reset();
   EXPECT_EQ(lockFromAnotherRun(scratch.path(), user, std::chrono::milliseconds(0)), DirectoryLock::Taken);
   std::filesystem::permissions(scratch.path(), std::filesystem::perms::owner_all);
   std::vector<std::string> names;
@@ -290,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostLock,
 // cannot be opened, here a directory of that name, refuses the lock.
 TEST_F(PosixHostLock, IsRefusedWhereTheStateFileCannotBeOpened) {
   std::filesystem::create_directory(scratch.path() / "CURRENT.SCN");
-  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Refused);
+  EXPECT_EQ(host->lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)).outcome, DirectoryLock::Refused);
 }
 
 // A holder that lets go within the time-out lets the waiting run in: the
@@ -300,8 +326,9 @@ TEST_F(PosixHostLock, IsTakenWhenTheHolderLetsGoWithinTheTimeOut) {
   ASSERT_EQ(::pipe(letGo), 0);
   pid_t holder = ::fork();
   if (holder == 0) {
-    PosixHost other(nullptr);
-    if (other.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)) != DirectoryLock::Taken) ::_exit(1);
+    const std::unique_ptr<Host> other = makePosixHost(nullptr);
+    LockAttempt lock = other->lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0));
+    if (lock.outcome != DirectoryLock::Taken) ::_exit(1);
     char taken = 'T';
     if (::write(letGo[1], &taken, 1) != 1) ::_exit(1);
     // Holds the lock for a moment after the waiting run's first try.
@@ -311,7 +338,7 @@ TEST_F(PosixHostLock, IsTakenWhenTheHolderLetsGoWithinTheTimeOut) {
   ::close(letGo[1]);
   char taken = 0;
   ASSERT_EQ(::read(letGo[0], &taken, 1), 1) << "the holder did not take the lock";
-  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", kHang), DirectoryLock::Taken);
+  EXPECT_EQ(host->lockCurrentDirectory("CURRENT.SCN", kHang).outcome, DirectoryLock::Taken);
   int status = 0;
   ::waitpid(holder, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -342,12 +369,12 @@ TEST_P(PosixHostStopSignals, AreHeldUntilReleasedAndThenEndTheRunUnlessIgnored) 
     struct rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     if (c.ignoredByCaller) ::signal(c.signal, SIG_IGN);
-    PosixHost host(nullptr);
-    host.holdStopSignals();
+    const std::unique_ptr<Host> host = makePosixHost(nullptr);
+    host->holdStopSignals();
     ::kill(::getpid(), c.signal);
     char held = 'H';
     if (::write(said[1], &held, 1) != 1) ::_exit(1);
-    host.releaseStopSignals();
+    host->releaseStopSignals();
     ::_exit(0);
   }
   ::close(said[1]);
@@ -403,8 +430,8 @@ TEST(PosixHostKeyWait, CatchesStopSignalsButLeavesOneTheCallerIgnoredIgnored) {
     ::signal(SIGTERM, SIG_IGN);
     int input = ::open(keyboard.c_str(), O_RDWR | O_NOCTTY);
     if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) ::_exit(1);
-    PosixHost host(nullptr);
-    host.waitForKeyPress();
+    const std::unique_ptr<Host> host = makePosixHost(nullptr);
+    host->waitForKeyPress();
     ::_exit(0);
   }
   const auto deadline = std::chrono::steady_clock::now() + kHang;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,7 +68,8 @@ class WindowsHostTest : public ::testing::Test {
 
   fs::path scratch;
   wchar_t previous[MAX_PATH]{};
-  WindowsHost host;
+  const std::unique_ptr<Host> systemHost = makeWindowsHost();
+  Host& host = *systemHost;
 };
 
 TEST_F(WindowsHostTest, NamesResolveOnRealDrivesAgainstEachDrivesOwnCurrentDirectory) {
@@ -234,7 +236,7 @@ TEST_F(WindowsHostTest, AWriteIsRefusedAsItWouldBeWithoutWriting) {
       {scratch / "MISSING.TXT", Condition::NoSuchFile},
       {scratch / "NODIR" / "MISSING.TXT", Condition::NoSuchDirectory},
   };
-  for (const Case& c : cases) EXPECT_EQ(host.writeRefusal(c.path.string()), c.refusal) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(host.inspection().writeRefusal(c.path.string()), c.refusal) << c.path;
   EXPECT_EQ(readFile(scratch / "OPEN.TXT"), "kept\r\n");
   CloseHandle(locked);
 }
@@ -244,15 +246,15 @@ TEST_F(WindowsHostTest, AWriteIsRefusedAsItWouldBeWithoutWriting) {
 DirectoryLock lockFromAnotherRun(std::chrono::milliseconds timeout) {
   DirectoryLock answer = DirectoryLock::Unavailable;
   std::thread([&] {
-    WindowsHost other;
-    answer = other.lockCurrentDirectory("CURRENT.SCN", timeout);
-    other.unlockCurrentDirectory();
+    // The lock, if taken, is let go as the other run ends.
+    answer = makeWindowsHost()->lockCurrentDirectory("CURRENT.SCN", timeout).outcome;
   }).join();
   return answer;
 }
 
 TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
-  ASSERT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), DirectoryLock::Taken);
+  LockAttempt lock = host.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0));
+  ASSERT_EQ(lock.outcome, DirectoryLock::Taken);
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(50)), DirectoryLock::Busy);
   EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50)) << "gave up before the time-out";
@@ -261,7 +263,7 @@ TEST_F(WindowsHostTest, TheDirectoryLockIsHeldByOneRunAtATime) {
   SetCurrentDirectoryW((scratch / "SUB").c_str());
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(0)), DirectoryLock::Taken);
   SetCurrentDirectoryW(scratch.c_str());
-  host.unlockCurrentDirectory();
+  lock.held.reset();
   EXPECT_EQ(lockFromAnotherRun(std::chrono::milliseconds(0)), DirectoryLock::Taken);
 }
 
@@ -271,18 +273,16 @@ TEST_F(WindowsHostTest, TheDirectoryLockIsTakenWhenTheHolderLetsGoWithinTheTimeO
   ASSERT_NE(taken, nullptr);
   bool held = false;
   std::thread holder([&] {
-    WindowsHost other;
-    held = other.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)) == DirectoryLock::Taken;
+    LockAttempt lock = makeWindowsHost()->lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0));
+    held = lock.outcome == DirectoryLock::Taken;
     SetEvent(taken);
     // Holds the lock for a moment after the waiting run's first try.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.unlockCurrentDirectory();
   });
   ASSERT_EQ(WaitForSingleObject(taken, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(held);
-  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::seconds(60)), DirectoryLock::Taken);
+  EXPECT_EQ(host.lockCurrentDirectory("CURRENT.SCN", std::chrono::seconds(60)).outcome, DirectoryLock::Taken);
   holder.join();
-  host.unlockCurrentDirectory();
   CloseHandle(taken);
 }
 

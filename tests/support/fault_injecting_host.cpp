@@ -65,117 +65,103 @@ const FaultInjectingHost::Fault* FaultInjectingHost::nextFault(HostCall call, co
   return applies;
 }
 
-std::string FaultInjectingHost::fileOf(int handle) const {
-  auto opened = openedPaths_.find(handle);
-  return opened == openedPaths_.end() ? "" : opened->second;
-}
-
 void FaultInjectingHost::record(HostCall call, std::string path) { events_.push_back({call, std::move(path)}); }
 
-host::HostResult<host::OpenedFile> FaultInjectingHost::identified(host::HostResult<host::OpenedFile> opened,
-                                                                  const std::string& path) {
-  if (!opened.ok()) return opened;
-  if (const Fault* fault = nextFault(HostCall::Identify, path)) {
-    if (fault->kind) {
-      opened.value.identity.kind = *fault->kind;
-    } else {
-      // The host releases the handle it cannot tell the kind of.
-      real_.close(opened.value.handle);
-      return {{}, fault->condition};
+// An open file whose calls are counted and can be made to fail as calls on
+// the file it was opened on.
+class FaultInjectingHost::FaultInjectingFile : public host::FileWrapper {
+ public:
+  FaultInjectingFile(FaultInjectingHost& host, std::unique_ptr<host::File> real, std::string path,
+                     std::optional<host::FileKind> kind)
+      : FileWrapper(std::move(real)), host_(host), path_(std::move(path)), identity_(FileWrapper::identity()) {
+    if (kind) identity_.kind = *kind;
+  }
+
+  const host::FileIdentity& identity() const override { return identity_; }
+
+  host::HostResult<std::size_t> read(char* buffer, std::size_t size) override {
+    host_.readSizes_.push_back(size);
+    if (const Fault* fault = host_.nextFault(HostCall::Read, path_)) return {0, fault->condition};
+    return FileWrapper::read(buffer, size);
+  }
+
+  host::HostResult<std::size_t> write(const char* data, std::size_t size) override {
+    host_.writeSizes_.push_back(size);
+    if (const Fault* fault = host_.nextFault(HostCall::Write, path_)) {
+      std::size_t through = std::min(fault->bytesThrough, size);
+      host::HostResult<std::size_t> written = FileWrapper::write(data, through);
+      return {written.value, fault->condition};
     }
+    return FileWrapper::write(data, size);
   }
-  openedPaths_[opened.value.handle] = path;
-  return opened;
+
+  host::Condition seek(std::int64_t offset) override {
+    if (const Fault* fault = host_.nextFault(HostCall::Seek, path_)) return fault->condition;
+    return FileWrapper::seek(offset);
+  }
+
+  host::Condition truncate(std::int64_t length) override {
+    if (const Fault* fault = host_.nextFault(HostCall::Truncate, path_)) return fault->condition;
+    return FileWrapper::truncate(length);
+  }
+
+  host::Condition close() override {
+    host_.record(HostCall::Close);
+    // The handle is released even when the close is made to fail.
+    host::Condition error = FileWrapper::close();
+    if (const Fault* fault = host_.nextFault(HostCall::Close, path_)) return fault->condition;
+    return error;
+  }
+
+ private:
+  FaultInjectingHost& host_;
+  std::string path_;
+  host::FileIdentity identity_;
+};
+
+host::HostResult<std::unique_ptr<host::File>> FaultInjectingHost::identified(
+    host::HostResult<std::unique_ptr<host::File>> opened, const std::string& path) {
+  if (!opened.ok()) return opened;
+  std::optional<host::FileKind> kind;
+  if (const Fault* fault = nextFault(HostCall::Identify, path)) {
+    // The host releases the handle it cannot tell the kind of.
+    if (!fault->kind) return {nullptr, fault->condition};
+    kind = fault->kind;
+  }
+  return {std::make_unique<FaultInjectingFile>(*this, std::move(opened.value), path, kind), host::Condition::None};
 }
 
-host::HostResult<host::OpenedFile> FaultInjectingHost::openFile(const std::string& path, host::HostAccess access,
-                                                                bool createWhenMissing) {
+host::HostResult<std::unique_ptr<host::File>> FaultInjectingHost::openFile(const std::string& path,
+                                                                           host::HostAccess access,
+                                                                           bool createWhenMissing) {
   record(HostCall::OpenFile, path);
-  if (const Fault* fault = nextFault(HostCall::OpenFile, path)) return {{}, fault->condition};
-  return identified(real_.openFile(path, access, createWhenMissing), path);
+  if (const Fault* fault = nextFault(HostCall::OpenFile, path)) return {nullptr, fault->condition};
+  return identified(HostWrapper::openFile(path, access, createWhenMissing), path);
 }
 
-host::HostResult<host::OpenedFile> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
-  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {{}, fault->condition};
-  return identified(real_.openStandardStream(stream), "");
+host::HostResult<std::unique_ptr<host::File>> FaultInjectingHost::openStandardStream(host::StandardStream stream) {
+  if (const Fault* fault = nextFault(HostCall::OpenStandardStream)) return {nullptr, fault->condition};
+  return identified(HostWrapper::openStandardStream(stream), "");
 }
 
-host::HostResult<std::size_t> FaultInjectingHost::read(int handle, char* buffer, std::size_t size) {
-  readSizes_.push_back(size);
-  if (const Fault* fault = nextFault(HostCall::Read, fileOf(handle))) return {0, fault->condition};
-  return real_.read(handle, buffer, size);
+host::Condition FaultInjectingHost::RefusingInspection::writeRefusal(const std::string& path) {
+  auto refused = refusals_.find(path);
+  return refused == refusals_.end() ? InspectionWrapper::writeRefusal(path) : refused->second;
 }
 
-host::HostResult<std::size_t> FaultInjectingHost::write(int handle, const char* data, std::size_t size) {
-  writeSizes_.push_back(size);
-  if (const Fault* fault = nextFault(HostCall::Write, fileOf(handle))) {
-    std::size_t through = std::min(fault->bytesThrough, size);
-    host::HostResult<std::size_t> written = real_.write(handle, data, through);
-    return {written.value, fault->condition};
-  }
-  return real_.write(handle, data, size);
+host::Condition FaultInjectingHost::RefusingInspection::creationRefusal(const std::string& path) {
+  auto refused = refusals_.find(path);
+  return refused == refusals_.end() ? InspectionWrapper::creationRefusal(path) : refused->second;
 }
-
-host::Condition FaultInjectingHost::seek(int handle, std::int64_t offset) {
-  if (const Fault* fault = nextFault(HostCall::Seek, fileOf(handle))) return fault->condition;
-  return real_.seek(handle, offset);
-}
-
-host::Condition FaultInjectingHost::truncate(int handle, std::int64_t length) {
-  if (const Fault* fault = nextFault(HostCall::Truncate, fileOf(handle))) return fault->condition;
-  return real_.truncate(handle, length);
-}
-
-host::Condition FaultInjectingHost::close(int handle) {
-  record(HostCall::Close);
-  // The handle is released even when the close is made to fail.
-  host::Condition error = real_.close(handle);
-  std::string path = fileOf(handle);
-  openedPaths_.erase(handle);
-  if (const Fault* fault = nextFault(HostCall::Close, path)) return fault->condition;
-  return error;
-}
-
-host::HostResult<host::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
-  return real_.identifyPath(path);
-}
-
-std::vector<std::string> FaultInjectingHost::directoryEntries(const std::string& path) {
-  return real_.directoryEntries(path);
-}
-
-host::Condition FaultInjectingHost::writeRefusal(const std::string& path) {
-  auto refused = writeRefusals_.find(path);
-  return refused == writeRefusals_.end() ? real_.writeRefusal(path) : refused->second;
-}
-
-host::Condition FaultInjectingHost::creationRefusal(const std::string& path) {
-  auto refused = writeRefusals_.find(path);
-  return refused == writeRefusals_.end() ? real_.creationRefusal(path) : refused->second;
-}
-
-std::optional<host::Ownership> FaultInjectingHost::ownershipOf(const std::string& path) {
-  return real_.ownershipOf(path);
-}
-
-std::string FaultInjectingHost::nullDevicePath() { return real_.nullDevicePath(); }
-
-std::string FaultInjectingHost::childPath(const std::string& directory, const std::string& name) {
-  return real_.childPath(directory, name);
-}
-
-std::optional<char> FaultInjectingHost::currentDrive() { return real_.currentDrive(); }
-
-std::optional<std::string> FaultInjectingHost::driveRoot(char drive) { return real_.driveRoot(drive); }
 
 host::HostResult<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
   if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) return {{}, fault->condition};
-  return real_.currentDirectoryOfDrive(drive);
+  return HostWrapper::currentDirectoryOfDrive(drive);
 }
 
 host::Condition FaultInjectingHost::enterDirectory(const std::string& path) {
   if (const Fault* fault = nextFault(HostCall::EnterDirectory, path)) return fault->condition;
-  return real_.enterDirectory(path);
+  return HostWrapper::enterDirectory(path);
 }
 
 bool FaultInjectingHost::writeConsole(std::string_view bytes) {
@@ -194,10 +180,6 @@ void FaultInjectingHost::waitForKeyPress() {
   record(HostCall::WaitForKey);
 }
 
-host::Condition FaultInjectingHost::startRefusal(const std::string& path) { return real_.startRefusal(path); }
-
-bool FaultInjectingHost::handsOverAsWritten(const std::string& command) { return real_.handsOverAsWritten(command); }
-
 host::Condition FaultInjectingHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   programRuns_.push_back({path, arguments});
   record(HostCall::RunProgram, path);
@@ -205,17 +187,26 @@ host::Condition FaultInjectingHost::runProgram(const std::string& path, const st
   return programStartError_;
 }
 
-host::DirectoryLock FaultInjectingHost::lockCurrentDirectory(const std::string& statePath,
-                                                             std::chrono::milliseconds timeout) {
+// Lets go of nothing real: its going is recorded.
+class FaultInjectingHost::HeldLock : public host::HeldLock {
+ public:
+  explicit HeldLock(FaultInjectingHost& host) : host_(host) {}
+  ~HeldLock() override {
+    ++host_.counts_[HostCall::UnlockDirectory];
+    host_.record(HostCall::UnlockDirectory);
+  }
+
+ private:
+  FaultInjectingHost& host_;
+};
+
+host::LockAttempt FaultInjectingHost::lockCurrentDirectory(const std::string& statePath,
+                                                           std::chrono::milliseconds timeout) {
   ++counts_[HostCall::LockDirectory];
   record(HostCall::LockDirectory, statePath);
   lockTimeout_ = timeout;
-  return directoryLock_;
-}
-
-void FaultInjectingHost::unlockCurrentDirectory() {
-  ++counts_[HostCall::UnlockDirectory];
-  record(HostCall::UnlockDirectory);
+  if (directoryLock_ != host::DirectoryLock::Taken) return {directoryLock_, nullptr};
+  return {directoryLock_, std::make_unique<HeldLock>(*this)};
 }
 
 void FaultInjectingHost::holdStopSignals() {

@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "host_wrapper.h"
 
 namespace newsjuggle::testing {
 
@@ -35,9 +36,9 @@ enum class HostCall {
 
 // What a fault hits: a kind of call on one file, the occurrence-th such
 // call from the fault's planting on. The file is named by its last
-// component, in any letter case ("CURRENT.SCN"); the calls on a handle (read,
-// write, seek, truncate, close, the look at what an open gave) are on the
-// file the handle was opened on, a program's start on the program, the
+// component, in any letter case ("CURRENT.SCN"); the calls on an open file
+// (read, write, seek, truncate, close, the look at what an open gave) are on
+// the file it was opened as, a program's start on the program, the
 // entering of a directory on the directory. No file names any file, and the
 // calls that have none.
 struct FaultTarget {
@@ -56,10 +57,11 @@ struct HostEvent {
 // files in a scratch directory), while the console is captured, the terminal
 // and environment are whatever the test says, and any call can be made to
 // fail. A fault on Write can let some bytes through first, as a disk that
-// fills does.
-class FaultInjectingHost : public host::Host {
+// fills does. What it changes nothing in goes to the real host; the lock is
+// not really taken, and its letting go is recorded.
+class FaultInjectingHost : public host::HostWrapper {
  public:
-  explicit FaultInjectingHost(host::Host& real) : real_(real) {}
+  explicit FaultInjectingHost(host::Host& real) : HostWrapper(real), inspection_(real.inspection(), writeRefusals_) {}
 
   // The call the target names fails for the condition. For Write, the first
   // bytesThrough bytes of that call reach the file; a failing
@@ -84,7 +86,7 @@ class FaultInjectingHost : public host::Host {
   // as it would for a read-only file or directory (which root could write).
   void refuseWriting(const std::string& path, host::Condition condition) { writeRefusals_[path] = condition; }
 
-  // Sizes asked of read and given to write, per handle call, in order.
+  // Sizes asked of read and given to write, per call on an open file, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
 
@@ -111,23 +113,10 @@ class FaultInjectingHost : public host::Host {
   void setDirectoryLock(host::DirectoryLock answer) { directoryLock_ = answer; }
   std::chrono::milliseconds lockTimeout() const { return lockTimeout_; }
 
-  host::HostResult<host::OpenedFile> openFile(const std::string& path, host::HostAccess access,
-                                              bool createWhenMissing) override;
-  host::HostResult<host::OpenedFile> openStandardStream(host::StandardStream stream) override;
-  host::HostResult<std::size_t> read(int handle, char* buffer, std::size_t size) override;
-  host::HostResult<std::size_t> write(int handle, const char* data, std::size_t size) override;
-  host::Condition seek(int handle, std::int64_t offset) override;
-  host::Condition truncate(int handle, std::int64_t length) override;
-  host::Condition close(int handle) override;
-  host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
-  std::vector<std::string> directoryEntries(const std::string& path) override;
-  host::Condition writeRefusal(const std::string& path) override;
-  host::Condition creationRefusal(const std::string& path) override;
-  std::optional<host::Ownership> ownershipOf(const std::string& path) override;
-  std::string nullDevicePath() override;
-  std::string childPath(const std::string& directory, const std::string& name) override;
-  std::optional<char> currentDrive() override;
-  std::optional<std::string> driveRoot(char drive) override;
+  host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
+                                                         bool createWhenMissing) override;
+  host::HostResult<std::unique_ptr<host::File>> openStandardStream(host::StandardStream stream) override;
+  host::Inspection& inspection() override { return inspection_; }
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
   host::Condition enterDirectory(const std::string& path) override;
 
@@ -138,12 +127,9 @@ class FaultInjectingHost : public host::Host {
   void waitForKeyPress() override;
 
   const std::vector<std::string>& environment() override { return environment_; }
-  host::Condition startRefusal(const std::string& path) override;
   host::Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) override;
-  bool handsOverAsWritten(const std::string& command) override;
 
-  host::DirectoryLock lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
-  void unlockCurrentDirectory() override;
+  host::LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override;
   void holdStopSignals() override;
   void releaseStopSignals() override;
 
@@ -158,22 +144,35 @@ class FaultInjectingHost : public host::Host {
     int seen = 0;
     bool hit = false;
   };
+  class FaultInjectingFile;
+  class HeldLock;
+  // The real host's answers, but for the paths a test refuses writing.
+  class RefusingInspection : public host::InspectionWrapper {
+   public:
+    RefusingInspection(host::Inspection& real, const std::map<std::string, host::Condition>& refusals)
+        : InspectionWrapper(real), refusals_(refusals) {}
+    host::Condition writeRefusal(const std::string& path) override;
+    host::Condition creationRefusal(const std::string& path) override;
+
+   private:
+    const std::map<std::string, host::Condition>& refusals_;
+  };
+
   // Counts the call on the file (a host path, or none); returns the fault
   // that applies to it, if any, or throws the one that exhausts memory.
   const Fault* nextFault(HostCall call, const std::string& path = "");
-  // The file of the host path a handle was opened on; none for a stream.
-  std::string fileOf(int handle) const;
   void record(HostCall call, std::string path = "");
   // The open as the real host answered it, with the faults and kinds set
-  // for the look at what was opened.
-  host::HostResult<host::OpenedFile> identified(host::HostResult<host::OpenedFile> opened, const std::string& path);
+  // for the look at what was opened; the calls on the file it gives can be
+  // made to fail as calls on the path (none for a stream).
+  host::HostResult<std::unique_ptr<host::File>> identified(host::HostResult<std::unique_ptr<host::File>> opened,
+                                                           const std::string& path);
 
-  host::Host& real_;
   std::vector<Fault> faults_;
   std::vector<FaultTarget> callsMade_;
-  std::map<int, std::string> openedPaths_;
   std::map<HostCall, int> counts_;
   std::map<std::string, host::Condition> writeRefusals_;
+  RefusingInspection inspection_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "host.h"
@@ -337,8 +338,9 @@ TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
   wchar_t previous[MAX_PATH]{};
   GetCurrentDirectoryW(MAX_PATH, previous);
   SetCurrentDirectoryW(scratch.c_str());
-  host::WindowsHost holder;
-  ASSERT_EQ(holder.lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0)), host::DirectoryLock::Taken);
+  host::LockAttempt holder =
+      host::makeWindowsHost()->lockCurrentDirectory("CURRENT.SCN", std::chrono::milliseconds(0));
+  ASSERT_EQ(holder.outcome, host::DirectoryLock::Taken);
   SetCurrentDirectoryW(previous);
 
   HANDLE process = start(L"newsjuggle news.cfg");
@@ -348,7 +350,7 @@ TEST_F(WholeRunTest, ARunWaitsWhileAnotherHoldsItsDirectory) {
   // is seen.
   EXPECT_TRUE(waitForText(consoleFile(), expected::kBanner));
   writeFile(scratch / "CURRENT.SCN", "FIRST\r\n");
-  holder.unlockCurrentDirectory();
+  holder.held.reset();
   finish(process);
   EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "SECOND\r\n");
   EXPECT_EQ(readFile(scratch / "MONO.TXT"), "second mono\r\n");
