@@ -21,14 +21,23 @@ bool isSameFile(const Sighting& a, const Sighting& b) {
          a.found.value.inode == b.found.value.inode;
 }
 
+bool wouldBeSameFile(const Sighting& a, const Sighting& b) {
+  if (isSameFile(a, b)) return true;
+  auto madeAt = [](const Sighting& file) {
+    return file.found.value.madeAt.empty() ? file.hostPath : file.found.value.madeAt;
+  };
+  return a.isDiskName() && b.isDiskName() && a.found.error == host::Condition::NoSuchFile &&
+         b.found.error == host::Condition::NoSuchFile && madeAt(a) == madeAt(b);
+}
+
 std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept) {
   for (const KeptSighting& file : kept) {
-    if (isSameFile(target, *file.file)) return file.role;
+    if (wouldBeSameFile(target, *file.file)) return file.role;
   }
   return std::nullopt;
 }
 
-bool targetsAreOneFile(const NightPlan& plan) { return isSameFile(plan.monoTarget, plan.ansiTarget); }
+bool targetsAreOneFile(const NightPlan& plan) { return wouldBeSameFile(plan.monoTarget, plan.ansiTarget); }
 
 std::optional<StateFileClash> fileTheStateIs(const NightPlan& plan) {
   auto clashOf = [&](KeptFile role, std::string_view entry, const Sighting& file) -> std::optional<StateFileClash> {

@@ -30,11 +30,18 @@ std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view en
 // be lost.
 bool isSameFile(const Sighting& a, const Sighting& b);
 
-// The first kept file that the target is; none when it is none of them.
+// The same, or two names under which nothing stands yet whose links lead to
+// one place: a copy would make the one file under both. Only what a run
+// makes is asked so: a file it reads must exist to be read.
+bool wouldBeSameFile(const Sighting& a, const Sighting& b);
+
+// The first kept file that the target is, or would be once made; none when
+// it is none of them.
 std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept);
 
-// True when the mono and the ANSI target are one file (by name, by another
-// spelling or through a link): the ANSI copy would overwrite the mono one.
+// True when the mono and the ANSI target are, or would be once made, one
+// file (by name, by another spelling or through a link): the ANSI copy would
+// overwrite the mono one.
 bool targetsAreOneFile(const NightPlan& plan);
 
 // A file the rotation reads that the state file is: the configuration, or

@@ -56,6 +56,9 @@ struct FileIdentity {
   std::uint64_t inode = 0;
   FileKind kind = FileKind::RegularFile;
   std::int64_t size = 0;
+  // For a name under which only a link stands that leads to nothing: the
+  // host path a file made under the name would have. Empty otherwise.
+  std::string madeAt;
 };
 
 // An open file on the host. It owns the system's handle, which close()
@@ -117,7 +120,8 @@ class Host {
   // A new handle on standard input or standard output (the CON device).
   virtual HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) = 0;
   // Looks at the name without opening it, so the controlling terminal is
-  // told apart only under its own name.
+  // told apart only under its own name. Nothing found under it is
+  // NoSuchFile, where a link that leads nowhere tells where it leads.
   virtual HostResult<FileIdentity> identifyPath(const std::string& path) = 0;
   // The names in a directory, for looking up a name in another letter case;
   // empty when the directory cannot be listed.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -382,28 +383,44 @@ std::string childPathOf(const std::string& directory, const std::string& name) {
   return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
 }
 
+// The directory that holds the path's last name.
+std::string directoryOf(const std::string& path) {
+  return path.substr(0, std::max<std::size_t>(path.rfind(kPathSeparator), 1));
+}
+
 Condition PosixInspection::writeRefusal(const std::string& path) {
   return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
-Condition PosixInspection::creationRefusal(const std::string& path) {
+// Where the links from the path lead: the first place on the way that is no
+// link, and whether anything stands there; NoSuchDirectory when they go
+// round.
+struct LinksEnd {
+  std::string place;
+  bool exists = false;
+};
+
+HostResult<LinksEnd> linksEndOf(const std::string& path) {
   std::string place = path;
   for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
     std::string target(PATH_MAX, '\0');
     ssize_t length = ::readlink(place.c_str(), target.data(), target.size());
-    // Not a link: a file that exists already.
-    if (length < 0 && errno == EINVAL) return writeRefusal(place);
-    std::string directory = place.substr(0, std::max<std::size_t>(place.rfind(kPathSeparator), 1));
-    if (length < 0 && errno == ENOENT) {
-      // Nothing stands there: the file is created in its directory.
-      if (::access(directory.c_str(), W_OK) == 0) return Condition::None;
-      return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
-    }
-    if (length < 0) return conditionOfErrno(errno);
+    // Not a link: a file that exists already, or nothing at all.
+    if (length < 0 && (errno == EINVAL || errno == ENOENT)) return {{place, errno == EINVAL}, Condition::None};
+    if (length < 0) return {{}, conditionOfErrno(errno)};
     target.resize(static_cast<std::size_t>(length));
-    place = target.starts_with(kPathSeparator) ? target : childPathOf(directory, target);
+    place = target.starts_with(kPathSeparator) ? target : childPathOf(directoryOf(place), target);
   }
-  return Condition::NoSuchDirectory;
+  return {{}, Condition::NoSuchDirectory};
+}
+
+Condition PosixInspection::creationRefusal(const std::string& path) {
+  HostResult<LinksEnd> end = linksEndOf(path);
+  if (!end.ok()) return end.error;
+  if (end.value.exists) return writeRefusal(end.value.place);
+  // Nothing stands there: the file is created in its directory.
+  if (::access(directoryOf(end.value.place).c_str(), W_OK) == 0) return Condition::None;
+  return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
 }
 
 std::optional<Ownership> PosixInspection::ownershipOf(const std::string& path) {
@@ -489,9 +506,19 @@ HostResult<std::unique_ptr<File>> PosixHost::openStandardStream(StandardStream s
   return fileOf(fd, holdingStopSignals_);
 }
 
+// A name that is no link is looked at once; only a link is followed.
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
-  if (::stat(path.c_str(), &status) < 0) return {{}, conditionOfErrno(errno)};
+  if (::lstat(path.c_str(), &status) < 0) return {{}, conditionOfErrno(errno)};
+  if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) < 0) {
+    Condition error = conditionOfErrno(errno);
+    FileIdentity nothing;
+    if (error == Condition::NoSuchFile) {
+      HostResult<LinksEnd> end = linksEndOf(path);
+      if (end.ok()) nothing.madeAt = std::filesystem::path(end.value.place).lexically_normal().string();
+    }
+    return {nothing, error};
+  }
   return {identityOf(status, -1), Condition::None};
 }
 

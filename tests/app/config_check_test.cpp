@@ -691,6 +691,19 @@ INSTANTIATE_TEST_SUITE_P(
               "overwrite a file it keeps\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "CURRENT.SCN"),
               1},
+        CheckSetup{"a mono target linked to CURRENT.SCN before it is made",
+              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "CURRENT.SCN"); },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
+              "overwrite a file it keeps\n" + kTonight,
+              1},
+        CheckSetup{"two targets that the copies would make one file",
+              [](const auto& s, auto&) {
+                fs::remove(s.path() / "BBSNEWS.ASC");
+                replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
+              },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
+              "copy would overwrite the mono one, so the run refuses both\n" + kTonight,
+              1},
         CheckSetup{"two targets that are one file",
               [](const auto& s, auto&) {
                 replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
