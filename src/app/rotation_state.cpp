@@ -15,6 +15,13 @@ std::optional<ErrorNumber> stateFileKindRefusal(const Sighting& state) {
   return refusalOfKind(state.found.value.kind, OpenMode::Append);
 }
 
+void refuseUnfitStateFile(const Sighting& state) {
+  if (!state.name) throw RunError(errorNumberOf(state.refusal), FailureCause::ofRule(state.refusal), kStateFileName);
+  if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(state)) {
+    throw RunError(*refusal, FailureCause::ofKind(state.found.value.kind), state.name->dosName);
+  }
+}
+
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry) {
   std::optional<int> slot = firstSlotOf(config, currentEntry);
   std::string_view next = slot ? config.entry(*slot + 1) : currentEntry;

@@ -21,6 +21,11 @@ inline constexpr std::string_view kStateFileName = "CURRENT.SCN";
 // opened: opening some devices has effects of its own.
 std::optional<ErrorNumber> stateFileKindRefusal(const Sighting& state);
 
+// Refuses a state file whose name does not resolve, or under which the plan
+// saw what cannot hold the state: RunError with the rule's or the kind's
+// number.
+void refuseUnfitStateFile(const Sighting& state);
+
 // The entry after the first one equal to currentEntry (the slot after the
 // last reads as empty); currentEntry itself when none is equal; and the first
 // entry in place of an empty result.

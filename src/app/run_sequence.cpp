@@ -9,7 +9,6 @@
 #include "console_texts.h"
 #include "display.h"
 #include "kept_files.h"
-#include "name_resolution.h"
 #include "news_copy.h"
 #include "night_looks.h"
 #include "rotation_state.h"
@@ -45,15 +44,9 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 // written to it.
 void lockCurrentDirectory(host::Host& host, RunState& state) {
   state.plan = planNight(host, state.configPath, state.config);
-  const Sighting& stateFile = state.plan.state;
-  if (!stateFile.name) {
-    throw RunError(errorNumberOf(stateFile.refusal), FailureCause::ofRule(stateFile.refusal), kStateFileName);
-  }
-  if (std::optional<ErrorNumber> refusal = stateFileKindRefusal(stateFile)) {
-    throw RunError(*refusal, FailureCause::ofKind(stateFile.found.value.kind), stateFile.name->dosName);
-  }
+  refuseUnfitStateFile(state.plan.state);
   refuseStateThatIsKept(state.plan);
-  host::LockAttempt attempt = host.lockCurrentDirectory(stateFile.hostPath, kLockWaitLimit);
+  host::LockAttempt attempt = host.lockCurrentDirectory(state.plan.state.hostPath, kLockWaitLimit);
   state.directoryLock = std::move(attempt.held);
   switch (attempt.outcome) {
     case host::DirectoryLock::Taken:
