@@ -157,7 +157,7 @@ class ConfigurationCheck {
     // The check changes nothing, so the targets are looked at as the run
     // would find them after its state rewrite.
     plan_ = planNight(host_, configPath_, config_);
-    planTargets(host_, plan_, config_, "");
+    planTargets(host_, plan_, config_);
     planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each

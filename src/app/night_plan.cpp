@@ -51,8 +51,7 @@ void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, 
   if (!plan.newsOf(entry)) plan.otherEntries.push_back(sightEntry(host, config, entry));
 }
 
-void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry) {
-  planEntry(host, plan, config, entry);
+void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config) {
   // The run has made or rewritten the state file since it was looked at.
   plan.state = sightName(host, kStateFileName);
   plan.monoTarget = sightName(host, config.currentMonoFile);

@@ -67,8 +67,8 @@ NightPlan planNight(host::Host& host, std::string_view configPath, const Rotatio
 void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
 
 // Looks at the targets and the state file again, as they stand after the
-// state file's rewrite, and at the selected entry's news files.
-void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
+// state file's rewrite.
+void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config);
 
 // Looks for the interpreter as the display chooses it, which may raise
 // RunError as the display's choice does.

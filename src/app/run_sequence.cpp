@@ -87,7 +87,8 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
     runStep(state, "copyNewsFile", [&] {
-      planTargets(host, state.plan, state.config, state.currentEntry);
+      planEntry(host, state.plan, state.config, state.currentEntry);
+      planTargets(host, state.plan, state.config);
       refuseKeptTargets(state.plan, state.currentEntry);
       copyEntryNewsFiles(files, state.config, state.currentEntry);
     });
