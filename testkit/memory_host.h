@@ -17,7 +17,7 @@ namespace newsjuggle::fuzzing {
 // directory is implied by the files below it, and the working directory is
 // "/" on the one drive C:. The console and programs go nowhere, no stream is
 // a terminal, and the environment is empty. It asks the system nothing.
-class MemoryHost : public host::Host, private host::Inspection {
+class MemoryHost : public host::Host, private host::CheckerQuestions {
  public:
   void putFile(const std::string& path, std::string bytes);
   // The bytes of a file, or nullptr when there is none.
@@ -32,7 +32,7 @@ class MemoryHost : public host::Host, private host::Inspection {
   host::HostResult<std::unique_ptr<host::File>> openStandardStream(host::StandardStream stream) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  host::Inspection& inspection() override { return *this; }
+  host::CheckerQuestions& checkerQuestions() override { return *this; }
 
   std::string nullDevicePath() override;
   std::string childPath(const std::string& directory, const std::string& name) override;

@@ -384,7 +384,7 @@ class ConfigurationCheck {
   // Why a missing file could not be created under the host path; empty
   // when it could.
   std::string creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
-    host::Condition refusal = host_.inspection().creationRefusal(path);
+    host::Condition refusal = host_.checkerQuestions().creationRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::NoSuchDirectory || refusal == host::Condition::NoSuchFile) {
       return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
@@ -412,7 +412,7 @@ class ConfigurationCheck {
   // Why a file the run must rewrite cannot be, with who owns it and as whom
   // the check asks, where the host tells owners.
   std::string withOwner(const std::string& reason, const std::string& path) {
-    std::optional<host::Ownership> ownership = host_.inspection().ownershipOf(path);
+    std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(path);
     if (!ownership) return reason;
     return withValues("{} (owned by {}; this check runs as {})", {reason, ownership->owner, ownership->asker});
   }
@@ -468,7 +468,7 @@ class ConfigurationCheck {
       reportStateProblem("cannot be read: {}", reasonFor(failure, kStateFileName));
       return std::nullopt;
     }
-    host::Condition refusal = host_.inspection().writeRefusal(path);
+    host::Condition refusal = host_.checkerQuestions().writeRefusal(path);
     if (refusal == host::Condition::ReadOnly) {
       reportStateProblem("cannot be rewritten: {}", readOnlyText());
       return std::nullopt;
@@ -702,7 +702,7 @@ class ConfigurationCheck {
     // one (cron, a service) cannot write.
     host::FileKind kind = found.value.kind;
     if (refusalOfKind(kind, OpenMode::Output) || kind == host::FileKind::Terminal) return kindText(kind);
-    host::Condition refusal = host_.inspection().writeRefusal(path);
+    host::Condition refusal = host_.checkerQuestions().writeRefusal(path);
     if (refusal == host::Condition::None) return "";
     if (refusal == host::Condition::ReadOnly) {
       return withReason("cannot be written", readOnlyText());
@@ -715,7 +715,7 @@ class ConfigurationCheck {
   // command as written (one left unset or empty is told of apart).
   bool interpreterTakesName(const std::string& target) {
     const std::optional<std::string>& program = plan_.interpreter;
-    return !program || program->empty() || host_.inspection().handsOverAsWritten(typeCommandFor(target));
+    return !program || program->empty() || host_.checkerQuestions().handsOverAsWritten(typeCommandFor(target));
   }
 
   // The display runs each TYPE through the interpreter the run chooses; one
@@ -728,7 +728,7 @@ class ConfigurationCheck {
              "is set but empty, so the display has no program to start: unset it, or name the program");
       return;
     }
-    host::Condition refusal = host_.inspection().startRefusal(*program);
+    host::Condition refusal = host_.checkerQuestions().startRefusal(*program);
     if (refusal == host::Condition::None) return;
     std::string_view reason = refusal == host::Condition::NoSuchFile || refusal == host::Condition::NoSuchDirectory
                                   ? "does not exist"
@@ -762,7 +762,7 @@ class ConfigurationCheck {
   // the check runs as, as after a run as root, is kept to be told of with the
   // others in one finding; false for one the checker owns.
   bool tookFromChecker(const std::string& path, std::string_view written, const Place& place) {
-    std::optional<host::Ownership> ownership = host_.inspection().ownershipOf(path);
+    std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(path);
     if (!ownership || ownership->owner == ownership->asker) return false;
     if (taken_.empty()) takenPlace_ = place;
     taken_.push_back({std::string(written), pastedWord(written), ownership->owner, ownership->asker});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "condition.h"
-#include "inspection.h"
+#include "checker_questions.h"
 
 namespace newsjuggle::host {
 
@@ -127,7 +127,7 @@ class Host {
   // empty when the directory cannot be listed.
   virtual std::vector<std::string> directoryEntries(const std::string& path) = 0;
   // The questions about names that only the check asks.
-  virtual Inspection& inspection() = 0;
+  virtual CheckerQuestions& checkerQuestions() = 0;
 
   // --- How the host spells and finds names. A host without real drives has
   // the one drive C:, whose root is the root of its file system.
@@ -167,7 +167,7 @@ class Host {
   // Starts the program with the arguments and a copy of the environment,
   // sharing the console, and waits for it to end. Returns None once it has
   // run, or the condition that kept it from starting. It starts nothing the
-  // host's start rule (Inspection::startRefusal) refuses.
+  // host's start rule (CheckerQuestions::startRefusal) refuses.
   virtual Condition runProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
 
   // --- Sharing the host with other runs and with whoever stops a run.

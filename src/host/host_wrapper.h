@@ -28,7 +28,7 @@ class HostWrapper : public Host {
   std::vector<std::string> directoryEntries(const std::string& path) override {
     return target_.directoryEntries(path);
   }
-  Inspection& inspection() override { return target_.inspection(); }
+  CheckerQuestions& checkerQuestions() override { return target_.checkerQuestions(); }
 
   std::string nullDevicePath() override { return target_.nullDevicePath(); }
   std::string childPath(const std::string& directory, const std::string& name) override {
@@ -79,9 +79,9 @@ class FileWrapper : public File {
 };
 
 // The check's questions, each handed to another host's answers.
-class InspectionWrapper : public Inspection {
+class CheckerQuestionsWrapper : public CheckerQuestions {
  public:
-  explicit InspectionWrapper(Inspection& target) : target_(target) {}
+  explicit CheckerQuestionsWrapper(CheckerQuestions& target) : target_(target) {}
 
   Condition writeRefusal(const std::string& path) override { return target_.writeRefusal(path); }
   Condition creationRefusal(const std::string& path) override { return target_.creationRefusal(path); }
@@ -90,7 +90,7 @@ class InspectionWrapper : public Inspection {
   bool handsOverAsWritten(const std::string& command) override { return target_.handsOverAsWritten(command); }
 
  private:
-  Inspection& target_;
+  CheckerQuestions& target_;
 };
 
 }  // namespace newsjuggle::host

@@ -369,7 +369,7 @@ class PosixLock : public HeldLock {
 };
 
 // The check's questions, answered by asking the system.
-class PosixInspection : public Inspection {
+class PosixCheckerQuestions : public CheckerQuestions {
  public:
   Condition writeRefusal(const std::string& path) override;
   Condition creationRefusal(const std::string& path) override;
@@ -388,7 +388,7 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, std::max<std::size_t>(path.rfind(kPathSeparator), 1));
 }
 
-Condition PosixInspection::writeRefusal(const std::string& path) {
+Condition PosixCheckerQuestions::writeRefusal(const std::string& path) {
   return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
 }
 
@@ -414,7 +414,7 @@ HostResult<LinksEnd> linksEndOf(const std::string& path) {
   return {{}, Condition::NoSuchDirectory};
 }
 
-Condition PosixInspection::creationRefusal(const std::string& path) {
+Condition PosixCheckerQuestions::creationRefusal(const std::string& path) {
   HostResult<LinksEnd> end = linksEndOf(path);
   if (!end.ok()) return end.error;
   if (end.value.exists) return writeRefusal(end.value.place);
@@ -423,7 +423,7 @@ Condition PosixInspection::creationRefusal(const std::string& path) {
   return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
 }
 
-std::optional<Ownership> PosixInspection::ownershipOf(const std::string& path) {
+std::optional<Ownership> PosixCheckerQuestions::ownershipOf(const std::string& path) {
   struct stat status{};
   if (::stat(path.c_str(), &status) < 0) return std::nullopt;
   return Ownership{userNameOf(status.st_uid), userNameOf(::geteuid())};
@@ -439,7 +439,7 @@ class PosixHost : public Host {
   HostResult<std::unique_ptr<File>> openStandardStream(StandardStream stream) override;
   HostResult<FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
-  Inspection& inspection() override { return inspection_; }
+  CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   std::string nullDevicePath() override { return kNullDevicePath; }
   std::string childPath(const std::string& directory, const std::string& name) override {
     return childPathOf(directory, name);
@@ -468,7 +468,7 @@ class PosixHost : public Host {
   const HostResult<std::vector<std::string>>& startDirectory();
 
   std::vector<std::string> environment_;
-  PosixInspection inspection_;
+  PosixCheckerQuestions checkerQuestions_;
   std::optional<HostResult<std::vector<std::string>>> startDirectory_;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;
@@ -595,7 +595,7 @@ void PosixHost::waitForKeyPress() {
 
 Condition PosixHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   // Decided as the check decides it, before anything is started.
-  if (Condition refusal = inspection_.startRefusal(path); refusal != Condition::None) return refusal;
+  if (Condition refusal = checkerQuestions_.startRefusal(path); refusal != Condition::None) return refusal;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -312,7 +312,7 @@ class WindowsLock : public HeldLock {
 };
 
 // The check's questions, answered by asking the system.
-class WindowsInspection : public Inspection {
+class WindowsCheckerQuestions : public CheckerQuestions {
  public:
   Condition writeRefusal(const std::string& path) override;
   Condition creationRefusal(const std::string& path) override;
@@ -324,7 +324,7 @@ class WindowsInspection : public Inspection {
   bool handsOverAsWritten(const std::string& command) override { return commandIsHandedOver(toWide(command)); }
 };
 
-Condition WindowsInspection::writeRefusal(const std::string& path) {
+Condition WindowsCheckerQuestions::writeRefusal(const std::string& path) {
   std::wstring widePath = toWide(path);
   // A directory is asked whether a file may be added to it; a file whether
   // it may be opened for writing, which changes nothing in it.
@@ -336,7 +336,7 @@ Condition WindowsInspection::writeRefusal(const std::string& path) {
 
 // Links are rare on Windows and the check does not follow them: a missing
 // file is created in the directory its name gives.
-Condition WindowsInspection::creationRefusal(const std::string& path) {
+Condition WindowsCheckerQuestions::creationRefusal(const std::string& path) {
   std::size_t separator = path.find_last_of(kPathSeparators);
   if (separator == std::string::npos) return Condition::NoSuchDirectory;
   std::string directory = path.substr(0, separator + 1);
@@ -347,7 +347,7 @@ Condition WindowsInspection::creationRefusal(const std::string& path) {
   return writeRefusal(directory);
 }
 
-Condition WindowsInspection::startRefusal(const std::string& path) {
+Condition WindowsCheckerQuestions::startRefusal(const std::string& path) {
   std::wstring program = toWide(path);
   DWORD attributes = GetFileAttributesW(program.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return lastCondition();
@@ -373,7 +373,7 @@ class WindowsHost : public Host {
   // Windows compares names without regard to case, so a name is never
   // looked up in another spelling.
   std::vector<std::string> directoryEntries(const std::string&) override { return {}; }
-  Inspection& inspection() override { return inspection_; }
+  CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   std::string nullDevicePath() override { return kNullDevicePath; }
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::optional<char> currentDrive() override;
@@ -399,7 +399,7 @@ class WindowsHost : public Host {
   std::optional<std::string> startDirectory();
 
   std::vector<std::string> environment_;
-  WindowsInspection inspection_;
+  WindowsCheckerQuestions checkerQuestions_;
   bool holdingStops_ = false;
 };
 
@@ -534,7 +534,7 @@ void WindowsHost::waitForKeyPress() {
 
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   // Decided as the check decides it.
-  if (Condition refusal = inspection_.startRefusal(path); refusal != Condition::None) return refusal;
+  if (Condition refusal = checkerQuestions_.startRefusal(path); refusal != Condition::None) return refusal;
   std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
   if (!commandLine) return Condition::Other;
   std::wstring program = toWide(path);

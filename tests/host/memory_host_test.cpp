@@ -30,10 +30,10 @@ TEST(MemoryHost, AnswersFromItsOwnFilesAloneNeverFromTheSystems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(memory.identifyPath(c.path).error, c.found);
-    EXPECT_EQ(memory.inspection().creationRefusal(c.path), c.creation);
-    EXPECT_EQ(memory.inspection().ownershipOf(c.path), std::nullopt);
+    EXPECT_EQ(memory.checkerQuestions().creationRefusal(c.path), c.creation);
+    EXPECT_EQ(memory.checkerQuestions().ownershipOf(c.path), std::nullopt);
   }
-  EXPECT_EQ(memory.inspection().ownershipOf("/"), std::nullopt);
+  EXPECT_EQ(memory.checkerQuestions().ownershipOf("/"), std::nullopt);
   EXPECT_FALSE(memory.isTerminal(host::StandardStream::Output));
   EXPECT_TRUE(memory.environment().empty());
 }

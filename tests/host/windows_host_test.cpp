@@ -236,7 +236,7 @@ TEST_F(WindowsHostTest, AWriteIsRefusedAsItWouldBeWithoutWriting) {
       {scratch / "MISSING.TXT", Condition::NoSuchFile},
       {scratch / "NODIR" / "MISSING.TXT", Condition::NoSuchDirectory},
   };
-  for (const Case& c : cases) EXPECT_EQ(host.inspection().writeRefusal(c.path.string()), c.refusal) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(host.checkerQuestions().writeRefusal(c.path.string()), c.refusal) << c.path;
   EXPECT_EQ(readFile(scratch / "OPEN.TXT"), "kept\r\n");
   CloseHandle(locked);
 }

@@ -144,14 +144,14 @@ host::HostResult<std::unique_ptr<host::File>> FaultInjectingHost::openStandardSt
   return identified(HostWrapper::openStandardStream(stream), "");
 }
 
-host::Condition FaultInjectingHost::RefusingInspection::writeRefusal(const std::string& path) {
+host::Condition FaultInjectingHost::RefusingQuestions::writeRefusal(const std::string& path) {
   auto refused = refusals_.find(path);
-  return refused == refusals_.end() ? InspectionWrapper::writeRefusal(path) : refused->second;
+  return refused == refusals_.end() ? CheckerQuestionsWrapper::writeRefusal(path) : refused->second;
 }
 
-host::Condition FaultInjectingHost::RefusingInspection::creationRefusal(const std::string& path) {
+host::Condition FaultInjectingHost::RefusingQuestions::creationRefusal(const std::string& path) {
   auto refused = refusals_.find(path);
-  return refused == refusals_.end() ? InspectionWrapper::creationRefusal(path) : refused->second;
+  return refused == refusals_.end() ? CheckerQuestionsWrapper::creationRefusal(path) : refused->second;
 }
 
 host::HostResult<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {

@@ -61,7 +61,7 @@ struct HostEvent {
 // not really taken, and its letting go is recorded.
 class FaultInjectingHost : public host::HostWrapper {
  public:
-  explicit FaultInjectingHost(host::Host& real) : HostWrapper(real), inspection_(real.inspection(), writeRefusals_) {}
+  explicit FaultInjectingHost(host::Host& real) : HostWrapper(real), checkerQuestions_(real.checkerQuestions(), writeRefusals_) {}
 
   // The call the target names fails for the condition. For Write, the first
   // bytesThrough bytes of that call reach the file; a failing
@@ -116,7 +116,7 @@ class FaultInjectingHost : public host::HostWrapper {
   host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
                                                          bool createWhenMissing) override;
   host::HostResult<std::unique_ptr<host::File>> openStandardStream(host::StandardStream stream) override;
-  host::Inspection& inspection() override { return inspection_; }
+  host::CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
   host::Condition enterDirectory(const std::string& path) override;
 
@@ -147,10 +147,10 @@ class FaultInjectingHost : public host::HostWrapper {
   class FaultInjectingFile;
   class HeldLock;
   // The real host's answers, but for the paths a test refuses writing.
-  class RefusingInspection : public host::InspectionWrapper {
+  class RefusingQuestions : public host::CheckerQuestionsWrapper {
    public:
-    RefusingInspection(host::Inspection& real, const std::map<std::string, host::Condition>& refusals)
-        : InspectionWrapper(real), refusals_(refusals) {}
+    RefusingQuestions(host::CheckerQuestions& real, const std::map<std::string, host::Condition>& refusals)
+        : CheckerQuestionsWrapper(real), refusals_(refusals) {}
     host::Condition writeRefusal(const std::string& path) override;
     host::Condition creationRefusal(const std::string& path) override;
 
@@ -172,7 +172,7 @@ class FaultInjectingHost : public host::HostWrapper {
   std::vector<FaultTarget> callsMade_;
   std::map<HostCall, int> counts_;
   std::map<std::string, host::Condition> writeRefusals_;
-  RefusingInspection inspection_;
+  RefusingQuestions checkerQuestions_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
   std::string console_;

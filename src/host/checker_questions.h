@@ -17,9 +17,9 @@ struct Ownership {
 // What the check asks the host about names without acting on them: what a
 // write, a creation or a start would meet, who owns a file, and what reaches
 // a program as written.
-class Inspection {
+class CheckerQuestions {
  public:
-  virtual ~Inspection() = default;
+  virtual ~CheckerQuestions() = default;
 
   // Whether the file or directory may be written, asked without writing:
   // None when it may, else the condition that writing would meet.
