@@ -61,7 +61,8 @@ struct HostEvent {
 // not really taken, and its letting go is recorded.
 class FaultInjectingHost : public host::HostWrapper {
  public:
-  explicit FaultInjectingHost(host::Host& real) : HostWrapper(real), checkerQuestions_(real.checkerQuestions(), writeRefusals_) {}
+  explicit FaultInjectingHost(host::Host& real)
+      : HostWrapper(real), checkerQuestions_(real.checkerQuestions(), writeRefusals_) {}
 
   // The call the target names fails for the condition. For Write, the first
   // bytesThrough bytes of that call reach the file; a failing
