@@ -118,7 +118,7 @@ constexpr std::string_view kFilesTaken =
 constexpr int kNewsFile = 1;
 // How much of a file is looked at for the marks of a file saved in a form
 // the run cannot read: a byte-order mark, or its first line end.
-constexpr std::size_t kConfigStartBytes = 512;
+constexpr std::size_t kLeadingBytesLookedAt = 512;
 constexpr std::string_view kConvertedTwiceEnd = "\r\r\n";
 
 // Whether a text file's first line ends in CR CR LF, as after converting it
@@ -259,7 +259,7 @@ class ConfigurationCheck {
         if (cause.condition == host::Condition::NameTooLong) return pathTooLongText();
         return directoryMissingText(written);
       case ErrorNumber::PathFileAccessError:
-        return cause.lookupRefused ? directoryNotSearchableText() : "cannot be read (no read permission, or a FIFO)";
+        return cause.lookupRefused ? directoryNotSearchableText() : unreadableText();
       case ErrorNumber::BadFileNameOrNumber: return emptyNameText();
       case ErrorNumber::IllegalFunctionCall: return longLineText();
       case ErrorNumber::BadFileName:
@@ -271,6 +271,7 @@ class ConfigurationCheck {
 
   std::optional<ResolvedName> resolved(std::string_view name) { return resolutionOf(name, host_).name; }
 
+  static std::string unreadableText() { return "cannot be read (no read permission, or a FIFO)"; }
   static std::string pathTooLongText() { return "its path is longer than the system takes"; }
   static std::string directoryNotSearchableText() {
     return "its directory cannot be searched by the user this check runs as";
@@ -308,7 +309,7 @@ class ConfigurationCheck {
   bool loadConfiguration() {
     try {
       files_.open(configPath_, kConfigFile, OpenMode::Input);
-      if (!files_.atEnd(kConfigFile)) configStart_ = files_.unreadBytes(kConfigFile).substr(0, kConfigStartBytes);
+      if (!files_.atEnd(kConfigFile)) configStart_ = files_.unreadBytes(kConfigFile).substr(0, kLeadingBytesLookedAt);
       readRotationConfig(files_, config_);
       return true;
     } catch (const RunError& failure) {
@@ -345,11 +346,12 @@ class ConfigurationCheck {
         constexpr int kSurplusLine = kHeaderLines + kEntrySlots + 1;
         std::string surplus = std::to_string(kEntrySlots + 1);
         std::string slots = std::to_string(kEntrySlots);
-        report(Severity::Error, configPlace(kSurplusLine),
-               surplusLineBlank_ ? withValues("entry {} is one too many; a run takes at most {} entries (it is blank: "
-                                              "delete the empty line at the end)",
-                                              {surplus, slots})
-                                 : withValues("entry {} is one too many; a run takes at most {} entries", {surplus, slots}));
+        std::string_view sentence =
+            surplusLineBlank_
+                ? "entry {} is one too many; a run takes at most {} entries (it is blank: delete the empty line at the "
+                  "end)"
+                : "entry {} is one too many; a run takes at most {} entries";
+        report(Severity::Error, configPlace(kSurplusLine), withValues(sentence, {surplus, slots}));
         return;
       }
       case ErrorNumber::IllegalFunctionCall:
@@ -375,7 +377,7 @@ class ConfigurationCheck {
         !configStart_.starts_with(t::kByteOrderMarkBytes)) {
       return;
     }
-    bool refused = !plan_.ansiTarget.name || plan_.ansiTarget.name->device == DeviceName::Unavailable;
+    bool refused = plan_.ansiTarget.refusingRule().has_value();
     report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine),
            withValues(kConfigByteOrderMark, {pastedWord(configPath_)}));
     byteOrderMarkTold_ = true;
@@ -446,16 +448,14 @@ class ConfigurationCheck {
     }
     // What the run refuses before it opens the file, told before the check
     // opens it either.
-    if (std::optional<ErrorNumber> refused = stateFileKindRefusal(stateFile)) {
+    if (stateFileKindRefusal(stateFile)) {
       host::FileKind kind = identity.value.kind;
       if (kind == host::FileKind::NullDevice) {
         report(Severity::Error, statePlace(),
                "reaches the null device through a link, which would forget the state every night; a run refuses "
                "it and ends in the advice");
       } else {
-        reportStateProblem("cannot be read: {}", kind == host::FileKind::NotAFile
-                                                     ? reasonFor(RunError(*refused, FailureCause::ofKind(kind)), "")
-                                                     : kindText(kind));
+        reportStateProblem("cannot be read: {}", kind == host::FileKind::NotAFile ? unreadableText() : kindText(kind));
       }
       return std::nullopt;
     }
@@ -557,7 +557,7 @@ class ConfigurationCheck {
     bool lineFeedsAlone = false;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
-      if (!files_.atEnd(kNewsFile)) start = files_.unreadBytes(kNewsFile).substr(0, kConfigStartBytes);
+      if (!files_.atEnd(kNewsFile)) start = files_.unreadBytes(kNewsFile).substr(0, kLeadingBytesLookedAt);
       while (!files_.atEnd(kNewsFile)) {
         files_.readLine(kNewsFile, line);
         if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
@@ -624,10 +624,9 @@ class ConfigurationCheck {
       return;
     }
     const Sighting& targetFile = plan_.*variant.targetSighting;
-    if (!targetFile.name || targetFile.name->device == DeviceName::Unavailable) {
+    if (std::optional<NameRule> rule = targetFile.refusingRule()) {
       if (&variant == &kAnsi && byteOrderMarkTold_) return;
-      NameRule rule = targetFile.name ? NameRule::ReservedDevice : targetFile.refusal;
-      report(Severity::Error, place, withValues("{} is refused: {}", {label, ruleText(rule)}));
+      report(Severity::Error, place, withValues("{} is refused: {}", {label, ruleText(*rule)}));
       return;
     }
     if (!targetFile.isDiskName()) return;

@@ -24,6 +24,13 @@ struct Sighting {
   // A name on disk, not a device (NUL, CON or a reserved name).
   bool isDiskName() const { return name && name->device == DeviceName::None; }
   bool exists() const { return found.ok(); }
+  // The rule that refuses a non-empty name: a naming rule, or a reserved
+  // device the run cannot open; none for a name a run may open.
+  std::optional<NameRule> refusingRule() const {
+    if (!name) return refusal;
+    if (name->device == DeviceName::Unavailable) return NameRule::ReservedDevice;
+    return std::nullopt;
+  }
 };
 
 Sighting sightName(host::Host& host, std::string_view written);
@@ -39,9 +46,8 @@ struct EntryNews {
 // state file and the news files of every entry (any of which the state file
 // must not be) as soon as the configuration is read; the two targets, and
 // the state file the run has made or rewritten since, just before the
-// copies. Every rule that
-// decides whether the night may go on is a function of it, and --check
-// builds the same plan to report what the run would meet.
+// copies. Every rule that decides whether the night may go on is a function
+// of it, and --check builds the same plan to report what the run would meet.
 struct NightPlan {
   Sighting configuration;
   Sighting state;

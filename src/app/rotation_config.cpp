@@ -3,6 +3,7 @@
 #include "run_error.h"
 
 namespace newsjuggle {
+
 std::string_view RotationConfig::entry(int slot) const {
   return slot >= 1 && slot <= kEntrySlots ? std::string_view(entries[static_cast<std::size_t>(slot - 1)])
                                           : std::string_view();

@@ -41,9 +41,10 @@ inline constexpr int kConfigFile = 1;
 // loadRotationConfig does after its open, and closes it.
 void readRotationConfig(FileTable& files, RotationConfig& config);
 
-// Loads the configuration file as file number kConfigFile, filling each field as soon
-// as its line is read, so that a failure keeps what was read before it. More
-// entry lines than there are slots raise RunError SubscriptOutOfRange.
+// Loads the configuration file as file number kConfigFile, filling each
+// field as soon as its line is read, so that a failure keeps what was read
+// before it. More entry lines than there are slots raise RunError
+// SubscriptOutOfRange.
 void loadRotationConfig(FileTable& files, std::string_view configPath, RotationConfig& config);
 
 }  // namespace newsjuggle

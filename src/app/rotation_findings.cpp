@@ -75,8 +75,8 @@ std::optional<Finding> stateLineEndFinding(const std::string& state) {
   std::size_t lineFeed = state.find('\n');
   if (lineFeed == std::string::npos) return std::nullopt;
   return Finding{Severity::Error, statePlace(),
-                 withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes it "
-                            "back so; `{}` sets it right",
+                 withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes "
+                            "it back so; `{}` sets it right",
                             {state, lineWritingCommand(state.substr(0, lineFeed), kStateFileName)})};
 }
 
@@ -138,11 +138,10 @@ std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::str
     } else if (int first = *firstSlotOf(config, entry); first != slot) {
       std::string leftOut = leftOutAfter(config, slot, rotation);
       std::string line = std::to_string(kHeaderLines + first);
-      findings.push_back({Severity::Warning, place,
-                          leftOut.empty() ? withValues("entry {} repeats line {}, which alone is matched", {entry, line})
-                                          : withValues("entry {} repeats line {}, which alone is matched; left out "
-                                                       "of the rotation: {}",
-                                                       {entry, line, leftOut})});
+      std::string_view sentence =
+          leftOut.empty() ? "entry {} repeats line {}, which alone is matched"
+                          : "entry {} repeats line {}, which alone is matched; left out of the rotation: {}";
+      findings.push_back({Severity::Warning, place, withValues(sentence, {entry, line, leftOut})});
     }
   }
   return findings;

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
 #include "night_plan.h"
 #include "rotation_config.h"
 #include "run_error.h"

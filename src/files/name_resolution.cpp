@@ -216,7 +216,9 @@ NameResolution resolveOnDrive(char drive, std::string_view name,
 }
 
 ResolvedName resolvedOrRaised(NameResolution resolution, std::string_view name) {
-  if (!resolution.name) throw RunError(errorNumberOf(resolution.refusal), FailureCause::ofRule(resolution.refusal), name);
+  if (!resolution.name) {
+    throw RunError(errorNumberOf(resolution.refusal), FailureCause::ofRule(resolution.refusal), name);
+  }
   return std::move(*resolution.name);
 }
 

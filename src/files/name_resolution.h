@@ -42,7 +42,6 @@ struct ResolvedName {
   char drive = 'C';
 };
 
-
 // A name resolved, or the rule that refused it.
 struct NameResolution {
   std::optional<ResolvedName> name;  // none when the name is refused
@@ -71,7 +70,6 @@ ErrorNumber errorNumberOf(NameRule rule);
 ResolvedName resolveName(std::string_view name, const std::optional<std::vector<std::string>>& currentDirectory);
 ResolvedName resolveName(std::string_view name, host::Host& host);
 
-
 // The host path of a resolved name (the host's null device for NUL). Each
 // of the name's components is looked up as spelled, then regardless of
 // letter case (the first match in byte order) among the directory's entries
@@ -87,7 +85,6 @@ std::string spelledHostPathOf(host::Host& host, const ResolvedName& name);
 // The host path of a name the host found nothing under as spelled: as
 // hostPathOf gives it, without asking again for the spelling that failed.
 std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name);
-
 
 // Each part of the name, as written, that the eight-plus-three shaping
 // changes, with what it becomes ("textfiles" and "textfile.s"); parts the

@@ -13,8 +13,8 @@ bool looksAsOpened(host::FileKind kind) {
 
 }  // namespace
 
-host::HostResult<std::unique_ptr<host::File>> NightLooks::openFile(const std::string& path, host::HostAccess access,
-                                                        bool createWhenMissing) {
+host::HostResult<std::unique_ptr<host::File>> NightLooks::openFile(const std::string& path,
+                                                                   host::HostAccess access, bool createWhenMissing) {
   auto seen = identities_.find(path);
   if (!createWhenMissing && seen != identities_.end() && seen->second.error == host::Condition::NoSuchFile) {
     return {nullptr, host::Condition::NoSuchFile};

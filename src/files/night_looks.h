@@ -20,7 +20,7 @@ class NightLooks : public host::HostWrapper {
   explicit NightLooks(host::Host& target) : HostWrapper(target) {}
 
   host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
-                                              bool createWhenMissing) override;
+                                                         bool createWhenMissing) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   std::vector<std::string> directoryEntries(const std::string& path) override;
   host::Condition enterDirectory(const std::string& path) override;

@@ -25,7 +25,7 @@ FileOperation openOperation(OpenMode mode) {
 std::unique_ptr<host::File> openOnHost(host::Host& host, const ResolvedName& name, OpenMode mode) {
   if (name.device == DeviceName::Console) {
     auto opened = host.openStandardStream(mode == OpenMode::Input ? host::StandardStream::Input
-                                                                                   : host::StandardStream::Output);
+                                                                  : host::StandardStream::Output);
     if (opened.ok()) return std::move(opened.value);
     raise(errorNumberFor(opened.error, openOperation(mode)), FailureCause::ofCondition(opened.error), name);
   }

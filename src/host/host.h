@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "condition.h"
 #include "checker_questions.h"
+#include "condition.h"
 
 namespace newsjuggle::host {
 

@@ -271,7 +271,10 @@ class PosixFile : public File {
   // holdingStops is the host's word on whether stop signals are held; the
   // host outlives its files.
   PosixFile(int fd, const FileIdentity& identity, const bool& holdingStops)
-      : fd_(fd), identity_(identity), waitsForInput_(waitsOnlyWhenCleared(identity.kind)), holdingStops_(holdingStops) {}
+      : fd_(fd),
+        identity_(identity),
+        waitsForInput_(waitsOnlyWhenCleared(identity.kind)),
+        holdingStops_(holdingStops) {}
   ~PosixFile() override { close(); }
 
   const FileIdentity& identity() const override { return identity_; }

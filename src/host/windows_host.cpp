@@ -214,7 +214,8 @@ HostResult<FileIdentity> identityOf(HANDLE file) {
   identity.device = information.dwVolumeSerialNumber;
   identity.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) identity.kind = FileKind::Directory;
-  identity.size = static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
+  identity.size =
+      static_cast<std::int64_t>((std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow);
   return {identity, Condition::None};
 }
 
@@ -569,7 +570,9 @@ LockAttempt WindowsHost::lockCurrentDirectory(const std::string&, std::chrono::m
   // A run that ended without letting go leaves the mutex abandoned, which
   // hands it on.
   DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(timeout.count()));
-  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return {DirectoryLock::Taken, std::make_unique<WindowsLock>(mutex)};
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    return {DirectoryLock::Taken, std::make_unique<WindowsLock>(mutex)};
+  }
   CloseHandle(mutex);
   return {waited == WAIT_TIMEOUT ? DirectoryLock::Busy : DirectoryLock::Refused, nullptr};
 }
