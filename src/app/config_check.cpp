@@ -309,7 +309,7 @@ class ConfigurationCheck {
   bool loadConfiguration() {
     try {
       files_.open(configPath_, kConfigFile, OpenMode::Input);
-      if (!files_.atEnd(kConfigFile)) configStart_ = files_.unreadBytes(kConfigFile).substr(0, kLeadingBytesLookedAt);
+      configStart_ = leadingBytesOf(kConfigFile);
       readRotationConfig(files_, config_);
       return true;
     } catch (const RunError& failure) {
@@ -318,6 +318,12 @@ class ConfigurationCheck {
       reportLoadFailure(failure);
       return false;
     }
+  }
+
+  // The first bytes of a file just opened, as its first read fetched them.
+  std::string leadingBytesOf(int fileNumber) {
+    if (files_.atEnd(fileNumber)) return "";
+    return std::string(files_.unreadBytes(fileNumber).substr(0, kLeadingBytesLookedAt));
   }
 
   // Whether the configuration's next line is empty, read as the loader reads it.
@@ -557,7 +563,7 @@ class ConfigurationCheck {
     bool lineFeedsAlone = false;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
-      if (!files_.atEnd(kNewsFile)) start = files_.unreadBytes(kNewsFile).substr(0, kLeadingBytesLookedAt);
+      start = leadingBytesOf(kNewsFile);
       while (!files_.atEnd(kNewsFile)) {
         files_.readLine(kNewsFile, line);
         if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
