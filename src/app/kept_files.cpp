@@ -23,11 +23,13 @@ bool isSameFile(const Sighting& a, const Sighting& b) {
 
 bool wouldBeSameFile(const Sighting& a, const Sighting& b) {
   if (isSameFile(a, b)) return true;
-  auto madeAt = [](const Sighting& file) {
-    return file.found.value.madeAt.empty() ? file.hostPath : file.found.value.madeAt;
-  };
-  return a.isDiskName() && b.isDiskName() && a.found.error == host::Condition::NoSuchFile &&
-         b.found.error == host::Condition::NoSuchFile && madeAt(a) == madeAt(b);
+  if (!a.isDiskName() || !b.isDiskName() || a.found.error != host::Condition::NoSuchFile ||
+      b.found.error != host::Condition::NoSuchFile) {
+    return false;
+  }
+  const std::optional<host::MadePlace>& aMadeAt = a.found.value.madeAt;
+  const std::optional<host::MadePlace>& bMadeAt = b.found.value.madeAt;
+  return aMadeAt && bMadeAt ? *aMadeAt == *bMadeAt : a.hostPath == b.hostPath;
 }
 
 std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept) {

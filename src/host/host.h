@@ -49,6 +49,17 @@ enum class FileKind {
   NotAFile,     // a FIFO, a socket: nothing a run can read or write as a file
 };
 
+// Where a file made under a name would stand: the directory the system's
+// own walk of the name reaches, every link on the way followed as an open
+// that creates the file follows them, told by its device and inode, and the
+// last name in it.
+struct MadePlace {
+  std::uint64_t directoryDevice = 0;
+  std::uint64_t directoryInode = 0;
+  std::string name;
+  bool operator==(const MadePlace&) const = default;
+};
+
 // Device and inode together tell one file from another; each is as wide as
 // any system's own numbers for them.
 struct FileIdentity {
@@ -56,9 +67,9 @@ struct FileIdentity {
   std::uint64_t inode = 0;
   FileKind kind = FileKind::RegularFile;
   std::int64_t size = 0;
-  // For a name under which only a link stands that leads to nothing: the
-  // host path a file made under the name would have. Empty otherwise.
-  std::string madeAt;
+  // For a name under which nothing stands: where a file made under it would
+  // stand; none where no file could be made, or the host cannot tell.
+  std::optional<MadePlace> madeAt;
 };
 
 // An open file on the host. It owns the system's handle, which close()

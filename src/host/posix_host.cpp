@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -397,7 +396,9 @@ Condition PosixCheckerQuestions::writeRefusal(const std::string& path) {
 
 // Where the links from the path lead: the first place on the way that is no
 // link, and whether anything stands there; NoSuchDirectory when they go
-// round.
+// round. A link's target is joined to the link's directory and never
+// shortened, so that the system itself follows every directory link in it
+// before a ".." that comes after.
 struct LinksEnd {
   std::string place;
   bool exists = false;
@@ -509,18 +510,41 @@ HostResult<std::unique_ptr<File>> PosixHost::openStandardStream(StandardStream s
   return fileOf(fd, holdingStopSignals_);
 }
 
+// Where a file made at the place, a path whose last name is no link, would
+// stand. The system walks the place's directories, each link among them
+// followed and ".." taken from where the link led.
+std::optional<MadePlace> madePlaceOf(const std::string& place) {
+  int directory;
+  do {
+    directory = ::open(directoryOf(place).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (directory < 0 && errno == EINTR);
+  if (directory < 0) return std::nullopt;
+  struct stat status{};
+  bool known = ::fstat(directory, &status) == 0;
+  ::close(directory);
+  if (!known) return std::nullopt;
+  return MadePlace{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                   place.substr(place.rfind(kPathSeparator) + 1)};
+}
+
+// What a look that found nothing under the path tells: the condition, and
+// for a missing file where one made under the path would stand. place is
+// where the links from the path end; empty when they lead nowhere.
+HostResult<FileIdentity> nothingAt(const std::string& place, int error) {
+  FileIdentity nothing;
+  Condition condition = conditionOfErrno(error);
+  if (condition == Condition::NoSuchFile && !place.empty()) nothing.madeAt = madePlaceOf(place);
+  return {nothing, condition};
+}
+
 // A name that is no link is looked at once; only a link is followed.
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
-  if (::lstat(path.c_str(), &status) < 0) return {{}, conditionOfErrno(errno)};
+  if (::lstat(path.c_str(), &status) < 0) return nothingAt(path, errno);
   if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) < 0) {
-    Condition error = conditionOfErrno(errno);
-    FileIdentity nothing;
-    if (error == Condition::NoSuchFile) {
-      HostResult<LinksEnd> end = linksEndOf(path);
-      if (end.ok()) nothing.madeAt = std::filesystem::path(end.value.place).lexically_normal().string();
-    }
-    return {nothing, error};
+    int error = errno;
+    HostResult<LinksEnd> end = linksEndOf(path);
+    return nothingAt(end.ok() && !end.value.exists ? end.value.place : std::string(), error);
   }
   return {identityOf(status, -1), Condition::None};
 }

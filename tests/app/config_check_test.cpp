@@ -72,7 +72,12 @@ struct Layout {
   std::string runShows;
   // What the row keeps going while the programs run, ended with it.
   std::shared_ptr<void> keptAlive;
+  // Files (read through any link) and what each must hold after the nights;
+  // kMissing for one that must not be there.
+  std::vector<std::pair<std::string, std::string>> holdsAfter;
 };
+
+const std::string kMissing = "(missing)";
 
 struct CheckSetup {
   const char* what;
@@ -99,6 +104,27 @@ void replaceWithLink(const ScratchDirectory& s, const std::string& name, const f
   fs::remove(s.path() / name);
   fs::create_symlink(target, s.path() / name);
 }
+
+// A first night, the mono target not yet made, the news of each variant told
+// apart.
+void firstNightOfTwoVariants(const ScratchDirectory& s) {
+  fs::remove(s.path() / "BBSNEWS.ASC");
+  s.write("WEEKLY.ASC", "WEEKLY MONO\r\n");
+  s.write("WEEKLY.ANS", "WEEKLY ANSI\r\n");
+}
+
+// The same, with the directory links L (to the scratch directory itself) and M
+// (to L); nothing may reach the mono target but the mono news.
+void linkThroughDirectoryLinks(const ScratchDirectory& s, Layout& l) {
+  firstNightOfTwoVariants(s);
+  fs::create_symlink(".", s.path() / "L");
+  fs::create_symlink("L", s.path() / "M");
+  l.holdsAfter = {{"BBSNEWS.ASC", kMissing}, {"WEEKLY.ASC", "WEEKLY MONO\r\n"}, {"WEEKLY.ANS", "WEEKLY ANSI\r\n"}};
+}
+
+const std::string kTargetsOneFile =
+    "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI copy "
+    "would overwrite the mono one, so the run refuses both\n";
 
 void replaceWithFifo(const ScratchDirectory& s, const std::string& name) {
   fs::remove(s.path() / name);
@@ -339,6 +365,9 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   }
   EXPECT_EQ(advised, c.status == kCheckFoundErrors) << shown;
   EXPECT_NE(shown.find(layout.runShows), std::string::npos) << shown;
+  for (const auto& [name, content] : layout.holdsAfter) {
+    EXPECT_EQ(fs::exists(scratch.path() / name) ? scratch.read(name) : kMissing, content) << name;
+  }
 }
 
 const std::string kLongLine(32767, 'x');
@@ -656,6 +685,60 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto&) {
                 fs::create_directory(s.path() / "SHOWN");
                 replaceWithLink(s, "BBSNEWS.ANS", "SHOWN/BBSNEWS.ANS");
+              },
+              kTonight, 0},
+        // Where a link leads is where the system's walk of it ends: each
+        // directory link followed, ".." taken from where it led.
+        CheckSetup{"an ANSI target linked through a directory link to where the mono target will be made",
+              [](const auto& s, auto& l) {
+                linkThroughDirectoryLinks(s, l);
+                replaceWithLink(s, "BBSNEWS.ANS", "L/BBSNEWS.ASC");
+              },
+              kTargetsOneFile + kTonight, 1},
+        CheckSetup{"an ANSI target linked through two directory links to where the mono target will be made",
+              [](const auto& s, auto& l) {
+                linkThroughDirectoryLinks(s, l);
+                replaceWithLink(s, "BBSNEWS.ANS", "M/L/BBSNEWS.ASC");
+              },
+              kTargetsOneFile + kTonight, 1},
+        CheckSetup{"an ANSI target linked by a chain of links through a directory link to the mono target's place",
+              [](const auto& s, auto& l) {
+                linkThroughDirectoryLinks(s, l);
+                fs::create_symlink("L/BBSNEWS.ASC", s.path() / "CHAIN");
+                replaceWithLink(s, "BBSNEWS.ANS", "CHAIN");
+              },
+              kTargetsOneFile + kTonight, 1},
+        CheckSetup{"an ANSI target linked by its full path through a directory link to the mono target's place",
+              [](const auto& s, auto& l) {
+                linkThroughDirectoryLinks(s, l);
+                replaceWithLink(s, "BBSNEWS.ANS", s.path() / "L" / "BBSNEWS.ASC");
+              },
+              kTargetsOneFile + kTonight, 1},
+        CheckSetup{"a mono target linked through a directory link to CURRENT.SCN before it is made",
+              [](const auto& s, auto& l) {
+                linkThroughDirectoryLinks(s, l);
+                replaceWithLink(s, "BBSNEWS.ASC", "L/CURRENT.SCN");
+                l.holdsAfter = {{"CURRENT.SCN", "WEEKLY\r\n"}};
+              },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
+              "overwrite a file it keeps\n" + kTonight,
+              1},
+        CheckSetup{"an ANSI target linked to .. after a directory link, which leads into the link's directory",
+              [](const auto& s, auto& l) {
+                firstNightOfTwoVariants(s);
+                fs::create_directories(s.path() / "real" / "deep");
+                fs::create_symlink("real/deep", s.path() / "S");
+                replaceWithLink(s, "BBSNEWS.ANS", "S/../BBSNEWS.ASC");
+                l.holdsAfter = {{"BBSNEWS.ASC", "WEEKLY MONO\r\n"}, {"real/BBSNEWS.ASC", "WEEKLY ANSI\r\n"}};
+              },
+              kTonight, 0},
+        CheckSetup{"an ANSI target linked by its full path to .. after a directory link",
+              [](const auto& s, auto& l) {
+                firstNightOfTwoVariants(s);
+                fs::create_directories(s.path() / "real" / "deep");
+                fs::create_symlink("real/deep", s.path() / "S");
+                replaceWithLink(s, "BBSNEWS.ANS", s.path() / "S" / ".." / "BBSNEWS.ASC");
+                l.holdsAfter = {{"BBSNEWS.ASC", "WEEKLY MONO\r\n"}, {"real/BBSNEWS.ASC", "WEEKLY ANSI\r\n"}};
               },
               kTonight, 0},
         // Targets that are files the run keeps.
