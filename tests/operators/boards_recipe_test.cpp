@@ -227,7 +227,7 @@ TEST_P(BoardsDisplayFiles, TheBoardsEventPutsTheNightsNewsIntoTheFilesTheBoardSh
   EXPECT_EQ(fileText(board() / event.shownMono), "WEEKLY mono\r\n");
   std::set<std::string> expected(event.shipped.begin(), event.shipped.end());
   expected.insert({event.shownAnsi, event.shownMono});
-  EXPECT_EQ(boardFiles(), expected) << "a file the board does not show was written";
+  EXPECT_EQ(boardFiles(), expected) << "the board's folder holds other files than those it ships and shows";
   for (const std::string& file : event.shipped) {
     if (file == event.shownAnsi || file == event.shownMono) continue;
     EXPECT_EQ(fileText(board() / file), "the board's own " + file + "\r\n") << file;
