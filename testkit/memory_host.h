@@ -69,10 +69,13 @@ class MemoryHost : public host::Host, private host::CheckerQuestions {
 
   // Every file may be written and created where its directory is; every
   // program starts and is handed its command as written; no file has an
-  // owner to name.
+  // owner to name, nor a lock, nor readers, nor a limit of room.
   host::Condition writeRefusal(const std::string& path) override;
   host::Condition creationRefusal(const std::string& path) override;
   std::optional<host::Ownership> ownershipOf(const std::string&) override { return std::nullopt; }
+  std::optional<host::LockInTheWay> lockInTheWay(const std::string&) override { return std::nullopt; }
+  bool othersMayRead(const std::string&) override { return false; }
+  std::optional<host::Room> roomFor(const std::string&) override { return std::nullopt; }
   host::Condition startRefusal(const std::string&) override { return host::Condition::None; }
   bool handsOverAsWritten(const std::string&) override { return true; }
 

@@ -1,6 +1,8 @@
 #include "config_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "rotation_config.h"
 #include "rotation_findings.h"
 #include "rotation_state.h"
+#include "run_sequence.h"
 #include "run_error.h"
 #include "text_line_file.h"
 #include "tool_options.h"
@@ -186,6 +189,7 @@ class ConfigurationCheck {
     checkTarget(kMono, selections);
     checkTarget(kAnsi, selections);
     checkTargetsAreTwoFiles();
+    checkRoomForCopies(selections.front());
     checkInterpreter();
     reportTakenFiles();
     if (stateTaken_) return endWithoutSelection();
@@ -471,6 +475,12 @@ class ConfigurationCheck {
       readRotationState(files_, state);
     } catch (const RunError& failure) {
       files_.closeAll();
+      // One that a run as root left behind can be read by no one else.
+      if (failure.number() == ErrorNumber::PathFileAccessError && !failure.cause().lookupRefused &&
+          tookFromChecker(path, kStateFileName, statePlace())) {
+        stateTaken_ = true;
+        return std::string();
+      }
       reportStateProblem("cannot be read: {}", reasonFor(failure, kStateFileName));
       return std::nullopt;
     }
@@ -490,7 +500,41 @@ class ConfigurationCheck {
       stateEndsInLineFeed_ = true;
       report(*lineEnd);
     }
+    checkStateSharing(path);
     return state;
+  }
+
+  // Whoever may read CURRENT.SCN may lock it, and a run waits for any lock
+  // in its way: one held now keeps the next run waiting, and one that
+  // outlasts the wait ends it in the advice.
+  void checkStateSharing(const std::string& path) {
+    host::CheckerQuestions& questions = host_.checkerQuestions();
+    std::string state = pastedWord(kStateFileName);
+    // Only the owner can take the access away.
+    std::optional<host::Ownership> ownership = questions.ownershipOf(path);
+    if (questions.othersMayRead(path) && ownership && ownership->owner == ownership->asker) {
+      report(Severity::Warning, statePlace(),
+             withValues("others may read it, and whoever may read it may lock it and keep every run waiting; "
+                        "nothing but a run reads it: `chmod o-r {}` takes their access away",
+                        {state}));
+    }
+    std::optional<host::LockInTheWay> lock = questions.lockInTheWay(path);
+    if (!lock) return;
+    std::string wait = std::to_string(kLockWaitLimit.count());
+    if (!lock->process) {
+      report(Severity::Error, statePlace(),
+             withValues("is locked now by a process the system does not name, as a run locks it (most likely a "
+                        "run under way); a run started now waits up to {} seconds for it, then ends in the advice "
+                        "and changes nothing; check again once it has let go",
+                        {wait}));
+      return;
+    }
+    std::string process = std::to_string(*lock->process);
+    std::string holder = lock->user.empty() ? process : withValues("{} of user {}", {process, lock->user});
+    report(Severity::Error, statePlace(),
+           withValues("is locked now by process {}; a run started now waits up to {} seconds for it, then ends in "
+                      "the advice and changes nothing; the lock goes when the process ends (`kill {}`)",
+                      {holder, wait, process}));
   }
 
   // A state file that is a file the rotation reads (decided as the run
@@ -561,14 +605,18 @@ class ConfigurationCheck {
     std::string line;
     std::string start;
     bool lineFeedsAlone = false;
+    // What the copy writes: each line read, and a CR LF after it.
+    std::int64_t copied = 0;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
       start = leadingBytesOf(kNewsFile);
       while (!files_.atEnd(kNewsFile)) {
         files_.readLine(kNewsFile, line);
         if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
+        copied += static_cast<std::int64_t>(line.size() + kLineEnding.size());
       }
       files_.closeAll();
+      copiedSizes_[{entry, &variant}] = copied;
     } catch (const RunError& failure) {
       files_.closeAll();
       reportNewsFileFailure(place, label, failure, name, entry, line);
@@ -714,6 +762,45 @@ class ConfigurationCheck {
     }
     if (tookFromChecker(path, written, place)) return "";
     return withOwner("cannot be written", path);
+  }
+
+  // The copies of the next night rewrite each target in place, the mono one
+  // first: each needs the blocks its news takes beyond those the target
+  // holds now, from what its file system has left after the copy before it,
+  // and may grow no larger than the process's file size limit.
+  void checkRoomForCopies(const std::string& entry) {
+    std::map<std::uint64_t, std::int64_t> taken;
+    for (const Variant* variant : {&kMono, &kAnsi}) {
+      auto copied = copiedSizes_.find({entry, variant});
+      const Sighting& target = plan_.*variant->targetSighting;
+      bool fileOrNothing = target.found.ok() ? target.found.value.kind == host::FileKind::RegularFile
+                                             : target.found.error == host::Condition::NoSuchFile;
+      if (copied == copiedSizes_.end() || !target.isDiskName() || !fileOrNothing) continue;
+      std::optional<host::Room> room = host_.checkerQuestions().roomFor(target.hostPath);
+      if (!room) continue;
+      std::string label = withValues(variant->targetLabel, {config_.*variant->target});
+      std::int64_t size = copied->second;
+      if (room->fileSizeLimit && size > *room->fileSizeLimit) {
+        report(Severity::Error, configPlace(variant->targetLine),
+               withValues("{} would grow to {} bytes, past the file size limit of {} bytes this check runs under, so "
+                          "a run under it stops the copy there and ends in the advice; start the run where no such "
+                          "limit holds (`ulimit -f unlimited` lifts it, where the hard limit allows)",
+                          {label, withThousands(size), withThousands(*room->fileSizeLimit)}));
+      }
+      std::int64_t blocks = (size + room->blockSize - 1) / room->blockSize * room->blockSize;
+      std::int64_t needed = std::max<std::int64_t>(blocks - room->held, 0);
+      std::int64_t& takenThere = taken[room->device];
+      std::int64_t left = std::max<std::int64_t>(room->free - takenThere, 0);
+      takenThere += needed;
+      if (needed <= left) continue;
+      report(Severity::Error, configPlace(variant->targetLine),
+             withValues("{} needs {} bytes more than it holds for the news of {}, and its file system {} has {} "
+                        "free{}; the copy stops where the room ends and the run ends in the advice; free {} bytes "
+                        "on {}",
+                        {label, withThousands(needed), entry, room->fileSystem, withThousands(left),
+                         takenThere > needed ? " after the mono copy" : "", withThousands(needed - left),
+                         room->fileSystem}));
+    }
   }
 
   // An interpreter that is a program must be handed the target's TYPE
@@ -864,6 +951,9 @@ class ConfigurationCheck {
   };
   std::vector<TakenFile> taken_;
   Place takenPlace_;
+  // The bytes the copy of each entry's news file writes, where it was read
+  // to its end.
+  std::map<std::pair<std::string, const Variant*>, std::int64_t> copiedSizes_;
 };
 
 }  // namespace

@@ -19,9 +19,6 @@
 namespace newsjuggle {
 namespace {
 
-// How long a run waits for another run in the same directory to end.
-constexpr std::chrono::seconds kLockWaitLimit{60};
-
 // Runs one step under its name; a failed allocation is the run's own
 // failure like any other.
 template <class Step>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include "rotation_config.h"
 
 namespace newsjuggle {
+
+// How long a run waits for the directory's lock, held by another run or by
+// anything else in the way.
+inline constexpr std::chrono::seconds kLockWaitLimit{60};
 
 // The values a run's steps share. Each starts empty and keeps what the last
 // step set, so the error report and the display see what was set before a

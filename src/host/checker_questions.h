@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,33 @@ struct Ownership {
   std::string asker;
 };
 
+// A lock that keeps a run from locking the state file now, and who holds it
+// as far as the system says: a lock of an open file (as runs take) names no
+// process.
+struct LockInTheWay {
+  std::optional<std::int64_t> process;
+  // The user the process runs as; empty when no process is named.
+  std::string user;
+};
+
+// The room a file may take where a copy writes it.
+struct Room {
+  // Where its file system is mounted, and what tells that file system apart.
+  std::string fileSystem;
+  std::uint64_t device = 0;
+  // The bytes its file system has free for this user, in whole blocks.
+  std::int64_t free = 0;
+  std::int64_t blockSize = 1;
+  // The bytes the file's blocks take now; 0 for a file not yet made.
+  std::int64_t held = 0;
+  // The largest file this process may write; none when it has no limit.
+  std::optional<std::int64_t> fileSizeLimit;
+};
+
 // What the check asks the host about names without acting on them: what a
-// write, a creation or a start would meet, who owns a file, and what reaches
-// a program as written.
+// write, a creation or a start would meet, who owns a file, who else may
+// read or has locked one, the room a file may take, and what reaches a
+// program as written.
 class CheckerQuestions {
  public:
   virtual ~CheckerQuestions() = default;
@@ -31,6 +56,15 @@ class CheckerQuestions {
   virtual Condition creationRefusal(const std::string& path) = 0;
   // Who owns the file; none when the host keeps no owners it can name.
   virtual std::optional<Ownership> ownershipOf(const std::string& path) = 0;
+  // The lock that stands in the way of the one every run takes on the state
+  // file; none when nothing stands in the way, or the host cannot tell.
+  virtual std::optional<LockInTheWay> lockInTheWay(const std::string& statePath) = 0;
+  // Whether users who neither own the file nor are of its group may read it;
+  // false on a host without such users.
+  virtual bool othersMayRead(const std::string& path) = 0;
+  // The room a file may take under the name (a missing one where it would
+  // be made); none when the host cannot tell.
+  virtual std::optional<Room> roomFor(const std::string& path) = 0;
   // Whether the program could be started, asked without starting it, as
   // the system decides it: None when it could, else the condition starting
   // would meet. The host's runProgram starts nothing this refuses.

@@ -31,8 +31,7 @@ enum class DirectoryLock {
   Taken,
   // Another holder kept it for the whole time-out.
   Busy,
-  // The file system has no locks, or the only lock in the way is one no run
-  // takes (a reader's); the run goes on without.
+  // The file system has no locks; the run goes on without.
   Unavailable,
   // The lock could not be taken for any other reason; the run must not go
   // on without it.
@@ -183,15 +182,17 @@ class Host {
 
   // --- Sharing the host with other runs and with whoever stops a run.
   // Takes the exclusive lock that every run in the current directory takes,
-  // waiting up to the time-out while another run holds it. statePath is the
-  // host path of the directory's state file: a host may lock that file,
-  // making it empty when missing as the run itself would next; the run
-  // rewrites it in place, so such a lock holds across the rewrite. The lock
-  // needs nothing the run does not need to rewrite the state file (a
-  // directory that may be searched and written but not listed will do),
-  // leaves no other file behind and is never passed on to a program the run
-  // starts. Only a process that may rewrite the state file can hold it, and
-  // while it is held a job-control stop of the run waits until it is let go.
+  // waiting up to the time-out while another run, or any other lock in the
+  // way, holds it. statePath is the host path of the directory's state file:
+  // a host may lock that file, making it empty, with no access for others,
+  // when missing, as the run itself would next; the run rewrites it in
+  // place, so such a lock holds across the rewrite. The lock needs nothing
+  // the run does not need to rewrite the state file (a directory that may be
+  // searched and written but not listed will do), leaves no other file
+  // behind and is never passed on to a program the run starts. Only a
+  // process that may rewrite the state file can hold it; one that may only
+  // read it can keep a run waiting, never let it in unlocked. While it is
+  // held a job-control stop of the run waits until it is let go.
   virtual LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) = 0;
   // From holding to releasing, a stop signal (terminate, interrupt, hang-up,
   // quit) waits; on release, one that came ends the process as it would

@@ -86,6 +86,11 @@ class CheckerQuestionsWrapper : public CheckerQuestions {
   Condition writeRefusal(const std::string& path) override { return target_.writeRefusal(path); }
   Condition creationRefusal(const std::string& path) override { return target_.creationRefusal(path); }
   std::optional<Ownership> ownershipOf(const std::string& path) override { return target_.ownershipOf(path); }
+  std::optional<LockInTheWay> lockInTheWay(const std::string& statePath) override {
+    return target_.lockInTheWay(statePath);
+  }
+  bool othersMayRead(const std::string& path) override { return target_.othersMayRead(path); }
+  std::optional<Room> roomFor(const std::string& path) override { return target_.roomFor(path); }
   Condition startRefusal(const std::string& path) override { return target_.startRefusal(path); }
   bool handsOverAsWritten(const std::string& command) override { return target_.handsOverAsWritten(command); }
 

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -41,8 +44,14 @@ constexpr std::array<std::string_view, 3> kCharacterLocaleVariables{"LC_ALL", "L
 constexpr std::array<std::string_view, 2> kUtf8CodeSets{"UTF-8", "UTF8"};
 // How long a run waiting for the directory's lock pauses between tries.
 constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+// A state file the lock makes is the board's alone: nothing but a run reads
+// it, and whoever may open it, even only to read, may lock it and so hold
+// the runs up. The umask may take more away; an existing file keeps its mode.
+constexpr mode_t kNewStateFileMode = 0660;
 
 constexpr const char* kNullDevicePath = "/dev/null";
+// Where each process has a directory named by its number.
+constexpr std::string_view kProcessesDirectory = "/proc/";
 constexpr const char* kControllingTerminalPath = "/dev/tty";
 constexpr char kPathSeparator = '/';
 constexpr std::string_view kPathSeparators = "/";
@@ -221,6 +230,11 @@ std::optional<std::string> scriptInterpreterOf(std::string_view start) {
   return std::string(line.substr(0, line.find_first_of(kScriptBlanks)));
 }
 
+// Whether the process may use the file so (W_OK, X_OK), asked as the
+// effective user and group its opens and starts are made with; errno says
+// why not.
+bool mayBeUsed(const std::string& path, int use) { return ::faccessat(AT_FDCWD, path.c_str(), use, AT_EACCESS) == 0; }
+
 // Only a file system without locks lets a run go on unlocked.
 DirectoryLock lockFailureOf(int error) {
   switch (error) {
@@ -238,7 +252,7 @@ Condition startRefusalOf(const std::string& path, int interpretersLeft) {
   if (::stat(path.c_str(), &status) < 0) return conditionOfErrno(errno);
   // Only a file can be started; the system refuses anything else as access.
   if (!S_ISREG(status.st_mode)) return Condition::AccessRefused;
-  if (::access(path.c_str(), X_OK) < 0) return conditionOfErrno(errno);
+  if (!mayBeUsed(path, X_OK)) return conditionOfErrno(errno);
   std::optional<std::string> start = leadingBytesOf(path, kScriptLineLimit);
   if (!start) return Condition::None;
   if (start->starts_with(kProgramMagic)) return Condition::None;
@@ -256,12 +270,6 @@ struct flock wholeFileLock(short type) {
   lock.l_start = 0;
   lock.l_len = 0;  // to the end, however far the file grows
   return lock;
-}
-
-// Whether the lock that keeps a write lock off the file is a read lock.
-bool isHeldByReaderOnly(int fd) {
-  struct flock asked = wholeFileLock(F_WRLCK);
-  return ::fcntl(fd, F_OFD_GETLK, &asked) == 0 && asked.l_type == F_RDLCK;
 }
 
 // A descriptor the system gave, with what stands behind it.
@@ -376,6 +384,9 @@ class PosixCheckerQuestions : public CheckerQuestions {
   Condition writeRefusal(const std::string& path) override;
   Condition creationRefusal(const std::string& path) override;
   std::optional<Ownership> ownershipOf(const std::string& path) override;
+  std::optional<LockInTheWay> lockInTheWay(const std::string& statePath) override;
+  bool othersMayRead(const std::string& path) override;
+  std::optional<Room> roomFor(const std::string& path) override;
   Condition startRefusal(const std::string& path) override { return startRefusalOf(path, kMostInterpretersNested); }
   // Arguments reach a program as they are: no interpreter stands between.
   bool handsOverAsWritten(const std::string&) override { return true; }
@@ -391,7 +402,7 @@ std::string directoryOf(const std::string& path) {
 }
 
 Condition PosixCheckerQuestions::writeRefusal(const std::string& path) {
-  return ::access(path.c_str(), W_OK) < 0 ? conditionOfErrno(errno) : Condition::None;
+  return mayBeUsed(path, W_OK) ? Condition::None : conditionOfErrno(errno);
 }
 
 // Where the links from the path lead: the first place on the way that is no
@@ -423,7 +434,7 @@ Condition PosixCheckerQuestions::creationRefusal(const std::string& path) {
   if (!end.ok()) return end.error;
   if (end.value.exists) return writeRefusal(end.value.place);
   // Nothing stands there: the file is created in its directory.
-  if (::access(directoryOf(end.value.place).c_str(), W_OK) == 0) return Condition::None;
+  if (mayBeUsed(directoryOf(end.value.place), W_OK)) return Condition::None;
   return errno == ENOENT ? Condition::NoSuchDirectory : conditionOfErrno(errno);
 }
 
@@ -431,6 +442,83 @@ std::optional<Ownership> PosixCheckerQuestions::ownershipOf(const std::string& p
   struct stat status{};
   if (::stat(path.c_str(), &status) < 0) return std::nullopt;
   return Ownership{userNameOf(status.st_uid), userNameOf(::geteuid())};
+}
+
+// The lock that keeps a run's write lock off the whole state file now, as
+// the system tells it to a handle opened only for reading. A lock of a
+// process names the process; one of an open file description names none.
+std::optional<LockInTheWay> PosixCheckerQuestions::lockInTheWay(const std::string& statePath) {
+  int state;
+  do {
+    state = ::open(statePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (state < 0 && errno == EINTR);
+  if (state < 0) return std::nullopt;
+  struct flock asked = wholeFileLock(F_WRLCK);
+  bool answered = ::fcntl(state, F_OFD_GETLK, &asked) == 0;
+  ::close(state);
+  if (!answered || asked.l_type == F_UNLCK) return std::nullopt;
+  LockInTheWay lock;
+  if (asked.l_pid > 0) {
+    lock.process = asked.l_pid;
+    // A process's directory below /proc belongs to the user it runs as.
+    struct stat process{};
+    if (::stat((std::string(kProcessesDirectory) + std::to_string(asked.l_pid)).c_str(), &process) == 0) {
+      lock.user = userNameOf(process.st_uid);
+    }
+  }
+  return lock;
+}
+
+bool PosixCheckerQuestions::othersMayRead(const std::string& path) {
+  struct stat status{};
+  return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IROTH) != 0;
+}
+
+// Where the file system that holds the directory is mounted: the last
+// directory on the way up from it that is still on its device.
+std::string mountPointOf(const std::string& directory, dev_t device) {
+  std::string mountPoint = directory;
+  while (mountPoint.size() > 1) {
+    std::string parent = directoryOf(mountPoint);
+    struct stat status{};
+    if (::stat(parent.c_str(), &status) < 0 || status.st_dev != device) break;
+    mountPoint = parent;
+  }
+  return mountPoint;
+}
+
+// The directory a file stands in or would be made in, with every link on
+// the way resolved; none when it cannot be told.
+std::optional<std::string> realDirectoryOf(const std::string& path) {
+  HostResult<LinksEnd> end = linksEndOf(path);
+  if (!end.ok()) return std::nullopt;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(directoryOf(end.value.place).c_str(), nullptr),
+                                                    &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+std::optional<Room> PosixCheckerQuestions::roomFor(const std::string& path) {
+  std::optional<std::string> directory = realDirectoryOf(path);
+  struct stat status{};
+  struct statvfs fileSystem{};
+  if (!directory || ::stat(directory->c_str(), &status) < 0 || ::statvfs(directory->c_str(), &fileSystem) < 0) {
+    return std::nullopt;
+  }
+  Room room;
+  room.device = static_cast<std::uint64_t>(status.st_dev);
+  room.fileSystem = mountPointOf(*directory, status.st_dev);
+  // What an ordinary user may still take; root may have a little more.
+  room.free = static_cast<std::int64_t>(fileSystem.f_bavail * fileSystem.f_frsize);
+  room.blockSize = static_cast<std::int64_t>(fileSystem.f_frsize);
+  // st_blocks counts units of 512 bytes, whatever the file system's block.
+  struct stat file{};
+  if (::stat(path.c_str(), &file) == 0) room.held = static_cast<std::int64_t>(file.st_blocks) * 512;
+  struct rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    room.fileSizeLimit = static_cast<std::int64_t>(limit.rlim_cur);
+  }
+  return room;
 }
 
 // The host services of a POSIX system.
@@ -662,7 +750,7 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
   // close-on-exec keeps it from the interpreter.
   int state;
   do {
-    state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewStateFileMode);
   } while (state < 0 && errno == EINTR);
   if (state < 0) return {DirectoryLock::Refused, nullptr};
   // What stands there was looked at before the open; a file put in its place
@@ -682,15 +770,9 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
     }
     int error = errno;
     if (error == EINTR) continue;
+    // Any lock in the way, whoever holds it and whatever its range, is waited
+    // for as another run's: only a writer may give up the exclusion.
     bool held = error == EAGAIN || error == EACCES;
-    // Runs take only write locks, and no write lock stands beside a read
-    // lock: a read lock in the way is a reader's, not a run's. As on a file
-    // system without locks, the run goes on without, so that someone who
-    // may only read the state cannot hold the rotation up.
-    if (held && isHeldByReaderOnly(state)) {
-      ::close(state);
-      return {DirectoryLock::Unavailable, nullptr};
-    }
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
     if (!held || now >= *deadline) {

@@ -321,6 +321,11 @@ class WindowsCheckerQuestions : public CheckerQuestions {
   // from the rights that refuse it; the read-only attribute is the common
   // cause.
   std::optional<Ownership> ownershipOf(const std::string&) override { return std::nullopt; }
+  // The runs' lock is a mutex, which names no holder; a file has no readers
+  // beside its owner's group that a mode would give; the room is not asked.
+  std::optional<LockInTheWay> lockInTheWay(const std::string&) override { return std::nullopt; }
+  bool othersMayRead(const std::string&) override { return false; }
+  std::optional<Room> roomFor(const std::string&) override { return std::nullopt; }
   Condition startRefusal(const std::string& path) override;
   bool handsOverAsWritten(const std::string& command) override { return commandIsHandedOver(toWide(command)); }
 };

@@ -75,6 +75,14 @@ struct Layout {
   // Files (read through any link) and what each must hold after the nights;
   // kMissing for one that must not be there.
   std::vector<std::pair<std::string, std::string>> holdsAfter;
+  // The process that holds a lock and its user, for {HOLDER} and
+  // {HOLDER_USER} in the findings.
+  std::string holder;
+  std::string holderUser;
+  // A limit on the size of the files the programs write.
+  std::optional<std::uintmax_t> fileSizeLimit;
+  // How long a run may take before it counts as hung.
+  std::chrono::milliseconds runLimit = kHangLimit;
 };
 
 const std::string kMissing = "(missing)";
@@ -99,6 +107,12 @@ struct CheckSetup {
 void PrintTo(const CheckSetup& c, std::ostream* out) { *out << c.what; }
 
 void writeConfig(const ScratchDirectory& s, const std::string& entries) { s.write("NEWS.CFG", config(entries)); }
+
+// CURRENT.SCN as a run makes it: others have no access.
+void writeState(const ScratchDirectory& s, const std::string& state) {
+  s.write("CURRENT.SCN", state);
+  fs::permissions(s.path() / "CURRENT.SCN", fs::perms::others_all, fs::perm_options::remove);
+}
 
 void replaceWithLink(const ScratchDirectory& s, const std::string& name, const fs::path& target) {
   fs::remove(s.path() / name);
@@ -149,9 +163,9 @@ void replaceWithHardLink(const ScratchDirectory& s, const std::string& name, con
 }
 
 // A process that holds a read lock of each kind (the flock kind, and an
-// fcntl lock of its open file description) on the file, through a handle
-// opened only for reading, as the user whom permissions bind where there is
-// one; it is ended with the row.
+// fcntl lock of the process, on one byte far past the end) on the file,
+// through a handle opened only for reading, as the user whom permissions
+// bind where there is one; it is ended with the row.
 void holdReadLocks(const ScratchDirectory& s, Layout& l, const std::string& name) {
   std::string path = (s.path() / name).string();
   std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
@@ -166,7 +180,9 @@ void holdReadLocks(const ScratchDirectory& s, Layout& l, const std::string& name
     struct flock shared{};
     shared.l_type = F_RDLCK;
     shared.l_whence = SEEK_SET;
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::fcntl(fd, F_OFD_SETLK, &shared) != 0) ::_exit(1);
+    shared.l_start = 100000;
+    shared.l_len = 1;
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::fcntl(fd, F_SETLK, &shared) != 0) ::_exit(1);
     if (::write(ready[1], "L", 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);
@@ -179,6 +195,9 @@ void holdReadLocks(const ScratchDirectory& s, Layout& l, const std::string& name
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
   });
+  l.holder = std::to_string(holder);
+  const passwd* holderEntry = ::getpwuid(user ? user->uid : ::geteuid());
+  l.holderUser = holderEntry != nullptr ? holderEntry->pw_name : std::to_string(user ? user->uid : ::geteuid());
   ASSERT_TRUE(holding) << "the lock holder could not take its locks";
 }
 
@@ -194,6 +213,30 @@ void copyToReadOnlyMount(const ScratchDirectory& s, Layout& l, const std::vector
   l.keptAlive = std::shared_ptr<void>(nullptr, [mount](void*) { ::umount2(mount.c_str(), MNT_DETACH); });
   for (const std::string& name : names) fs::copy_file(s.path() / name, mount / name);
   ASSERT_EQ(::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+}
+
+// Mounts a file system of 128 KiB on directory ROOM of the scratch directory,
+// taken away with the row, with an old mono target on it, and fills it up
+// to the given free room. Where the tests may not mount, the row is skipped.
+void mountNearlyFull(const ScratchDirectory& s, Layout& l, std::uintmax_t leftFree) {
+  const fs::path mount = s.path() / "ROOM";
+  fs::create_directory(mount);
+  if (::mount("newsjuggle", mount.c_str(), "tmpfs", 0, "size=128k") != 0) {
+    GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+  }
+  l.keptAlive = std::shared_ptr<void>(nullptr, [mount](void*) { ::umount2(mount.c_str(), MNT_DETACH); });
+  s.write("ROOM/BBSNEWS.ASC", "OLD MONO\r\n");
+  std::uintmax_t free = fs::space(mount).available;
+  ASSERT_GE(free, leftFree);
+  s.write("ROOM/FILLER", std::string(free - leftFree, 'f'));
+  ASSERT_EQ(fs::space(mount).available, leftFree);
+}
+
+// News of that many lines of 1,024 bytes each, CR LF included.
+std::string newsOfKiB(int lines) {
+  std::string news;
+  for (int line = 0; line < lines; ++line) news += std::string(1022, 'n') + "\r\n";
+  return news;
 }
 
 // Makes the file the programs' own, as those rows that need another user
@@ -304,8 +347,9 @@ class CheckAndRun : public ::testing::TestWithParam<CheckSetup> {
     testing::BinaryStart how;
     how.user = runAs;
     how.removeWorkingDirectory = layout.startDirectoryRemoved;
+    how.fileSizeLimit = layout.fileSizeLimit;
     return testing::runBinary(testing::newsjuggleBinary(),
-                              {std::move(arguments), layout.environment, directory, kHangLimit}, how);
+                              {std::move(arguments), layout.environment, directory, layout.runLimit}, how);
   }
 
   fs::path startDirectory(const Layout& layout) const {
@@ -338,6 +382,8 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   findings = replaced(findings, "{DIR}", scratch.path().string());
   findings = replaced(findings, "{MAKER}", userName(maker));
   findings = replaced(findings, "{USER}", userName(runAs ? runAs->uid : maker));
+  findings = replaced(findings, "{HOLDER_USER}", layout.holderUser);
+  findings = replaced(findings, "{HOLDER}", layout.holder);
   layout.configName = replaced(layout.configName, "{DIR}", scratch.path().string());
   Snapshot before = snapshotOf(scratch);
 
@@ -493,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"an entry listed twice hides the entries after its second copy",
               [](const auto& s, auto&) {
                 writeConfig(s, "WEEKLY\r\nEVENTS\r\nWEEKLY\r\nHIDDEN\r\n");
-                s.write("CURRENT.SCN", "EVENTS\r\n");
+                writeState(s, "EVENTS\r\n");
               },
               "NEWS.CFG:7: warning: entry WEEKLY repeats line 5, which alone is matched; left out of the rotation: "
               "HIDDEN\n" +
@@ -658,7 +704,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a missing ANSI target in a directory that cannot be written",
               [](const auto& s, auto&) {
                 fs::remove(s.path() / "BBSNEWS.ANS");
-                s.write("CURRENT.SCN", "");
+                writeState(s, "");
                 giveToBoardUser(s, "CURRENT.SCN");
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
@@ -797,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The state file.
         CheckSetup{"CURRENT.SCN naming no entry",
               [](const auto& s, auto&) {
-                s.write("CURRENT.SCN", "OLDNEWS\r\n");
+                writeState(s, "OLDNEWS\r\n");
                 s.write("OLDNEWS.ASC", "OLD\r\n");
                 s.write("OLDNEWS.ANS", "OLD\r\n");
               },
@@ -806,13 +852,13 @@ INSTANTIATE_TEST_SUITE_P(
                   tonightFor("OLDNEWS"),
               0},
         CheckSetup{"CURRENT.SCN naming an entry in other letter case",
-              [](const auto& s, auto&) { s.write("CURRENT.SCN", "Weekly\r\n"); },
+              [](const auto& s, auto&) { writeState(s, "Weekly\r\n"); },
               "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
               "rotation stays on it; `printf 'WEEKLY\\r\\n' > CURRENT.SCN` names the entry as that line spells it\n" +
                   tonightFor("Weekly"),
               0},
         CheckSetup{"CURRENT.SCN written with a line feed alone",
-              [](const auto& s, auto&) { s.write("CURRENT.SCN", "EVENTS\n"); },
+              [](const auto& s, auto&) { writeState(s, "EVENTS\n"); },
               "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as EVENTS\\n, "
               "fails and writes it back so; `printf 'EVENTS\\r\\n' > CURRENT.SCN` sets it right\n" +
                   tonightFor("EVENTS\\n"),
@@ -825,7 +871,7 @@ INSTANTIATE_TEST_SUITE_P(
               1},
         CheckSetup{"CURRENT.SCN that cannot be read",
               [](const auto& s, auto&) {
-                s.write("CURRENT.SCN", "EVENTS\r\n");
+                writeState(s, "EVENTS\r\n");
                 giveToBoardUser(s, "CURRENT.SCN");
                 setMode(s, "CURRENT.SCN", fs::perms::none);
               },
@@ -833,7 +879,7 @@ INSTANTIATE_TEST_SUITE_P(
               1, true},
         CheckSetup{"CURRENT.SCN left behind by another user",
               [](const auto& s, auto&) {
-                s.write("CURRENT.SCN", "EVENTS\r\n");
+                writeState(s, "EVENTS\r\n");
                 setMode(s, "CURRENT.SCN", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
               },
               "CURRENT.SCN: error: CURRENT.SCN cannot be rewritten by {USER}, the user this check runs as: it belongs "
@@ -841,7 +887,7 @@ INSTANTIATE_TEST_SUITE_P(
               1, true, 1, false, true},
         CheckSetup{"CURRENT.SCN and both targets left behind by a run as root, told in one finding",
               [](const auto& s, auto&) {
-                s.write("CURRENT.SCN", "EVENTS\r\n");
+                writeState(s, "EVENTS\r\n");
                 for (const char* name : {"CURRENT.SCN", "BBSNEWS.ASC", "BBSNEWS.ANS"}) giveToTestUser(s, name);
               },
               "CURRENT.SCN: error: CURRENT.SCN, BBSNEWS.ASC and BBSNEWS.ANS cannot be rewritten by {USER}, the user "
@@ -877,15 +923,30 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"CURRENT.SCN that links to a pseudo-terminal master",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/ptmx"); },
               "CURRENT.SCN: error: cannot be read: is a device, not a file\n" + kNoSelection, 1},
-        CheckSetup{"CURRENT.SCN read-locked by a user who may only read it",
+        CheckSetup{"CURRENT.SCN read-locked past its end by a user who may only read it",
               [](const auto& s, auto& l) {
                 s.write("CURRENT.SCN", "");
                 holdReadLocks(s, l, "CURRENT.SCN");
+                // The run waits out the lock before it ends in the advice.
+                l.runLimit = std::chrono::seconds(90);
               },
-              kTonight, 0},
+              "CURRENT.SCN: warning: others may read it, and whoever may read it may lock it and keep every run "
+              "waiting; nothing but a run reads it: `chmod o-r CURRENT.SCN` takes their access away\n"
+              "CURRENT.SCN: error: is locked now by process {HOLDER} of user {HOLDER_USER}; a run started now waits "
+              "up to 60 seconds for it, then ends in the advice and changes nothing; the lock goes when the process "
+              "ends (`kill {HOLDER}`)\n" + kTonight,
+              1},
+        CheckSetup{"CURRENT.SCN that others may read",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "");
+                setMode(s, "CURRENT.SCN", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+              },
+              "CURRENT.SCN: warning: others may read it, and whoever may read it may lock it and keep every run "
+              "waiting; nothing but a run reads it: `chmod o-r CURRENT.SCN` takes their access away\n" + kTonight,
+              0},
         CheckSetup{"CURRENT.SCN on a file system mounted read-only",
               [](const auto& s, auto& l) {
-                s.write("CURRENT.SCN", "WEEKLY\r\n");
+                writeState(s, "WEEKLY\r\n");
                 copyToReadOnlyMount(s, l, {"NEWS.CFG", "CURRENT.SCN", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC",
                                            "EVENTS.ANS", "BBSNEWS.ASC", "BBSNEWS.ANS"});
                 l.startIn = "RO";
@@ -898,6 +959,45 @@ INSTANTIATE_TEST_SUITE_P(
                 l.startIn = "RO";
               },
               "CURRENT.SCN: error: cannot be created: its file system is mounted read-only\n" + kNoSelection, 1},
+        CheckSetup{"a mono target on a file system with less room than the news",
+              [](const auto& s, auto& l) {
+                s.write("NEWS.CFG", "BBSNEWS.ANS\r\nROOM\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+                // Its last block only partly filled, it takes the block all the same.
+                s.write("WEEKLY.ASC", newsOfKiB(63) + "LAST\r\n");
+                mountNearlyFull(s, l, 8192);
+              },
+              "NEWS.CFG:2: error: mono target ROOM\\BBSNEWS.ASC needs 61,440 bytes more than it holds for the news "
+              "of WEEKLY, and its file system {DIR}/ROOM has 8,192 free; the copy stops where the room ends and the "
+              "run ends in the advice; free 53,248 bytes on {DIR}/ROOM\n" + tonightFor("WEEKLY", "ROOM\\BBSNEWS.ASC"),
+              1},
+        CheckSetup{"an ANSI target with room for its news only without the mono copy",
+              [](const auto& s, auto& l) {
+                s.write("NEWS.CFG", "ROOM\\BBSNEWS.ANS\r\nROOM\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
+                s.write("WEEKLY.ASC", newsOfKiB(8));
+                s.write("WEEKLY.ANS", newsOfKiB(8));
+                mountNearlyFull(s, l, 8192);
+              },
+              "NEWS.CFG:1: error: ANSI target ROOM\\BBSNEWS.ANS needs 8,192 bytes more than it holds for the news of "
+              "WEEKLY, and its file system {DIR}/ROOM has 4,096 free after the mono copy; the copy stops where the "
+              "room ends and the run ends in the advice; free 4,096 bytes on {DIR}/ROOM\n" +
+                  tonightFor("WEEKLY", "ROOM\\BBSNEWS.ASC", "ROOM\\BBSNEWS.ANS"),
+              1},
+        CheckSetup{"news larger than the file size limit",
+              [](const auto& s, auto& l) {
+                s.write("WEEKLY.ASC", newsOfKiB(10));
+                l.fileSizeLimit = 8192;
+              },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC would grow to 10,240 bytes, past the file size limit of "
+              "8,192 bytes this check runs under, so a run under it stops the copy there and ends in the advice; "
+              "start the run where no such limit holds (`ulimit -f unlimited` lifts it, where the hard limit "
+              "allows)\n" + kTonight,
+              1},
+        CheckSetup{"news as large as the file size limit",
+              [](const auto& s, auto& l) {
+                s.write("WEEKLY.ASC", newsOfKiB(8));
+                l.fileSizeLimit = 8192;
+              },
+              kTonight, 0},
         CheckSetup{"a mono target on a file system mounted read-only",
               [](const auto& s, auto& l) {
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\nRO\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
@@ -1080,6 +1180,30 @@ TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheS
             "gives\n"
             "NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a directory "
             "cannot be looked up: the current directory's path is longer than the system gives\n");
+}
+
+// A lock of an open file, as runs take, names no process: the check says
+// that a run is most likely under way.
+TEST(CheckConfigurationAlone, TellsOfALockThatNamesNoProcess) {
+  ScratchDirectory scratch;
+  scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
+  scratch.write("WEEKLY.ASC", "NEWS\r\n");
+  scratch.write("WEEKLY.ANS", "NEWS\r\n");
+  writeState(scratch, "");
+  int state = ::open("CURRENT.SCN", O_RDWR | O_CLOEXEC);
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(state, F_OFD_SETLK, &whole), 0);
+  std::unique_ptr<host::Host> system = host::makeSystemHost();
+  testing::FaultInjectingHost host{*system};
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
+  ::close(state);
+  EXPECT_EQ(host.console(),
+            "CURRENT.SCN: error: is locked now by a process the system does not name, as a run locks it (most likely "
+            "a run under way); a run started now waits up to 60 seconds for it, then ends in the advice and changes "
+            "nothing; check again once it has let go\n" +
+                replaced(kTonight, "{START}", scratch.path().string()));
 }
 
 // Findings that cannot be written end the check as --help ends there.

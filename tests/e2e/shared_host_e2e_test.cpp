@@ -1,18 +1,23 @@
 // The built program sharing its host: with other runs in the same
 // directory, with whoever stops it, with a file-size limit, and with an
 // operator at the key wait.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/terminal_session.h"
@@ -87,6 +92,10 @@ class SharedHost : public ::testing::Test {
 
 // --- Runs in one directory take turns.
 
+// A read lock that a user who may only read CURRENT.SCN holds on it while
+// the runs start: on the whole file, or on one byte far past its end.
+enum class ReaderLock { None, WholeFile, PastTheEnd };
+
 struct TogetherCase {
   const char* what;
   std::optional<std::string> state;  // none: there is no state file
@@ -96,7 +105,78 @@ struct TogetherCase {
   // directory's mode binds.
   bool unlistable;
   std::string entryAfter;
+  ReaderLock readerLock = ReaderLock::None;
 };
+
+// A process of another user that holds a read lock on the file until it is
+// let go (or the test ends), opened only for reading.
+class ReadLockHolder {
+ public:
+  ReadLockHolder(const fs::path& file, const testing::BoardUser& user, ReaderLock range) {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(letGo_, O_CLOEXEC) != 0) return;
+    holder_ = ::fork();
+    if (holder_ == 0) {
+      ::close(ready[0]);
+      ::close(letGo_[1]);
+      int fd = testing::becomeUser(user) ? ::open(file.c_str(), O_RDONLY) : -1;
+      struct flock lock{};
+      lock.l_type = F_RDLCK;
+      lock.l_whence = SEEK_SET;
+      if (range == ReaderLock::PastTheEnd) {
+        lock.l_start = 100000;
+        lock.l_len = 1;
+      }
+      if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0 || ::write(ready[1], "L", 1) != 1) ::_exit(1);
+      char byte;
+      while (::read(letGo_[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(letGo_[0]);
+    char byte = 0;
+    holding_ = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~ReadLockHolder() {
+    letGo();
+    if (holder_ > 0) ::waitpid(holder_, nullptr, 0);
+  }
+  bool holding() const { return holding_; }
+  void letGo() {
+    if (letGo_[1] >= 0) ::close(std::exchange(letGo_[1], -1));
+  }
+
+ private:
+  pid_t holder_ = -1;
+  int letGo_[2] = {-1, -1};
+  bool holding_ = false;
+};
+
+// Whether the process has ended, or has the file open: a run that holds
+// CURRENT.SCN open is at its lock or past it.
+bool endedOrHolding(pid_t process, const fs::path& file) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+  std::string stat;
+  std::getline(status, stat);
+  std::size_t after = stat.rfind(')');
+  if (after == std::string::npos || stat.compare(after, 3, ") Z") == 0) return true;
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    if (fs::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+// An interpreter that compares the target each TYPE names with the news of
+// the entry CURRENT.SCN names, and notes the answer in SHOWN.LOG.
+constexpr const char* kComparingInterpreter =
+    "#!/bin/sh\n"
+    "target=${2#TYPE }\n"
+    "entry=$(tr -d '\\r\\n' < CURRENT.SCN)\n"
+    "case $target in *.ASC) news=$entry.ASC ;; *) news=$entry.ANS ;; esac\n"
+    "if cmp -s \"$target\" \"$news\"; then echo same; else echo \"$target is not $news\"; fi >> SHOWN.LOG\n";
 
 void PrintTo(const TogetherCase& c, std::ostream* out) { *out << c.what; }
 
@@ -115,6 +195,17 @@ TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
   }
   writeConfig(entries);
   if (c.state) scratch.write("CURRENT.SCN", *c.state);
+  scratch.write("SHOW.SH", kComparingInterpreter);
+  fs::permissions(scratch.path() / "SHOW.SH", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  environment.back() = "COMSPEC=" + (scratch.path() / "SHOW.SH").string();
+  std::unique_ptr<ReadLockHolder> reader;
+  if (c.readerLock != ReaderLock::None) {
+    std::optional<testing::BoardUser> other = testing::userBoundByPermissions();
+    if (!other) GTEST_SKIP() << "only root can hold the lock as a second user";
+    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::others_exec);
+    reader = std::make_unique<ReadLockHolder>(scratch.path() / "CURRENT.SCN", *other, c.readerLock);
+    ASSERT_TRUE(reader->holding()) << "the reader could not take its lock";
+  }
   std::optional<testing::BoardUser> user;
   if (c.unlistable) {
     user = testing::userBoundByPermissions();
@@ -129,6 +220,17 @@ TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
     asUser.user = user;
     runs.push_back(std::make_unique<testing::StartedBinary>(testing::newsjuggleBinary(), options(), asUser));
   }
+  if (reader) {
+    // The reader lets go once every run has come to the lock (or ended).
+    auto deadline = std::chrono::steady_clock::now() + kHang;
+    const fs::path state = scratch.path() / "CURRENT.SCN";
+    for (auto& run : runs) {
+      while (!endedOrHolding(run->pid(), state) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kLookAgain);
+      }
+    }
+    reader->letGo();
+  }
   for (auto& run : runs) {
     testing::BinaryRun ended = run->finish();
     EXPECT_EQ(ended.exitStatus, 0);
@@ -137,13 +239,20 @@ TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.entryAfter + "\r\n");
   EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews(c.entryAfter, "mono"));
   EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews(c.entryAfter, "ansi"));
+  std::string eachShownSame;
+  for (int i = 0; i < 2 * c.runs; ++i) eachShownSame += "same\n";
+  EXPECT_EQ(scratch.read("SHOWN.LOG"), eachShownSame) << "a display found a target holding another entry's news";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedHostRunsTogether,
     ::testing::Values(TogetherCase{"thirty runs on from E05", "E05\r\n", 30, false, "E35"},
                       TogetherCase{"forty-five runs from a fresh state, in a directory that cannot be listed",
-                                   std::nullopt, 45, true, "E05"}),
+                                   std::nullopt, 45, true, "E05"},
+                      TogetherCase{"thirty runs on from E05 while a reader holds a read lock on all of CURRENT.SCN",
+                                   "E05\r\n", 30, false, "E35", ReaderLock::WholeFile},
+                      TogetherCase{"thirty runs on from E05 while a reader holds a read lock past CURRENT.SCN's end",
+                                   "E05\r\n", 30, false, "E35", ReaderLock::PastTheEnd}),
     newsjuggle::testing::NamedByLabel());
 
 // A news entry of 64 MiB in all, so that its copies last a while.

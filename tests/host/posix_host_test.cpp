@@ -31,6 +31,8 @@
 namespace newsjuggle::host {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct ErrnoCase {
   int error;
   Condition condition;
@@ -134,6 +136,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixHostProgramRefusal,
                                            StartRefusalCase{"a directory", "/", Condition::AccessRefused},
                                            StartRefusalCase{"a file that is no program", "NOEXEC", Condition::Other}),
                          newsjuggle::testing::NamedByLabel());
+
+// The check asks as the effective user and group, with which the run's
+// opens and starts are made, not as the real ones. A child of root takes
+// on the ordinary user as one of the two and keeps root as the other.
+struct EffectiveIdsCase {
+  const char* what;
+  bool effectiveIsOrdinary;  // else the real user is the ordinary one
+  Condition (*ask)(CheckerQuestions&, const std::string& scratch);
+  Condition expected;
+};
+
+void PrintTo(const EffectiveIdsCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostEffectiveIds : public ::testing::TestWithParam<EffectiveIdsCase> {};
+
+TEST_P(PosixHostEffectiveIds, AnswerForTheIdsTheRunUses) {
+  const EffectiveIdsCase& c = GetParam();
+  std::optional<testing::BoardUser> ordinary = testing::userBoundByPermissions();
+  if (!ordinary) GTEST_SKIP() << "only root can take on another user as the effective or the real one";
+  testing::ScratchDirectory scratch;
+  fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::others_exec);
+  scratch.write("ROOTS.TXT", "kept\r\n");
+  fs::permissions(scratch.path() / "ROOTS.TXT", fs::perms::owner_read | fs::perms::owner_write);
+  scratch.write("ROOTS.SH", "#!/bin/sh\nexit 0\n");
+  fs::permissions(scratch.path() / "ROOTS.SH", fs::perms::owner_all);
+  pid_t child = ::fork();
+  if (child == 0) {
+    uid_t real = c.effectiveIsOrdinary ? 0 : ordinary->uid;
+    uid_t effective = c.effectiveIsOrdinary ? ordinary->uid : 0;
+    gid_t realGroup = c.effectiveIsOrdinary ? 0 : ordinary->gid;
+    gid_t effectiveGroup = c.effectiveIsOrdinary ? ordinary->gid : 0;
+    if (::setresgid(realGroup, effectiveGroup, 0) != 0 || ::setresuid(real, effective, 0) != 0) ::_exit(255);
+    const std::unique_ptr<Host> host = makePosixHost(nullptr);
+    ::_exit(static_cast<int>(c.ask(host->checkerQuestions(), scratch.path().string())));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 255) << "the child could not take on the ids";
+  EXPECT_EQ(static_cast<Condition>(WEXITSTATUS(status)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosixHostEffectiveIds,
+    ::testing::Values(
+        EffectiveIdsCase{"root's file asked by an ordinary effective user", true,
+                         [](CheckerQuestions& q, const std::string& d) { return q.writeRefusal(d + "/ROOTS.TXT"); },
+                         Condition::AccessRefused},
+        EffectiveIdsCase{"root's file asked by root with an ordinary real user", false,
+                         [](CheckerQuestions& q, const std::string& d) { return q.writeRefusal(d + "/ROOTS.TXT"); },
+                         Condition::None},
+        EffectiveIdsCase{"a file made in root's directory by an ordinary effective user", true,
+                         [](CheckerQuestions& q, const std::string& d) { return q.creationRefusal(d + "/NEW.TXT"); },
+                         Condition::AccessRefused},
+        EffectiveIdsCase{"root's script started by an ordinary effective user", true,
+                         [](CheckerQuestions& q, const std::string& d) { return q.startRefusal(d + "/ROOTS.SH"); },
+                         Condition::AccessRefused}),
+    newsjuggle::testing::NamedByLabel());
 
 // The host opens without waiting (a FIFO's other end, a device that is not
 // ready), but a handle on anything but a file or a directory then waits like
@@ -285,6 +344,8 @@ TEST_P(PosixHostLock, IsHeldByOneRunAtATimeAndLeavesNoFileButTheState) {
   std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
   if (c.stateFileExists) {
     scratch.write("CURRENT.SCN", "WEEKLY\r\n");
+    fs::permissions(scratch.path() / "CURRENT.SCN",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     if (user) {
       ASSERT_EQ(::chown((scratch.path() / "CURRENT.SCN").c_str(), user->uid, user->gid), 0);
     }
@@ -303,6 +364,10 @@ TEST_P(PosixHostLock, IsHeldByOneRunAtATimeAndLeavesNoFileButTheState) {
   for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"CURRENT.SCN"});
   EXPECT_EQ(scratch.read("CURRENT.SCN"), c.stateFileExists ? "WEEKLY\r\n" : "");
+  // A state file the lock made gives others no access; one that was there
+  // keeps its mode.
+  fs::perms mode = fs::status(scratch.path() / "CURRENT.SCN").permissions();
+  EXPECT_EQ(mode & fs::perms::others_all, c.stateFileExists ? fs::perms::others_read : fs::perms::none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PosixHostLock,
