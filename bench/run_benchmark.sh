@@ -11,8 +11,10 @@
 # every file as well, in the same alternating rounds.
 #
 # BENCH_RUNS sets the timed runs per command and round (default 5); BENCH_DIR the
-# scratch directory's parent (default $TMPDIR or /tmp). Uses hyperfine when
-# it is installed, else repeated timed runs.
+# scratch directory's parent (default $TMPDIR or /tmp). Each timed command
+# runs under bench/child_usage, which reports the kernel's counts of its
+# time and page faults, and under perf stat where the processor's counters
+# can be read.
 set -eu
 
 # Without a controlling terminal, the utility's screen clearing never reaches
@@ -38,10 +40,13 @@ for binary in "$program" "$@"; do
   fi
 done
 floor_program=$(dirname "$program")/bench/small_run_floor
-if [ ! -x "$floor_program" ]; then
-  echo "no $floor_program (build the bench preset)" >&2
-  exit 1
-fi
+usage_program=$(dirname "$program")/bench/child_usage
+for helper in "$floor_program" "$usage_program"; do
+  if [ ! -x "$helper" ]; then
+    echo "no $helper (build the bench preset)" >&2
+    exit 1
+  fi
+done
 
 mib=1048576
 kib=1024
@@ -123,7 +128,26 @@ median_of() {
   sort -g | awk '{ t[NR] = $1 } END { if (NR % 2) print t[(NR + 1) / 2]; else print (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
-now_ns() { date +%s%N; }
+# The medians of each column of the lines read.
+column_medians() {
+  cat > "$scratch/columns"
+  columns=$(awk 'NR == 1 { print NF }' "$scratch/columns")
+  i=1 line=
+  while [ "$i" -le "$columns" ]; do
+    line="$line $(awk -v i="$i" '{ print $i }' "$scratch/columns" | median_of)"
+    i=$((i + 1))
+  done
+  echo $line
+}
+
+# Where the processor's counters can be read, perf stat counts each timed
+# command's instructions too.
+counts_instructions() {
+  command -v perf > /dev/null 2>&1 || return 1
+  perf stat -x, -e instructions -o "$scratch/perf.out" true 2> /dev/null || return 1
+  awk -F, '$3 ~ /^instructions/ { found = $1 ~ /^[0-9]+$/ } END { exit !found }' "$scratch/perf.out"
+}
+instructions=$(counts_instructions && echo yes || echo no)
 
 # A run shorter than a few milliseconds is timed in batches: a shell loop in
 # cron's small environment, as a board's nightly job starts it. batch is the
@@ -132,89 +156,100 @@ batch_of() {
   echo "$cron_environment sh -c 'i=0; while [ \$i -lt $batch ]; do $1 > /dev/null; i=\$((i + 1)); done'"
 }
 
-# Fallback timing: the median time of one run, over single runs or batches,
-# after a warm-up.
+# One timed run (or batch) of the command, in the current directory: wall,
+# user and system seconds, page faults, peak resident KiB and, where they
+# are counted, instructions. All but the peak are per run of the program.
+measure() {
+  if [ "$instructions" = yes ]; then
+    figures=$(perf stat -x, -e instructions -o "$scratch/perf.out" -- "$usage_program" sh -c "$1")
+    figures="$figures $(awk -F, '$3 ~ /^instructions/ { print $1 }' "$scratch/perf.out")"
+  else
+    figures=$("$usage_program" sh -c "$1")
+  fi
+  echo "$figures" | awk -v n="$batch" '{
+    printf "%.9f %.9f %.9f %.3f %d", $1 / n, $2 / n, $3 / n, $4 / n, $5
+    if (NF > 5) printf " %.1f", $6 / n
+    print ""
+  }'
+}
+
+# The medians of one command's figures over its timed runs in one
+# directory, after a warm-up.
 time_runs() {
   (
     cd "$1"
     command=$2
     [ "$batch" -gt 1 ] && command=$(batch_of "$2")
+    measure "$command" > /dev/null
     i=0
-    while [ $i -lt $((runs + 1)) ]; do
-      start=$(now_ns)
-      eval "$command" > /dev/null
-      end=$(now_ns)
-      [ $i -ge 1 ] && echo "$(( end - start ))" | awk -v n="$batch" '{ printf "%.9f\n", $1 / 1e9 / n }'
+    while [ $i -lt "$runs" ]; do
+      measure "$command"
       i=$((i + 1))
     done
-  ) | median_of
+  ) > "$scratch/runs"
+  column_medians < "$scratch/runs"
 }
 
-# The medians of one round of two commands in one directory, per run,
-# printed as "first second". With hyperfine both run in the same invocation.
-time_round() {
-  dir=$1 first=$2 second=$3
-  if command -v hyperfine > /dev/null 2>&1; then
-    csv=$scratch/result.csv
-    if [ "$batch" -gt 1 ]; then
-      (cd "$dir" && hyperfine -N --style basic --warmup 1 --runs "$runs" --output null \
-        --export-csv "$csv" "$(batch_of "$first")" "$(batch_of "$second")" >&2)
-    else
-      (cd "$dir" && hyperfine --style basic --warmup 1 --runs "$runs" --output null \
-        --export-csv "$csv" "$first" "$second" >&2)
-    fi
-    awk -F, -v n="$batch" 'NR > 1 { printf "%.9f ", $4 / n } END { print "" }' "$csv"
-  else
-    echo "$(time_runs "$dir" "$first") $(time_runs "$dir" "$second")"
-  fi
-}
-
-# The medians over all rounds of two commands, printed as "first second".
+# The medians over all rounds of two commands' figures, in the files
+# first.figures and second.figures.
 compare() {
-  : > "$scratch/first.times"
-  : > "$scratch/second.times"
+  : > "$scratch/first.rounds"
+  : > "$scratch/second.rounds"
   round=0
   while [ $round -lt $rounds ]; do
     if [ $((round % 2)) -eq 0 ]; then
-      set -- $(time_round "$1" "$2" "$3") "$@"
-      first_time=$1 second_time=$2
+      time_runs "$1" "$2" >> "$scratch/first.rounds"
+      time_runs "$1" "$3" >> "$scratch/second.rounds"
     else
-      set -- $(time_round "$1" "$3" "$2") "$@"
-      first_time=$2 second_time=$1
+      time_runs "$1" "$3" >> "$scratch/second.rounds"
+      time_runs "$1" "$2" >> "$scratch/first.rounds"
     fi
-    shift 2
-    echo "$first_time" >> "$scratch/first.times"
-    echo "$second_time" >> "$scratch/second.times"
     round=$((round + 1))
   done
-  echo "$(median_of < "$scratch/first.times") $(median_of < "$scratch/second.times")"
+  column_medians < "$scratch/first.rounds" > "$scratch/first.figures"
+  column_medians < "$scratch/second.rounds" > "$scratch/second.figures"
 }
 
-# One file's row: ours, each floor and each other program, in milliseconds,
-# and ours over each of them.
+# A line of figures: the name, then wall, user and system time in
+# milliseconds, page faults, peak memory and the instructions in millions.
+figures_line() {
+  awk -v name="$1" '{
+    printf "  %-13s %9.3f %9.3f %9.3f %8.1f %8d", name, $1 * 1000, $2 * 1000, $3 * 1000, $4, $5
+    if (NF > 5) printf " %9.2f", $6 / 1e6
+  }' "$2"
+}
+
+# Ours over the other command of the last comparison, figure by figure:
+# wall, user and system time, and user and system time together.
+ratios() {
+  awk 'NR == FNR { for (i = 1; i <= NF; i++) ours[i] = $i; next } {
+    printf "   %6.3f %6.3f %6.3f %6.3f", ours[1] / $1, ours[2] / $2, ours[3] / $3, (ours[2] + ours[3]) / ($2 + $3)
+  }' "$scratch/first.figures" "$scratch/second.figures"
+}
+
+# One file's block: ours, each floor and each other program, a line each,
+# with ours over each of them from the comparison of the two.
 row() {
   label=$1 dir=$scratch/$2 batch=$3
   shift 3
-  set -- $(compare "$dir" "$ours" "$transfers") "$@"
-  line=$(awk -v label="$label" -v ours="$1" -v floor="$2" 'BEGIN {
-    printf "%-15s ours %8.3f ms  transfers %8.3f ms  ours/transfers %.3f", label, ours * 1000, floor * 1000, ours / floor }')
-  shift 2
-  set -- $(compare "$dir" "$ours" "$calls") "$@"
-  line="$line$(awk -v ours="$1" -v floor="$2" 'BEGIN {
-    printf "  calls %8.3f ms  ours/calls %.3f", floor * 1000, ours / floor }')"
-  shift 2
+  heading="wall ms   user ms    sys ms   faults peak KiB"
+  [ "$instructions" = yes ] && heading="$heading  Minstr"
+  printf '%-15s %s   ours/it: wall   user    sys   u+s\n' "$label" "$heading"
+  compare "$dir" "$ours" "$transfers"
+  echo "$(figures_line ours "$scratch/first.figures")"
+  echo "$(figures_line transfers "$scratch/second.figures")$(ratios)"
+  compare "$dir" "$ours" "$calls"
+  echo "$(figures_line calls "$scratch/second.figures")$(ratios)"
   for other in "$@"; do
-    set -- $(compare "$dir" "$ours" "$(run_of "$(absolute "$other")")") "$@"
-    line="$line$(awk -v ours="$1" -v them="$2" -v name="$other" 'BEGIN {
-      printf "\n%15s %s %8.3f ms  ours/it %.3f", "", name, them * 1000, ours / them }')"
-    shift 2
+    compare "$dir" "$ours" "$(run_of "$(absolute "$other")")"
+    echo "$(figures_line "$other" "$scratch/second.figures")$(ratios)"
   done
-  echo "$line"
 }
 
 echo "newsjuggle benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-echo "scratch files on $(stat -f -c %T "$scratch"); timed with $(command -v hyperfine > /dev/null 2>&1 && echo hyperfine || echo "repeated timed runs")"
-echo "medians of $rounds alternating rounds of $runs runs (or batches); a run copies both news files and types both targets"
+echo "scratch files on $(stat -f -c %T "$scratch"); instructions $([ "$instructions" = yes ] && echo "counted by perf stat" || echo "not counted (perf stat cannot read the counters here)")"
+echo "medians of $rounds alternating rounds of $runs runs (or batches), per run; a run copies both news files and types both targets"
+echo "times and page faults as the kernel counted them for each command and the processes it waited for (wait4)"
 # The batches are sized so that each lasts about a fifth of a second.
 row "4 KiB short" short-4k 200 "$@"
 row "64 KiB short" short-64k 100 "$@"
