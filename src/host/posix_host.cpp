@@ -31,6 +31,7 @@
 #include "path_names.h"
 #include "posix_conditions.h"
 #include "posix_stop_signals.h"
+#include "start_rule.h"
 
 namespace newsjuggle::host {
 namespace {
@@ -57,14 +58,8 @@ constexpr char kPathSeparator = '/';
 constexpr std::string_view kPathSeparators = "/";
 // As many links as the system itself follows in one name.
 constexpr int kMostLinksFollowed = 40;
-// How a program of this machine begins, and how a script does.
-constexpr std::string_view kProgramMagic = "\x7f" "ELF";
-constexpr std::string_view kScriptMagic = "#!";
-constexpr std::string_view kScriptBlanks = " \t";
-// How much of a script's first line the system reads, and how many scripts
-// may name another script as their interpreter before it gives up.
-constexpr std::size_t kScriptLineLimit = 256;
-constexpr int kMostInterpretersNested = 4;
+// The program the system runs as this process, to tell its machine by.
+constexpr const char* kThisProgramPath = "/proc/self/exe";
 // The one drive of a host without real drives.
 constexpr char kOnlyDrive = 'C';
 
@@ -216,20 +211,6 @@ std::optional<std::string> leadingBytesOf(const std::string& path, std::size_t s
   return bytes;
 }
 
-// The interpreter a script's first line names: the word after #!, blanks
-// before it skipped. None when the line names none, or is longer than the
-// system reads of it.
-std::optional<std::string> scriptInterpreterOf(std::string_view start) {
-  std::string_view line = start.substr(kScriptMagic.size());
-  std::size_t end = line.find('\n');
-  if (end == std::string_view::npos && start.size() == kScriptLineLimit) return std::nullopt;
-  line = line.substr(0, end);
-  std::size_t first = line.find_first_not_of(kScriptBlanks);
-  if (first == std::string_view::npos) return std::nullopt;
-  line.remove_prefix(first);
-  return std::string(line.substr(0, line.find_first_of(kScriptBlanks)));
-}
-
 // Whether the process may use the file so (W_OK, X_OK), asked as the
 // effective user and group its opens and starts are made with; errno says
 // why not.
@@ -244,23 +225,40 @@ DirectoryLock lockFailureOf(int error) {
   }
 }
 
+// The machine the system runs this process's program as; none where the
+// system does not show that program.
+const std::optional<ElfMachine>& thisMachine() {
+  static const std::optional<ElfMachine> machine = [] {
+    std::optional<std::string> start = leadingBytesOf(kThisProgramPath, kStartBytesRead);
+    return start ? programMachineOf(*start) : std::nullopt;
+  }();
+  return machine;
+}
+
 // What the system starts: a program of this machine, or a script whose
-// first line names, after #!, an interpreter that can itself be started.
-// A file that cannot be read is left to the system to judge.
-Condition startRefusalOf(const std::string& path, int interpretersLeft) {
+// first line names an interpreter that can itself be started, no more
+// scripts deep than the system follows. A file that cannot be read is left
+// to the system to judge.
+Condition startRefusalOf(const std::string& path, int scriptsLeft) {
   struct stat status{};
   if (::stat(path.c_str(), &status) < 0) return conditionOfErrno(errno);
   // Only a file can be started; the system refuses anything else as access.
   if (!S_ISREG(status.st_mode)) return Condition::AccessRefused;
   if (!mayBeUsed(path, X_OK)) return conditionOfErrno(errno);
-  std::optional<std::string> start = leadingBytesOf(path, kScriptLineLimit);
+  std::optional<std::string> start = leadingBytesOf(path, kStartBytesRead);
   if (!start) return Condition::None;
-  if (start->starts_with(kProgramMagic)) return Condition::None;
-  if (!start->starts_with(kScriptMagic) || interpretersLeft == 0) return Condition::AccessRefused;
-  std::optional<std::string> interpreter = scriptInterpreterOf(*start);
-  if (!interpreter) return Condition::AccessRefused;
-  return startRefusalOf(*interpreter, interpretersLeft - 1) == Condition::None ? Condition::None
-                                                                               : Condition::AccessRefused;
+  StartKind kind = linuxStartKindOf(*start, thisMachine());
+  switch (kind.form) {
+    case StartForm::Program: return Condition::None;
+    case StartForm::Script:
+      if (scriptsLeft == 0) return Condition::Other;
+      return startRefusalOf(kind.interpreter, scriptsLeft - 1) == Condition::None ? Condition::None
+                                                                                   : Condition::AccessRefused;
+    case StartForm::OtherProgram:
+    case StartForm::NoForm: break;
+  }
+  // As the system answers a file in no form it starts: ENOEXEC.
+  return Condition::Other;
 }
 
 struct flock wholeFileLock(short type) {
@@ -387,7 +385,7 @@ class PosixCheckerQuestions : public CheckerQuestions {
   std::optional<LockInTheWay> lockInTheWay(const std::string& statePath) override;
   bool othersMayRead(const std::string& path) override;
   std::optional<Room> roomFor(const std::string& path) override;
-  Condition startRefusal(const std::string& path) override { return startRefusalOf(path, kMostInterpretersNested); }
+  Condition startRefusal(const std::string& path) override { return startRefusalOf(path, kMostScriptsNested); }
   // Arguments reach a program as they are: no interpreter stands between.
   bool handsOverAsWritten(const std::string&) override { return true; }
 };

@@ -27,6 +27,7 @@
 
 #include "system_host.h"
 #include "support/binary_run.h"
+#include "support/elf_headers.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_files_test.h"
 #include "support/case_names.h"
@@ -1120,6 +1121,34 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("view.sh", "#! /bin/sh -e\nexit 0\n");
                 setMode(s, "view.sh", fs::perms::owner_all);
                 l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+              },
+              kTonight, 0},
+        CheckSetup{"COMSPEC naming a program of another machine",
+              [](const auto& s, auto& l) {
+                s.write("OTHER", testing::otherMachinesHeader());
+                setMode(s, "OTHER", fs::perms::owner_all);
+                l.environment = {"COMSPEC=" + (s.path() / "OTHER").string()};
+              },
+              "COMSPEC: error: the display's command interpreter {DIR}/OTHER cannot be started (is not a program "
+              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              1, false, 1, true},
+        CheckSetup{"COMSPEC naming a script whose first line is padded with 300 blanks",
+              [](const auto& s, auto& l) {
+                s.write("view.sh", "#!/bin/sh" + std::string(300, ' ') + "\nexit 0\n");
+                setMode(s, "view.sh", fs::perms::owner_all);
+                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+              },
+              kTonight, 0},
+        CheckSetup{"COMSPEC naming the first of five scripts, each the next one's interpreter",
+              [](const auto& s, auto& l) {
+                std::string interpreter = "/bin/sh";
+                for (int script = 5; script >= 1; --script) {
+                  std::string name = "view" + std::to_string(script) + ".sh";
+                  s.write(name, "#!" + interpreter + "\nexit 0\n");
+                  setMode(s, name, fs::perms::owner_all);
+                  interpreter = (s.path() / name).string();
+                }
+                l.environment = {"COMSPEC=" + interpreter};
               },
               kTonight, 0},
         CheckSetup{"COMSPEC naming a script without a first line that names its interpreter",

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,6 +26,7 @@
 
 #include "posix_conditions.h"
 #include "support/binary_run.h"
+#include "support/elf_headers.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_directory.h"
 #include "support/case_names.h"
@@ -192,6 +195,130 @@ INSTANTIATE_TEST_SUITE_P(
         EffectiveIdsCase{"root's script started by an ordinary effective user", true,
                          [](CheckerQuestions& q, const std::string& d) { return q.startRefusal(d + "/ROOTS.SH"); },
                          Condition::AccessRefused}),
+    newsjuggle::testing::NamedByLabel());
+
+// --- The start rule, held against the system's own: each row is asked of
+// the rule and also started for real, and the two must agree.
+
+// /bin/sh spelled with as many characters as asked, 7 or more, by ./ steps
+// (and one // where the count is even).
+std::string shellPathOfLength(std::size_t length) {
+  std::string path = length % 2 == 0 ? "//" : "/";
+  while (path.size() + 6 < length) path += "./";
+  return path + "bin/sh";
+}
+
+struct KernelStartCase {
+  const char* what;
+  // Writes the files below the scratch directory; the name of the one to start.
+  std::string (*lay)(const testing::ScratchDirectory&);
+  bool starts;
+};
+
+void PrintTo(const KernelStartCase& c, std::ostream* out) { *out << c.what; }
+
+class PosixHostStartRule : public ::testing::TestWithParam<KernelStartCase> {};
+
+std::string executable(const testing::ScratchDirectory& scratch, const std::string& name, const std::string& bytes) {
+  scratch.write(name, bytes);
+  fs::permissions(scratch.path() / name, fs::perms::owner_all);
+  return (scratch.path() / name).string();
+}
+
+// A chain of scripts, each naming the next as its interpreter and the last
+// naming /bin/sh; the name of the first.
+std::string scriptChain(const testing::ScratchDirectory& scratch, int scripts) {
+  std::string interpreter = "/bin/sh";
+  for (int script = scripts; script >= 1; --script) {
+    interpreter = executable(scratch, "CHAIN" + std::to_string(script), "#!" + interpreter + "\nexit 0\n");
+  }
+  return interpreter;
+}
+
+// Whether the system starts the program: a child execs it, and a program
+// that starts exits 0.
+bool systemStarts(const std::string& path) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int output = ::open("/dev/null", O_WRONLY);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(output, STDERR_FILENO);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    char* envp[] = {nullptr};
+    ::execve(path.c_str(), argv, envp);
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_P(PosixHostStartRule, AgreesWithTheSystem) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsWhatCannotStart;
+  const KernelStartCase& c = GetParam();
+  testing::ScratchDirectory scratch;
+  std::string program = c.lay(scratch);
+  const std::unique_ptr<Host> host = makePosixHost(nullptr);
+  bool ruleStarts = host->checkerQuestions().startRefusal(program) == Condition::None;
+  EXPECT_EQ(systemStarts(program), ruleStarts) << "the rule and the system disagree";
+  EXPECT_EQ(ruleStarts, c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PosixHostStartRule,
+    ::testing::Values(
+        KernelStartCase{"a program of this machine",
+                        [](const auto& s) {
+                          std::ifstream program(fs::exists("/bin/true") ? "/bin/true" : "/usr/bin/true");
+                          return executable(s, "TRUE", {std::istreambuf_iterator<char>(program), {}});
+                        },
+                        true},
+        KernelStartCase{"a program of another machine",
+                        [](const auto& s) { return executable(s, "OTHER", testing::otherMachinesHeader()); }, false},
+        KernelStartCase{"a program of this machine in the other byte order",
+                        [](const auto& s) { return executable(s, "TURNED", testing::otherByteOrderHeader()); }, false},
+        KernelStartCase{"an object file of this machine",
+                        [](const auto& s) { return executable(s, "OBJECT", testing::objectFileHeader()); }, false},
+        KernelStartCase{"a script", [](const auto& s) { return executable(s, "S", "#!/bin/sh\nexit 0\n"); }, true},
+        KernelStartCase{"a script with blanks and an argument on its line",
+                        [](const auto& s) { return executable(s, "S", "#! \t/bin/sh -e \nexit 0\n"); }, true},
+        KernelStartCase{"a script whose first line is padded with 300 blanks after the interpreter",
+                        [](const auto& s) { return executable(s, "S", "#!/bin/sh" + std::string(300, ' ') + "\n"); },
+                        true},
+        KernelStartCase{"a script whose first line is padded with 300 blanks before the interpreter",
+                        [](const auto& s) { return executable(s, "S", "#!" + std::string(300, ' ') + "/bin/sh\n"); },
+                        false},
+        KernelStartCase{"a script whose interpreter's name ends in the last byte the system reads",
+                        [](const auto& s) { return executable(s, "S", "#!" + shellPathOfLength(253) + "\nexit 0\n"); },
+                        true},
+        KernelStartCase{"a script whose interpreter's name passes the last byte the system reads",
+                        [](const auto& s) { return executable(s, "S", "#!" + shellPathOfLength(254) + "\nexit 0\n"); },
+                        false},
+        KernelStartCase{"a script saved with CR LF line ends",
+                        [](const auto& s) { return executable(s, "S", "#!/bin/sh\r\nexit 0\r\n"); }, false},
+        KernelStartCase{"a script of its first line alone, without a line end",
+                        [](const auto& s) { return executable(s, "S", "#!/bin/sh"); }, true},
+        KernelStartCase{"a script whose interpreter's name a NUL byte ends",
+                        [](const auto& s) { return executable(s, "S", std::string("#!/bin/sh\0 -x\nexit 0\n", 21)); },
+                        true},
+        KernelStartCase{"a script whose first line names no interpreter",
+                        [](const auto& s) { return executable(s, "S", "#!\nexit 0\n"); }, false},
+        KernelStartCase{"a script whose interpreter may not be started",
+                        [](const auto& s) {
+                          s.write("PLAIN", "#!/bin/sh\nexit 0\n");
+                          return executable(s, "S", "#!" + (s.path() / "PLAIN").string() + "\nexit 0\n");
+                        },
+                        false},
+        KernelStartCase{"a script whose interpreter is a program of another machine",
+                        [](const auto& s) {
+                          std::string other = executable(s, "OTHER", testing::otherMachinesHeader());
+                          return executable(s, "S", "#!" + other + "\nexit 0\n");
+                        },
+                        false},
+        KernelStartCase{"five scripts, each the next one's interpreter",
+                        [](const auto& s) { return scriptChain(s, 5); }, true},
+        KernelStartCase{"six scripts, each the next one's interpreter",
+                        [](const auto& s) { return scriptChain(s, 6); }, false}),
     newsjuggle::testing::NamedByLabel());
 
 // The host opens without waiting (a FIFO's other end, a device that is not
