@@ -14,6 +14,12 @@ case "$1" in
     # Boots the prefix (creating it the first time), so that wine's services
     # run before the first test program and hold none of its pipes.
     wineboot -i </dev/null >>"$log" 2>&1
+    # COM1, and AUX with it, lead to a new pseudo-terminal's master, whose
+    # read waits for ever, as a serial port's does with nothing on the line.
+    # The registry keeps wine from making the link anew to the machine's own
+    # port.
+    wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d /dev/ptmx /f </dev/null >>"$log" 2>&1
+    ln -sfn /dev/ptmx "$WINEPREFIX/dosdevices/com1"
     ;;
   stop)
     wineserver -k </dev/null >>"$log" 2>&1 || true

@@ -1,6 +1,9 @@
 #include "check_findings.h"
 
+#include <algorithm>
+
 #include "check_texts.h"
+#include "dos_string.h"
 
 namespace newsjuggle {
 namespace {
@@ -93,15 +96,44 @@ std::string shellWord(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
-std::string lineWritingCommand(std::string_view line, std::string_view file) {
-  // Within parentheses echo ends the line before the redirection, and a
-  // digit at the line's end is not read as a handle.
+namespace {
+
+// Whether echo writes the line as it stands when pasted at cmd.exe's prompt.
+// There cmd.exe puts a variable's value in place of %NAME% whatever
+// surrounds it, echo takes ON and OFF as its own switch and /? as a call
+// for help, a double quote would stop the carets from counting, and blanks
+// at either end do not survive a paste.
+bool echoWritesAsItStands(std::string_view line) {
+  if (line.empty() || line.front() == ' ' || line.back() == ' ') return false;
+  if (line.find_first_of("%\"") != std::string_view::npos || line.find("/?") != std::string_view::npos) return false;
+  if (std::ranges::any_of(line, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) return false;
+  std::string upper = upperCased(line);
+  return upper != "ON" && upper != "OFF";
+}
+
+}  // namespace
+
+std::optional<std::string> lineWritingCommand(std::string_view line, std::string_view file) {
+  if (!echoWritesAsItStands(line)) return std::nullopt;
+  // A caret makes each character cmd.exe reads on its own part of the text.
+  // The redirection comes first, so that no digit at the line's end is read
+  // as a handle and no blank is added before it.
   std::string echoed;
   for (char c : line) {
     if (std::string_view("^&|<>()").find(c) != std::string_view::npos) echoed += '^';
     echoed += c;
   }
-  return "(echo " + echoed + ")> " + shellWord(file);
+  return "> " + shellWord(file) + " echo " + echoed;
+}
+
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect) {
+  if (std::optional<std::string> command = lineWritingCommand(line, file)) {
+    return withValues("`{}` {}", {*command, effect});
+  }
+  return withValues("no command of cmd.exe writes that name as it stands (it would read a %, \", ON, OFF or /? in it, "
+                    "or lose its blanks at either end); with a text editor, make the name between these brackets, "
+                    "[{}], the one line of {}, ended in CR LF, which {}",
+                    {line, file, effect});
 }
 
 std::string emptyingCommand(std::string_view file) { return "type nul > " + shellWord(file); }
@@ -127,7 +159,7 @@ std::string shellWord(std::string_view name) {
   return singleQuoted(name);
 }
 
-std::string lineWritingCommand(std::string_view line, std::string_view file) {
+std::optional<std::string> lineWritingCommand(std::string_view line, std::string_view file) {
   // printf reads % and \ in its format.
   std::string format;
   for (char c : line) {
@@ -135,6 +167,10 @@ std::string lineWritingCommand(std::string_view line, std::string_view file) {
     format += c;
   }
   return "printf " + singleQuoted(format + "\\r\\n") + " > " + shellWord(file);
+}
+
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect) {
+  return withValues("`{}` {}", {*lineWritingCommand(line, file), effect});
 }
 
 std::string emptyingCommand(std::string_view file) { return ": > " + shellWord(file); }

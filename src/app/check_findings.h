@@ -51,8 +51,14 @@ std::string withValues(std::string_view text, std::initializer_list<std::string_
 std::string shellWord(std::string_view name);
 
 // The command that writes this one line, ended by CR LF, over the file
-// named, pasted into the shell of this system.
-std::string lineWritingCommand(std::string_view line, std::string_view file);
+// named, pasted into the shell of this system; none where that shell has no
+// command that writes the line as it stands.
+std::optional<std::string> lineWritingCommand(std::string_view line, std::string_view file);
+
+// The cure that writes the line over the file, ending in what that does
+// ("sets it right"): the command between backquotes, or, where there is
+// none, words that say how.
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect);
 
 // The command that empties the file named, pasted into the shell of this
 // system.

@@ -70,6 +70,24 @@ void typeFile(Host& host, host::File& file) {
   }
 }
 
+// What a read may wait on without end, or that may give bytes without end:
+// a device other than NUL (a serial port with no one at the other end, a
+// modem), the terminal, a FIFO or a socket. The display never shows one, as
+// it would hold the directory's lock for as long as that lasts.
+bool waitsOnRead(FileKind kind) {
+  return kind == FileKind::OtherDevice || kind == FileKind::Terminal || kind == FileKind::NotAFile;
+}
+
+// Whether the target, as it was looked at, reaches such a device: a device
+// name other than NUL (CON, AUX, COM1), or a disk name under which the host
+// found one. A name the run refuses otherwise is left to the interpreter,
+// which tells its own complaint.
+bool reachesDeviceThatWaits(const Sighting& target) {
+  if (!target.name || target.name->device == DeviceName::Null) return false;
+  if (target.name->device != DeviceName::None) return true;
+  return target.exists() && waitsOnRead(target.found.value.kind);
+}
+
 // The named file, open for reading, or why it cannot be shown. Only a disk
 // file and the null device are shown: a name the run treats as a device
 // (AUX, or CON, whose input may never end), a device reached through a
@@ -94,7 +112,7 @@ Showable openShowable(Host& host, std::string_view name) {
   }
   // TYPE shows what a run may read, but never the terminal.
   FileKind kind = opened->identity().kind;
-  if (refusalOfKind(kind, OpenMode::Input) || kind == FileKind::Terminal) {
+  if (waitsOnRead(kind) || kind == FileKind::Directory) {
     opened->close();
     return {};
   }
@@ -147,6 +165,15 @@ void CommandInterpreter::run(std::string_view command) {
   }
   host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});
   if (error != host::Condition::None) throw RunError(errorNumberFor(error, FileOperation::StartProgram));
+}
+
+void CommandInterpreter::type(const Sighting& target) {
+  std::string command = typeCommandFor(target.written);
+  if (program_ && fitsCommand(command.size()) && reachesDeviceThatWaits(target)) {
+    printLine(host_, messageFor(ErrorNumber::FileNotFound));
+    return;
+  }
+  run(command);
 }
 
 }  // namespace newsjuggle

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "night_plan.h"
 
 namespace newsjuggle {
 
@@ -36,6 +37,12 @@ class CommandInterpreter {
   // command that is too long or an interpreter that cannot be started,
   // OutOfMemory when memory is lacking to start it.
   void run(std::string_view command);
+
+  // Runs the TYPE command that shows the file, as run does. A file that, as
+  // it was looked at, is a device other than NUL, the terminal or a FIFO,
+  // whose read may wait without end, is handed to no program: it is told
+  // File not found, as the stand-in tells it.
+  void type(const Sighting& target);
 
  private:
   host::Host& host_;

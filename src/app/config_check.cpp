@@ -69,6 +69,11 @@ constexpr std::string_view kStateIsNewsFile =
     "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
     "state over a file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives the "
     "news file a file of its own, and the rotation starts over at the first entry";
+// CON as a target is the run's own output, no file the board can show, and
+// a run from a console ends in the advice.
+constexpr std::string_view kTargetIsConsole =
+    "{} is the console, not a file: a run from a console ends in the advice, and one whose output is redirected "
+    "(as a scheduled .cmd file's is) writes the news there and into no file; name a file";
 #else
 constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
@@ -105,6 +110,9 @@ constexpr std::string_view kStateIsNewsFile =
     "state over a file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the news "
     "file a file of its own, and the rotation starts over at the first entry";
 #endif
+// A file marked read-only: only Windows keeps the mark, and its attrib
+// clears it.
+constexpr std::string_view kMarkedReadOnly = "is marked read-only; `attrib -r {}` clears the mark";
 // A news file whose name is the state file's own can only be renamed.
 constexpr std::string_view kStateIsNewsFileByName =
     "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
@@ -489,6 +497,10 @@ class ConfigurationCheck {
       reportStateProblem("cannot be rewritten: {}", readOnlyText());
       return std::nullopt;
     }
+    if (refusal == host::Condition::ReadOnlyFile) {
+      report(Severity::Error, statePlace(), withValues(kMarkedReadOnly, {pastedWord(kStateFileName)}));
+      return std::nullopt;
+    }
     if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
       stateTaken_ = true;
     } else if (refusal != host::Condition::None) {
@@ -683,6 +695,11 @@ class ConfigurationCheck {
       report(Severity::Error, place, withValues("{} is refused: {}", {label, ruleText(*rule)}));
       return;
     }
+#if defined(_WIN32)
+    if (targetFile.name->device == DeviceName::Console) {
+      report(Severity::Error, place, withValues(kTargetIsConsole, {label}));
+    }
+#endif
     if (!targetFile.isDiskName()) return;
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);
@@ -760,6 +777,7 @@ class ConfigurationCheck {
     if (refusal == host::Condition::ReadOnly) {
       return withReason("cannot be written", readOnlyText());
     }
+    if (refusal == host::Condition::ReadOnlyFile) return withValues(kMarkedReadOnly, {pastedWord(written)});
     if (tookFromChecker(path, written, place)) return "";
     return withOwner("cannot be written", path);
   }

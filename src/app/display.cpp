@@ -10,20 +10,22 @@
 namespace newsjuggle {
 namespace {
 
-void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_view heading, std::string_view target) {
+// The target as the plan looked at it, or, where it has not, as it stands.
+void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_view heading, std::string_view target,
+                const Sighting& planned) {
   printLine(host, "");
   printLine(host, "");
   printLine(host, join(heading, target));
-  interpreter.run(typeCommandFor(target));
+  interpreter.type(planned.written == target ? planned : sightName(host, target));
 }
 
 }  // namespace
 
-void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config) {
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config, const NightPlan& plan) {
   files.closeAll();
   CommandInterpreter interpreter(host);
-  showTarget(host, interpreter, texts::kMonoHeading, config.currentMonoFile);
-  showTarget(host, interpreter, texts::kAnsiHeading, config.currentAnsiFile);
+  showTarget(host, interpreter, texts::kMonoHeading, config.currentMonoFile, plan.monoTarget);
+  showTarget(host, interpreter, texts::kAnsiHeading, config.currentAnsiFile, plan.ansiTarget);
   printLine(host, std::string(texts::kBanner.size(), '='));
 }
 

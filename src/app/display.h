@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host.h"
+#include "night_plan.h"
 #include "rotation_config.h"
 #include "text_line_file.h"
 
@@ -10,8 +11,9 @@ namespace newsjuggle {
 
 // Closes every file, then shows the mono target and the ANSI target through
 // the command interpreter's TYPE, each under its heading, and draws the
-// closing rule.
-void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config);
+// closing rule. Each target is taken as the plan looked at it, or looked at
+// now where the night failed before it did.
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config, const NightPlan& plan);
 
 // Prints the advice that every failure of a run gets, naming the entry.
 void reportError(host::Host& host, std::string_view currentEntry);

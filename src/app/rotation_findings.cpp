@@ -76,8 +76,8 @@ std::optional<Finding> stateLineEndFinding(const std::string& state) {
   if (lineFeed == std::string::npos) return std::nullopt;
   return Finding{Severity::Error, statePlace(),
                  withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes "
-                            "it back so; `{}` sets it right",
-                            {state, lineWritingCommand(state.substr(0, lineFeed), kStateFileName)})};
+                            "it back so; {}",
+                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right")})};
 }
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state) {
@@ -87,9 +87,9 @@ std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std
     if (upperCased(entry) == upperCased(state)) {
       return Finding{Severity::Warning, statePlace(),
                      withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
-                                "it; `{}` names the entry as that line spells it",
+                                "it; {}",
                                 {state, std::to_string(kHeaderLines + slot), entry,
-                                 lineWritingCommand(entry, kStateFileName)})};
+                                 lineWritingCure(entry, kStateFileName, "names the entry as that line spells it")})};
     }
   }
   return Finding{Severity::Warning, statePlace(),

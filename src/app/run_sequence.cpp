@@ -90,12 +90,12 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
       copyEntryNewsFiles(files, state.config, state.currentEntry);
     });
   }
-  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config, state.plan); });
 }
 
 void runErrorReport(host::Host& host, FileTable& files, RunState& state) {
   runStep(state, "reportError", [&] { reportError(host, state.currentEntry); });
-  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config); });
+  runStep(state, "displayCurrentFiles", [&] { displayCurrentFiles(host, files, state.config, state.plan); });
 }
 
 // The end of a run that failed again while reporting: the failure's message

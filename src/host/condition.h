@@ -13,6 +13,9 @@ enum class Condition {
   SharingViolation,  // the file is in use in a way that excludes this use
   LockViolation,     // a locked region stands in the way
   ReadOnly,          // a write-protected disk or a read-only file system
+  // A file marked read-only (the DOS attribute), which no one may write while
+  // the mark stays; only the check's questions answer it.
+  ReadOnlyFile,
   NoSpace,           // the disk, the quota or the file's size limit is full
   NoFreeHandle,
   OutOfMemory,

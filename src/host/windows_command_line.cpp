@@ -59,18 +59,40 @@ bool commandIsHandedOver(const std::wstring& command) {
   return blank == std::wstring::npos || command.find_first_of(kRewrittenInQuotes, blank + 1) == std::wstring::npos;
 }
 
-std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments) {
-  std::wstring line = quotedArgument(path);
-  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) line += L" " + arguments[i];
-  if (arguments.empty()) return line;
+namespace {
+
+// The arguments as they follow the program's name: the switches, then the
+// command's verb and its operand in double quotes; none for a command that
+// is not handed over as written.
+std::optional<std::wstring> argumentsPart(const std::vector<std::wstring>& arguments) {
+  std::wstring part;
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) part += L" " + arguments[i];
+  if (arguments.empty()) return part;
   const std::wstring& command = arguments.back();
   if (!commandIsHandedOver(command)) return std::nullopt;
   std::size_t blank = command.find(L' ');
-  line += L" " + command.substr(0, blank);
-  if (blank == std::wstring::npos) return line;
+  part += L" " + command.substr(0, blank);
+  if (blank == std::wstring::npos) return part;
   std::wstring operand = command.substr(blank + 1);
-  if (!operand.empty()) line += L" \"" + operand + L"\"";
-  return line;
+  if (!operand.empty()) part += L" \"" + operand + L"\"";
+  return part;
+}
+
+}  // namespace
+
+std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments) {
+  std::optional<std::wstring> part = argumentsPart(arguments);
+  if (!part) return std::nullopt;
+  return quotedArgument(path) + *part;
+}
+
+bool batchFileIsNamedAsWritten(const std::wstring& batch) { return batch.find_first_of(kRewrittenInQuotes) == std::wstring::npos; }
+
+std::optional<std::wstring> batchCommandLine(const std::wstring& interpreter, const std::wstring& batch,
+                                             const std::vector<std::wstring>& arguments) {
+  std::optional<std::wstring> part = argumentsPart(arguments);
+  if (!part || !batchFileIsNamedAsWritten(batch)) return std::nullopt;
+  return quotedArgument(interpreter) + L" /d /s /c \"\"" + batch + L"\"" + *part + L"\"";
 }
 
 }  // namespace newsjuggle::host

@@ -30,4 +30,17 @@ bool commandIsHandedOver(const std::wstring& command);
 // is not handed over as written.
 std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments);
 
+// Whether cmd.exe reads the batch file's name, in double quotes, as written:
+// it holds no % (which cmd.exe expands even there) and no double quote.
+bool batchFileIsNamedAsWritten(const std::wstring& batch);
+
+// The command line that starts a batch file as the interpreter, by the rule
+// Microsoft documents for starting one: the system's command interpreter
+// with /c, then the batch file's name and its arguments as above. /s has
+// cmd.exe take the quotes around all of that away and leave the rest as it
+// is; /d keeps the AutoRun commands of the registry out. None for a batch
+// file or a command that is not named as written.
+std::optional<std::wstring> batchCommandLine(const std::wstring& interpreter, const std::wstring& batch,
+                                             const std::vector<std::wstring>& arguments);
+
 }  // namespace newsjuggle::host

@@ -130,19 +130,24 @@ HANDLE openForQuery(const std::wstring& path, DWORD access) {
   return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Whether the path names a batch file, by its extension, as the system
+// tells one.
+bool isBatchFile(const std::wstring& path) {
+  std::size_t dot = path.find_last_of(L"./\\:");
+  if (dot == std::wstring::npos || path[dot] != L'.') return false;
+  std::wstring extension = path.substr(dot);
+  for (wchar_t& c : extension) {
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  }
+  return extension == L".BAT" || extension == L".CMD";
+}
+
 // Whether the file begins as a program of this system does (an MS-DOS
 // header, which every Windows program keeps in front of its own), or is a
-// batch file, which the system hands to its command interpreter. A file that
-// cannot be read is left to the system to judge.
+// batch file whose name the system's command interpreter takes as written.
+// A file that cannot be read is left to the system to judge.
 bool isStartable(const std::wstring& path) {
-  std::size_t dot = path.find_last_of(L"./\\:");
-  if (dot != std::wstring::npos && path[dot] == L'.') {
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& c : extension) {
-      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-    }
-    if (extension == L".BAT" || extension == L".CMD") return true;
-  }
+  if (isBatchFile(path)) return batchFileIsNamedAsWritten(path);
   HANDLE file = openForQuery(path, GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return true;
   std::array<char, kProgramMagic.size()> start{};
@@ -169,11 +174,36 @@ bool writeAll(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
-// The command line of the interpreter at the path, for the arguments.
-std::optional<std::wstring> commandLineOf(const std::string& path, const std::vector<std::string>& arguments) {
+// The system's own command interpreter, cmd.exe in its system directory.
+std::optional<std::wstring> systemInterpreter() {
+  std::array<wchar_t, MAX_PATH> directory{};
+  UINT length = GetSystemDirectoryW(directory.data(), static_cast<UINT>(directory.size()));
+  if (length == 0 || length >= directory.size()) return std::nullopt;
+  return std::wstring(directory.data(), length) + L"\\cmd.exe";
+}
+
+// The program to start for the interpreter at the path, and its command
+// line, for the arguments: a batch file is run by the system's cmd.exe, as
+// Microsoft documents; none when the command is not handed over as written.
+struct ProgramStart {
+  std::wstring program;
+  std::wstring commandLine;
+};
+
+std::optional<ProgramStart> startOf(const std::string& path, const std::vector<std::string>& arguments) {
   std::vector<std::wstring> wide;
   for (const std::string& argument : arguments) wide.push_back(toWide(argument));
-  return interpreterCommandLine(toWide(path), wide);
+  std::wstring interpreter = toWide(path);
+  if (!isBatchFile(interpreter)) {
+    std::optional<std::wstring> line = interpreterCommandLine(interpreter, wide);
+    if (!line) return std::nullopt;
+    return ProgramStart{interpreter, *line};
+  }
+  std::optional<std::wstring> system = systemInterpreter();
+  if (!system) return std::nullopt;
+  std::optional<std::wstring> line = batchCommandLine(*system, interpreter, wide);
+  if (!line) return std::nullopt;
+  return ProgramStart{*system, *line};
 }
 
 // A path that begins with a drive letter and its colon.
@@ -332,6 +362,13 @@ class WindowsCheckerQuestions : public CheckerQuestions {
 
 Condition WindowsCheckerQuestions::writeRefusal(const std::string& path) {
   std::wstring widePath = toWide(path);
+  // The system lets no one write a file marked read-only, whatever the
+  // rights of the asker.
+  DWORD attributes = GetFileAttributesW(widePath.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+      (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return Condition::ReadOnlyFile;
+  }
   // A directory is asked whether a file may be added to it; a file whether
   // it may be opened for writing, which changes nothing in it.
   HANDLE file = openForQuery(widePath, isDirectoryPath(widePath) ? FILE_ADD_FILE : GENERIC_WRITE);
@@ -541,9 +578,8 @@ void WindowsHost::waitForKeyPress() {
 Condition WindowsHost::runProgram(const std::string& path, const std::vector<std::string>& arguments) {
   // Decided as the check decides it.
   if (Condition refusal = checkerQuestions_.startRefusal(path); refusal != Condition::None) return refusal;
-  std::optional<std::wstring> commandLine = commandLineOf(path, arguments);
-  if (!commandLine) return Condition::Other;
-  std::wstring program = toWide(path);
+  std::optional<ProgramStart> start = startOf(path, arguments);
+  if (!start) return Condition::Other;
   // The interpreter shares the console and gets a stop itself; the run
   // waits for it to end, then ends as the stop would have ended it.
   deferStops();
@@ -551,8 +587,8 @@ Condition WindowsHost::runProgram(const std::string& path, const std::vector<std
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   // The child inherits the standard handles and a copy of the environment.
-  if (!CreateProcessW(program.c_str(), commandLine->data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!CreateProcessW(start->program.c_str(), start->commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
     Condition error = lastCondition();
     endStopDeferral();
     return error;

@@ -44,7 +44,7 @@ class Display : public testing::ScratchFilesTest {
 };
 
 TEST_F(Display, ShowsBothTargetsUnderTheirHeadingsAndDrawsTheRule) {
-  displayCurrentFiles(host, files, config);
+  displayCurrentFiles(host, files, config, NightPlan{});
   EXPECT_EQ(host.console(),
             monoHeading("BBSNEWS.ASC") + ansiHeading("C:\\BBS\\bbsnews.ans") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE C:\\BBS\\bbsnews.ans"}));
@@ -61,14 +61,14 @@ TEST_F(Display, ClosesEveryFileBeforeShowingTheTargets) {
   scratch.write("BBSNEWS.ASC", "OLD\r\n");
   files.open("BBSNEWS.ASC", 2, OpenMode::Output);
   files.writeLine(2, "PENDING");
-  displayCurrentFiles(host, files, config);
+  displayCurrentFiles(host, files, config, NightPlan{});
   EXPECT_FALSE(files.isOpen(2));
   EXPECT_EQ(host.console(),
             monoHeading("BBSNEWS.ASC") + "PENDING\r\n" + ansiHeading("BBSNEWS.ASC") + "PENDING\r\n" + kRule);
 }
 
 TEST_F(Display, EmptyTargetNamesGiveBareTypeCommands) {
-  displayCurrentFiles(host, files, RotationConfig{});
+  displayCurrentFiles(host, files, RotationConfig{}, NightPlan{});
   EXPECT_EQ(host.console(),
             monoHeading("") + ansiHeading("") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE ", "TYPE "}));
@@ -87,7 +87,7 @@ class DisplayCommandLength : public Display, public ::testing::WithParamInterfac
 // anything runs.
 TEST_P(DisplayCommandLength, LimitsTheCommandTo124Characters) {
   config.currentMonoFile = std::string(GetParam().nameLength, 'M');
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), GetParam().failure);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, NightPlan{}); }), GetParam().failure);
   if (GetParam().failure) {
     EXPECT_TRUE(host.programRuns().empty());
     EXPECT_EQ(host.console(), "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + config.currentMonoFile + "\r\n");
@@ -105,9 +105,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayCommandLength,
 // Which number each reason raises is in the host error tests.
 TEST_F(Display, AnInterpreterThatCannotStartFailsTheDisplayAtItsFirstCommand) {
   host.setProgramStartError(host::Condition::NoSuchFile);
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, NightPlan{}); }), ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
   EXPECT_EQ(host.console(), monoHeading("BBSNEWS.ASC"));
+}
+
+struct DeviceTargetCase {
+  const char* what;
+  std::string target;
+  std::optional<host::FileKind> found;  // what a look finds under the name
+  bool handedOver;
+};
+
+void PrintTo(const DeviceTargetCase& c, std::ostream* out) { *out << c.what; }
+
+class DisplayDeviceTarget : public Display, public ::testing::WithParamInterface<DeviceTargetCase> {};
+
+// The interpreter's TYPE of a serial port or the console would wait for
+// input with the directory's lock held, every night anew: only NUL, files,
+// and names the interpreter complains of reach it.
+TEST_P(DisplayDeviceTarget, HandsTheInterpreterNoDeviceButNul) {
+  const DeviceTargetCase& c = GetParam();
+  config.currentAnsiFile = c.target;
+  scratch.write("BBSNEWS.ASC", "MONO\r\n");
+  if (c.found) {
+    scratch.write(c.target, "");
+    host.lookAs(c.target, *c.found);
+  }
+  displayCurrentFiles(host, files, config, NightPlan{});
+  std::vector<std::string> expected{"TYPE BBSNEWS.ASC"};
+  if (c.handedOver) expected.push_back("TYPE " + c.target);
+  EXPECT_EQ(commandsRun(), expected);
+  EXPECT_EQ(host.console(),
+            monoHeading("BBSNEWS.ASC") + ansiHeading(c.target) + (c.handedOver ? "" : "File not found\r\n") + kRule);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayDeviceTarget,
+    ::testing::Values(DeviceTargetCase{"a serial port's reserved name", "AUX.ANS", std::nullopt, false},
+                      DeviceTargetCase{"another reserved name", "com1", std::nullopt, false},
+                      DeviceTargetCase{"the console", "CON", std::nullopt, false},
+                      DeviceTargetCase{"a device under a disk name", "MODEM.ANS", host::FileKind::OtherDevice, false},
+                      DeviceTargetCase{"the terminal under a disk name", "TTY.ANS", host::FileKind::Terminal, false},
+                      DeviceTargetCase{"a FIFO", "PIPE.ANS", host::FileKind::NotAFile, false},
+                      DeviceTargetCase{"the null device", "NUL", std::nullopt, true},
+                      DeviceTargetCase{"a file", "NEWS.ANS", host::FileKind::RegularFile, true},
+                      DeviceTargetCase{"a missing file", "MISSING.ANS", std::nullopt, true},
+                      DeviceTargetCase{"a name the rules refuse", "A|B.ANS", std::nullopt, true}),
+    newsjuggle::testing::NamedByLabel());
+
+// A run acts on what it looked at before its copies, not on a new look.
+TEST_F(Display, TakesEachTargetAsThePlanLookedAtIt) {
+  scratch.write("BBSNEWS.ASC", "MONO\r\n");
+  scratch.write("MODEM.ANS", "");
+  config.currentAnsiFile = "MODEM.ANS";
+  NightPlan plan;
+  host.lookAs("MODEM.ANS", host::FileKind::OtherDevice);
+  plan.ansiTarget = sightName(host, "MODEM.ANS");
+  host.lookAs("MODEM.ANS", host::FileKind::RegularFile);
+  displayCurrentFiles(host, files, config, plan);
+  EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC"}));
 }
 
 struct AdviceCase {

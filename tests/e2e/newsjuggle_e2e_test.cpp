@@ -413,14 +413,16 @@ TEST_F(NewsJuggle, AStartDirectoryThatIsGoneIsNotTakenForTheRoot) {
 }
 
 // The controlling terminal by its host name is the console: the copy writes
-// the news to it at once. Another terminal is a device like any other.
+// the news to it at once. Another terminal is a device like any other. The
+// display hands the interpreter neither, as its TYPE would wait for the
+// keyboard.
 TEST_F(NewsJuggleOnATerminal, TheControllingTerminalByItsHostNameIsTheConsole) {
   useRecordingInterpreter();
   scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n\\DEV\\TTY\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
   testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
   EXPECT_EQ(session.finish(10s), 0);
   EXPECT_EQ(session.shown(), kClearScreen + kAppeal + kBanner + kWeeklyMono + monoHeading("\\DEV\\TTY") +
-                                 recorded("TYPE \\DEV\\TTY") + ansiHeading("BBSNEWS.ANS") +
+                                 kFileNotFound + ansiHeading("BBSNEWS.ANS") +
                                  recorded("TYPE BBSNEWS.ANS") + kRule);
 }
 
@@ -436,7 +438,7 @@ TEST_F(NewsJuggle, ATerminalThatIsNotTheRunsOwnIsAnUnavailableDevice) {
   char received[64];
   ssize_t got = ::read(master, received, sizeof received);
   ::close(master);
-  EXPECT_EQ(output, kAppeal + kBanner + advice("WEEKLY") + monoHeading(other) + recorded("TYPE " + other) +
+  EXPECT_EQ(output, kAppeal + kBanner + advice("WEEKLY") + monoHeading(other) + kFileNotFound +
                         ansiHeading("BBSNEWS.ANS") + recorded("TYPE BBSNEWS.ANS") + kRule);
   EXPECT_LT(got, 1) << "nothing was written to the other terminal";
 }

@@ -60,6 +60,19 @@ TEST(InterpreterCommandLine, PutsTheOperandInQuotesAndStartsNoneItCannotProtect)
   }
 }
 
+// The rule for a batch file: the system's cmd.exe, /c, and the batch file's
+// name in quotes with the arguments, all in one more pair of quotes, which
+// /s takes away as a whole.
+TEST(BatchCommandLine, HandsTheBatchFileAndItsArgumentsToTheSystemsInterpreterWhole) {
+  const std::wstring cmd = L"C:\\windows\\system32\\cmd.exe";
+  EXPECT_EQ(batchCommandLine(cmd, L"C:\\My BBS\\VIEW.BAT", {L"/C", L"TYPE A&B"}),
+            L"\"C:\\windows\\system32\\cmd.exe\" /d /s /c \"\"C:\\My BBS\\VIEW.BAT\" /C TYPE \"A&B\"\"");
+  EXPECT_EQ(batchCommandLine(cmd, L"C:\\BBS\\VIEW.CMD", {L"/C", L"TYPE"}),
+            L"\"C:\\windows\\system32\\cmd.exe\" /d /s /c \"\"C:\\BBS\\VIEW.CMD\" /C TYPE\"");
+  EXPECT_EQ(batchCommandLine(cmd, L"C:\\BBS\\%VIEW%.BAT", {L"/C", L"TYPE A"}), std::nullopt);
+  EXPECT_EQ(batchCommandLine(cmd, L"C:\\BBS\\VIEW.BAT", {L"/C", L"TYPE %A%"}), std::nullopt);
+}
+
 struct TailCase {
   std::wstring tail;
   std::size_t count;

@@ -36,6 +36,17 @@ void FaultInjectingHost::identifyAs(FaultTarget target, host::FileKind kind) {
   faults_.push_back({std::move(target), host::Condition::None, 0, false, kind});
 }
 
+void FaultInjectingHost::lookAs(const std::string& file, host::FileKind kind) { lookedAs_[fileNamed(file)] = kind; }
+
+host::HostResult<host::FileIdentity> FaultInjectingHost::identifyPath(const std::string& path) {
+  host::HostResult<host::FileIdentity> found = HostWrapper::identifyPath(path);
+  auto kind = lookedAs_.find(fileNamed(path));
+  if (kind == lookedAs_.end()) return found;
+  found.value.kind = kind->second;
+  found.error = host::Condition::None;
+  return found;
+}
+
 int FaultInjectingHost::callCount(HostCall call) const {
   auto found = counts_.find(call);
   return found == counts_.end() ? 0 : found->second;

@@ -79,6 +79,10 @@ class FaultInjectingHost : public host::HostWrapper {
   // The open the target names (an Identify target) answers this kind instead
   // of what the handle is, as if a FIFO or a device stood under the name.
   void identifyAs(FaultTarget target, host::FileKind kind);
+  // A look at a name whose last component is the file's, in any letter case
+  // (identifyPath, which opens nothing), finds this kind, as if a device or
+  // a FIFO stood under it.
+  void lookAs(const std::string& file, host::FileKind kind);
   // Every call made that a fault can hit, each as the target that names
   // it, in order: a sweep plants a fault at each in turn.
   const std::vector<FaultTarget>& callsMade() const { return callsMade_; }
@@ -117,6 +121,7 @@ class FaultInjectingHost : public host::HostWrapper {
   host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
                                                          bool createWhenMissing) override;
   host::HostResult<std::unique_ptr<host::File>> openStandardStream(host::StandardStream stream) override;
+  host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   host::CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   host::HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
   host::Condition enterDirectory(const std::string& path) override;
@@ -173,6 +178,7 @@ class FaultInjectingHost : public host::HostWrapper {
   std::vector<FaultTarget> callsMade_;
   std::map<HostCall, int> counts_;
   std::map<std::string, host::Condition> writeRefusals_;
+  std::map<std::string, host::FileKind> lookedAs_;
   RefusingQuestions checkerQuestions_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;

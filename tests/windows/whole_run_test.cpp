@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host.h"
@@ -48,8 +49,25 @@ class WholeRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch = freshScratchOnC("njrun");
+    programs = CreateJobObjectW(nullptr, nullptr);
   }
-  void TearDown() override { fs::remove_all(scratch); }
+  void TearDown() override {
+    CloseHandle(programs);
+    fs::remove_all(scratch);
+  }
+
+  // Starts the program in the job of the programs the test started, so that
+  // a hung one can be ended together with what it started.
+  bool startInJob(const wchar_t* program, std::wstring commandLine, const fs::path& directory,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& process) {
+    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        directory.c_str(), &startup, &process)) {
+      return false;
+    }
+    AssignProcessToJobObject(programs, process.hProcess);
+    ResumeThread(process.hThread);
+    return true;
+  }
 
   // Runs the program with this command line; returns its console output.
   std::string run(const std::wstring& commandLine) {
@@ -75,8 +93,7 @@ class WholeRunTest : public ::testing::Test {
     PROCESS_INFORMATION process{};
     std::wstring line = commandLine;
     std::wstring program = programPath();
-    bool started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  (directory.empty() ? scratch : directory).c_str(), &startup, &process);
+    bool started = startInJob(program.c_str(), line, directory.empty() ? scratch : directory, startup, process);
     CloseHandle(console);
     CloseHandle(input);
     if (!started) {
@@ -94,9 +111,15 @@ class WholeRunTest : public ::testing::Test {
     return readFile(consoleFile());
   }
 
-  // Waits for the started program to end; returns its exit status.
+  // Waits for the started program to end; returns its exit status. One
+  // that has hung is ended with every program the test started, so that
+  // none holds a directory or a file from what follows.
   DWORD statusAtEnd(HANDLE process) {
-    EXPECT_EQ(WaitForSingleObject(process, kHangLimitMilliseconds), WAIT_OBJECT_0);
+    if (WaitForSingleObject(process, kHangLimitMilliseconds) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the program hung";
+      TerminateJobObject(programs, STILL_ACTIVE);
+      WaitForSingleObject(process, kHangLimitMilliseconds);
+    }
     DWORD status = STILL_ACTIVE;
     GetExitCodeProcess(process, &status);
     CloseHandle(process);
@@ -104,6 +127,41 @@ class WholeRunTest : public ::testing::Test {
   }
 
   fs::path consoleFile() const { return scratch / "console.out"; }
+
+  // What the check prints, whatever its exit status.
+  std::string findingsOf(const std::wstring& commandLine) {
+    HANDLE check = start(commandLine);
+    if (check == nullptr) return "";
+    statusAtEnd(check);
+    return readFile(consoleFile());
+  }
+
+  // Types the line at the prompt of the interpreter COMSPEC names, in the
+  // scratch directory, as an operator pastes a cure.
+  void pasteIntoCmd(const std::string& line) {
+    writeFile(scratch / "pasted.txt", line + "\r\n");
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE input = CreateFileW((scratch / "pasted.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE output = CreateFileW(consoleFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    wchar_t interpreter[MAX_PATH]{};
+    GetEnvironmentVariableW(L"COMSPEC", interpreter, MAX_PATH);
+    PROCESS_INFORMATION process{};
+    bool started = startInJob(interpreter, L"cmd", scratch, startup, process);
+    CloseHandle(input);
+    CloseHandle(output);
+    ASSERT_TRUE(started) << "cmd.exe not started: " << GetLastError();
+    CloseHandle(process.hThread);
+    statusAtEnd(process.hProcess);
+    fs::remove(scratch / "pasted.txt");
+  }
 
   // The check's closing note on a rotation whose next run selects FIRST.
   std::string firstSelectedNote(const std::string& config, const std::string& ansi = "ANSI.TXT") const {
@@ -124,6 +182,7 @@ class WholeRunTest : public ::testing::Test {
   }
 
   fs::path scratch;
+  HANDLE programs = nullptr;
 };
 
 TEST_F(WholeRunTest, ARunShowsBothTargetsThroughTheSystemsTypeByteForByte) {
@@ -321,6 +380,171 @@ TEST_F(WholeRunTest, AnInterpreterThatIsNoProgramFailsTheCheckAndTheDisplay) {
                           firstSelectedNote("news.cfg"));
   EXPECT_NE(console.find("Illegal function call in displayCurrentFiles"), std::string::npos) << console;
   EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
+}
+
+// The tests' COM1, and AUX with it, is a device whose read waits for ever,
+// as a serial port's does with nothing on the line (tests/wine_server.sh).
+// cmd.exe's TYPE of it, or of the console, would hang the night with the
+// directory's mutex held: the display hands it no device, and the check
+// names each such target.
+TEST_F(WholeRunTest, ATargetThatIsASerialPortOrTheConsoleHangsNoNightAndFailsTheCheck) {
+  struct Case {
+    std::string ansi;
+    std::string finding;
+    bool advised;
+  };
+  const Case cases[] = {
+      {"AUX.ANS", "news.cfg:1: error: ANSI target AUX.ANS is refused: names a device the run cannot open\r\n", true},
+      {"COM1", "news.cfg:1: error: ANSI target COM1 is refused: names a device the run cannot open\r\n", true},
+      {"CON",
+       "news.cfg:1: error: ANSI target CON is the console, not a file: a run from a console ends in the advice, and "
+       "one whose output is redirected (as a scheduled .cmd file's is) writes the news there and into no file; name "
+       "a file\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ansi);
+    writeRotation("MONO.TXT", c.ansi);
+    fs::remove(scratch / "CURRENT.SCN");
+    HANDLE check = start(L"newsjuggle --check news.cfg");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(statusAtEnd(check), 1u);
+    EXPECT_EQ(readFile(consoleFile()), secondEntryMissing("news.cfg") + c.finding + firstSelectedNote("news.cfg", c.ansi));
+    // The second night finds the directory free and moves on to SECOND.
+    for (const std::string entry : {"FIRST", "SECOND"}) {
+      SCOPED_TRACE(entry);
+      std::string console = run(L"newsjuggle news.cfg");
+      EXPECT_EQ(console.find(expected::advice(entry)) != std::string::npos, c.advised || entry == "SECOND")
+          << console;
+      EXPECT_NE(console.find(expected::ansiHeading(c.ansi) + "File not found\r\n" + expected::kRule),
+                std::string::npos)
+          << console;
+    }
+  }
+}
+
+// The first finding on CURRENT.SCN in the check's output; empty when there
+// is none.
+std::string stateFinding(const std::string& findings) {
+  for (std::size_t at = 0; at < findings.size();) {
+    std::size_t end = findings.find("\r\n", at);
+    if (end == std::string::npos) end = findings.size();
+    if (findings.compare(at, 13, "CURRENT.SCN: ") == 0) return findings.substr(at, end - at);
+    at = end + 2;
+  }
+  return "";
+}
+
+// The command between the backquotes of a finding; none for a cure in words.
+std::optional<std::string> pastedCommand(const std::string& finding) {
+  std::size_t open = finding.find('`');
+  if (open == std::string::npos) return std::nullopt;
+  return finding.substr(open + 1, finding.find('`', open + 1) - open - 1);
+}
+
+// Each cure of CURRENT.SCN, pasted as printed at the prompt of the system's
+// own cmd.exe, writes the name as the finding says, whatever the name holds;
+// a name no command can write as it stands gets its cure in words.
+TEST_F(WholeRunTest, EachStateCurePastedIntoCmdWritesTheNameAsItStands) {
+  struct Case {
+    std::string entry;
+    std::string state;
+    bool inWords;
+  };
+  const Case cases[] = {
+      {"EVENTS", "EVENTS\n", false},
+      {"EVENTS", "events\r\n", false},
+      {"NEWS1", "NEWS1\n", false},
+      {"A&B", "A&B\n", false},
+      {"A^B", "A^B\n", false},
+      {"A)B(C", "A)B(C\n", false},
+      {"A|B<C>D", "A|B<C>D\n", false},
+      {"MY NEWS", "MY NEWS\n", false},
+      {"%OS%", "%OS%\n", true},
+      {"%os%", "%OS%\r\n", true},
+      {" LEAD", " LEAD\n", true},
+      {"TRAIL ", "TRAIL \n", true},
+      {"ON", "ON\n", true},
+      {"off", "off\n", true},
+      {"/?", "/?\n", true},
+      {"SAY\"HI", "SAY\"HI\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("[" + c.entry + "]");
+    writeFile(scratch / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\n" + c.entry + "\r\n");
+    writeFile(scratch / "CURRENT.SCN", c.state);
+    std::string finding = stateFinding(findingsOf(L"newsjuggle --check news.cfg"));
+    std::optional<std::string> command = pastedCommand(finding);
+    if (c.inWords) {
+      EXPECT_EQ(command, std::nullopt) << finding;
+      EXPECT_NE(finding.find("no command of cmd.exe writes that name as it stands"), std::string::npos) << finding;
+      EXPECT_NE(finding.find("[" + c.entry + "], the one line of CURRENT.SCN, ended in CR LF"), std::string::npos)
+          << finding;
+      continue;
+    }
+    ASSERT_TRUE(command) << finding;
+    pasteIntoCmd(*command);
+    EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), c.entry + "\r\n") << *command;
+    EXPECT_EQ(stateFinding(findingsOf(L"newsjuggle --check news.cfg")), "");
+  }
+  // A state that names no entry is emptied.
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "CURRENT.SCN", "NOSUCH\r\n");
+  std::optional<std::string> emptying = pastedCommand(stateFinding(findingsOf(L"newsjuggle --check news.cfg")));
+  ASSERT_TRUE(emptying);
+  pasteIntoCmd(*emptying);
+  EXPECT_EQ(readFile(scratch / "CURRENT.SCN"), "");
+}
+
+// A batch file as COMSPEC is started as Microsoft documents it, through the
+// system's own cmd.exe with /c: the check passes it, and the display runs it
+// with the same arguments a program gets.
+TEST_F(WholeRunTest, ABatchFileAsTheInterpreterShowsBothTargets) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  fs::create_directories(scratch / "MY VIEW");
+  writeFile(scratch / "MY VIEW" / "VIEW.CMD", "@echo off\r\necho VIEWED [%1] [%2] [%3]\r\ntype %3\r\n");
+  wchar_t previous[MAX_PATH]{};
+  DWORD kept = GetEnvironmentVariableW(L"COMSPEC", previous, MAX_PATH);
+  SetEnvironmentVariableW(L"COMSPEC", (scratch / "MY VIEW" / "VIEW.CMD").wstring().c_str());
+  std::string findings = findingsOf(L"newsjuggle --check news.cfg");
+  std::string console = run(L"newsjuggle news.cfg");
+  SetEnvironmentVariableW(L"COMSPEC", kept > 0 && kept < MAX_PATH ? previous : nullptr);
+  EXPECT_EQ(findings, firstSelectedNote("news.cfg"));
+  EXPECT_EQ(console, expected::kAppeal + expected::kBanner + expected::monoHeading("MONO.TXT") +
+                         "VIEWED [/C] [TYPE] [\"MONO.TXT\"]\r\nfirst mono\r\n" + expected::ansiHeading("ANSI.TXT") +
+                         "VIEWED [/C] [TYPE] [\"ANSI.TXT\"]\r\n\x1b[1;33mfirst \xdb\xb0 ansi\x1b[0m\r\n" +
+                         expected::kRule);
+}
+
+// A file marked read-only: Windows lets no one write it, so the check names
+// the attrib that clears the mark, which works pasted at cmd.exe's prompt.
+TEST_F(WholeRunTest, AFileMarkedReadOnlyGetsTheAttribThatClearsTheMarkPastedIntoCmd) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  struct Case {
+    const char* file;
+    std::string finding;
+  };
+  const Case cases[] = {
+      {"ANSI.TXT", "news.cfg:1: error: ANSI target ANSI.TXT is marked read-only; `attrib -r ANSI.TXT` clears the mark"},
+      {"CURRENT.SCN", "CURRENT.SCN: error: is marked read-only; `attrib -r CURRENT.SCN` clears the mark"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(scratch / c.file, "");
+    ASSERT_TRUE(SetFileAttributesW((scratch / c.file).c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string findings = findingsOf(L"newsjuggle --check news.cfg");
+    EXPECT_TRUE(findings.starts_with(c.finding + "\r\n")) << findings;
+    std::optional<std::string> cure = pastedCommand(findings);
+    ASSERT_TRUE(cure) << findings;
+    pasteIntoCmd(*cure);
+    EXPECT_EQ(GetFileAttributesW((scratch / c.file).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(findingsOf(L"newsjuggle --check news.cfg"), firstSelectedNote("news.cfg"));
+    fs::remove(scratch / c.file);
+  }
 }
 
 // Waits until the file holds the text; false when it never does.
