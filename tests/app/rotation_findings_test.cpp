@@ -78,7 +78,7 @@ struct StateCase {
 // Each with the command that mends it in this system's shell.
 #if defined(_WIN32)
 constexpr std::string_view kEmptyingCommand = "type nul > CURRENT.SCN";
-constexpr std::string_view kWeeklyCommand = "(echo Weekly)> CURRENT.SCN";
+constexpr std::string_view kWeeklyCommand = "> CURRENT.SCN echo Weekly";
 #else
 constexpr std::string_view kEmptyingCommand = ": > CURRENT.SCN";
 constexpr std::string_view kWeeklyCommand = "printf 'Weekly\\r\\n' > CURRENT.SCN";
