@@ -26,6 +26,8 @@ class CheckOfHostAnswers : public testing::ScratchFilesTest {
     for (const char* name : {"WEEKLY.ASC", "WEEKLY.ANS", "BBSNEWS.ASC", "BBSNEWS.ANS", "CURRENT.SCN"}) {
       scratch.write(name, "WEEKLY\r\n");
     }
+    // Nothing but the owner reads the state, as a run makes it.
+    fs::permissions("CURRENT.SCN", fs::perms::owner_read | fs::perms::owner_write);
   }
 
   static std::string hostPath(const std::string& name) { return (fs::current_path() / name).string(); }
