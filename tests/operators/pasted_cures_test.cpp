@@ -232,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
              "WEEKLY"},
         Trap{"CURRENT.SCN written with echo",
              [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "EVENTS\n"); }, "line feed alone", "DOORS"},
+        Trap{"CURRENT.SCN that others may read",
+             [](const auto& s, const auto&) {
+               s.write("news/CURRENT.SCN", "DOORS\r\n");
+               fs::permissions(s.path() / "news" / "CURRENT.SCN", fs::perms::others_read, fs::perm_options::add);
+             },
+             "others may read it", "WEEKLY"},
         Trap{"CURRENT.SCN naming an entry in other letter case",
              [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "Events\r\n"); }, "letter case counts",
              "DOORS"},
