@@ -25,29 +25,11 @@ using host::FileKind;
 using host::Host;
 using host::HostResult;
 
-constexpr std::string_view kComspecPrefix = "COMSPEC=";
-constexpr std::string_view kDefaultInterpreter = "\\COMMAND.COM";
 constexpr std::string_view kRunAndEndSwitch = "/C";
 // TYPE reads a file in pieces of this many bytes.
 constexpr std::size_t kTypePiece = 128 * 1024;
 
 bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
-
-std::optional<std::string> comspecOf(const std::vector<std::string>& environment) {
-  for (const std::string& entry : environment) {
-    if (entry.starts_with(kComspecPrefix)) return entry.substr(kComspecPrefix.size());
-  }
-  return std::nullopt;
-}
-
-// The root is listed for another letter case only when nothing stands
-// under the name as spelled.
-std::optional<std::string> defaultInterpreterOf(Host& host) {
-  std::string path = hostPathOf(host, resolveName(kDefaultInterpreter, host));
-  HostResult<FileIdentity> found = host.identifyPath(path);
-  if (!found.ok() || found.value.kind == FileKind::Directory) return std::nullopt;
-  return path;
-}
 
 // Writes the file's bytes up to its first end-of-file mark. News is drawn
 // in code page 437; a console that takes UTF-8 is given its characters.
@@ -149,13 +131,6 @@ void runStandIn(Host& host, std::string_view command) {
 std::string typeCommandFor(std::string_view name) { return join(texts::kTypeCommand, name); }
 
 bool typeCommandFits(std::string_view name) { return fitsCommand(texts::kTypeCommand.size() + name.size()); }
-
-std::optional<std::string> interpreterProgram(host::Host& host) {
-  std::optional<std::string> program = comspecOf(host.environment());
-  return program ? program : defaultInterpreterOf(host);
-}
-
-CommandInterpreter::CommandInterpreter(host::Host& host) : host_(host), program_(interpreterProgram(host)) {}
 
 void CommandInterpreter::run(std::string_view command) {
   if (!fitsCommand(command.size())) throw RunError(ErrorNumber::IllegalFunctionCall);

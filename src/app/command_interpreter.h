@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host.h"
 #include "night_plan.h"
@@ -20,17 +21,14 @@ std::string typeCommandFor(std::string_view name);
 // longer than kMaxCommandLength.
 bool typeCommandFits(std::string_view name);
 
-// The program the display runs its commands through: the one COMSPEC names
-// (the first COMSPEC= of the environment, even when empty), else
-// \COMMAND.COM on the current drive; none for the built-in stand-in.
-std::optional<std::string> interpreterProgram(host::Host& host);
-
-// The command interpreter, chosen once when made: the program COMSPEC names,
-// else \COMMAND.COM on the current drive, else the built-in stand-in (which
-// knows only TYPE).
+// The command interpreter the plan chose: the program COMSPEC names, else
+// \COMMAND.COM on the current drive, else the built-in stand-in (which knows
+// only TYPE).
 class CommandInterpreter {
  public:
-  explicit CommandInterpreter(host::Host& host);
+  // program is none for the built-in stand-in.
+  CommandInterpreter(host::Host& host, std::optional<std::string> program)
+      : host_(host), program_(std::move(program)) {}
 
   // Runs a command and returns when it has finished; the interpreter's own
   // result is not looked at. Raises RunError IllegalFunctionCall for a

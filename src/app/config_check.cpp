@@ -19,7 +19,6 @@
 #include "night_plan.h"
 #include "name_resolution.h"
 #include "news_copy.h"
-#include "night_looks.h"
 #include "rotation_config.h"
 #include "rotation_findings.h"
 #include "rotation_state.h"
@@ -165,10 +164,9 @@ class ConfigurationCheck {
     reportShaping(configPlace(), configPath_);
     if (!loadConfiguration()) return endWithoutSelection();
     configLoaded_ = true;
-    // The check changes nothing, so the targets are looked at as the run
-    // would find them after its state rewrite.
+    // The check changes nothing: what it plans is what a run that gets the
+    // lock at once would plan.
     plan_ = planNight(host_, configPath_, config_);
-    planTargets(host_, plan_, config_);
     planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
@@ -857,7 +855,8 @@ class ConfigurationCheck {
     std::optional<ResolvedName> resolvedName = resolved(name);
     std::optional<std::string> start = startDirectory();
     if (!resolvedName || !start) return std::string(name);
-    return pastedPath(hostPathOf(host_, *resolvedName), *start);
+    const Sighting* planned = plan_.sightingOf(*resolvedName);
+    return pastedPath(planned ? planned->hostPath : hostPathOf(host_, *resolvedName), *start);
   }
 
   // The directory where names without a directory are looked up, when the
@@ -984,8 +983,7 @@ int refuseCheckUsage(host::Host& host) {
 int checkConfiguration(host::Host& host, std::string_view configName) {
   std::optional<std::string> configPath = parameterOf(configName);
   if (!configPath) return refuseCheckUsage(host);
-  NightLooks looks(host);
-  return ConfigurationCheck(looks, configName, *configPath).run();
+  return ConfigurationCheck(host, configName, *configPath).run();
 }
 
 }  // namespace newsjuggle

@@ -21,9 +21,10 @@ void showTarget(host::Host& host, CommandInterpreter& interpreter, std::string_v
 
 }  // namespace
 
-void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config, const NightPlan& plan) {
+void displayCurrentFiles(host::Host& host, FileTable& files, const RotationConfig& config, NightPlan& plan) {
   files.closeAll();
-  CommandInterpreter interpreter(host);
+  planInterpreter(host, plan);
+  CommandInterpreter interpreter(host, plan.interpreter);
   showTarget(host, interpreter, texts::kMonoHeading, config.currentMonoFile, plan.monoTarget);
   showTarget(host, interpreter, texts::kAnsiHeading, config.currentAnsiFile, plan.ansiTarget);
   printLine(host, std::string(texts::kBanner.size(), '='));

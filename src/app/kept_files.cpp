@@ -5,20 +5,32 @@
 namespace newsjuggle {
 
 std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view entry) {
-  std::vector<KeptSighting> kept{{KeptFile::Configuration, &plan.configuration}, {KeptFile::State, &plan.state}};
+  std::vector<KeptSighting> kept{{KeptFile::Configuration, &plan.configuration},
+                                 {KeptFile::Configuration, &plan.configurationRead},
+                                 {KeptFile::State, &plan.state}};
   if (const EntryNews* news = plan.newsOf(entry)) {
-    kept.push_back({KeptFile::MonoNews, &news->mono});
-    kept.push_back({KeptFile::AnsiNews, &news->ansi});
+    kept.push_back({KeptFile::MonoNews, &news->mono, news->entry});
+    kept.push_back({KeptFile::AnsiNews, &news->ansi, news->entry});
   }
   return kept;
 }
 
+std::vector<KeptSighting> filesTheStateIsNot(const NightPlan& plan) {
+  std::vector<KeptSighting> kept{{KeptFile::Configuration, &plan.configuration},
+                                 {KeptFile::Configuration, &plan.configurationRead}};
+  for (const EntryNews& news : plan.entries) {
+    kept.push_back({KeptFile::MonoNews, &news.mono, news.entry});
+    kept.push_back({KeptFile::AnsiNews, &news.ansi, news.entry});
+  }
+  return kept;
+}
+
+SeenFile seenFileOf(const Sighting& sighting) {
+  return {sighting.name->dosName, sighting.exists() ? &sighting.found.value : nullptr};
+}
+
 bool isSameFile(const Sighting& a, const Sighting& b) {
-  if (!a.isDiskName() || !b.isDiskName()) return false;
-  if (a.name->dosName == b.name->dosName) return true;
-  return a.exists() && b.exists() && a.found.value.kind == host::FileKind::RegularFile &&
-         b.found.value.kind == host::FileKind::RegularFile && a.found.value.device == b.found.value.device &&
-         a.found.value.inode == b.found.value.inode;
+  return a.isDiskName() && b.isDiskName() && isSameFile(seenFileOf(a), seenFileOf(b));
 }
 
 bool wouldBeSameFile(const Sighting& a, const Sighting& b) {
@@ -42,20 +54,27 @@ std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vect
 bool targetsAreOneFile(const NightPlan& plan) { return wouldBeSameFile(plan.monoTarget, plan.ansiTarget); }
 
 std::optional<StateFileClash> fileTheStateIs(const NightPlan& plan) {
-  auto clashOf = [&](KeptFile role, std::string_view entry, const Sighting& file) -> std::optional<StateFileClash> {
-    if (!isSameFile(plan.state, file)) return std::nullopt;
-    return StateFileClash{role, std::string(entry), file.written, file.name->dosName == plan.state.name->dosName};
-  };
-  if (auto clash = clashOf(KeptFile::Configuration, "", plan.configuration)) return clash;
-  for (const EntryNews& news : plan.entries) {
-    if (auto clash = clashOf(KeptFile::MonoNews, news.entry, news.mono)) return clash;
-    if (auto clash = clashOf(KeptFile::AnsiNews, news.entry, news.ansi)) return clash;
+  for (const KeptSighting& kept : filesTheStateIsNot(plan)) {
+    const Sighting& file = *kept.file;
+    if (!isSameFile(plan.state, file)) continue;
+    return StateFileClash{kept.role, std::string(kept.entry), file.written,
+                          file.name->dosName == plan.state.name->dosName};
   }
   return std::nullopt;
 }
 
 void refuseStateThatIsKept(const NightPlan& plan) {
   if (fileTheStateIs(plan)) throw RunError(ErrorNumber::FileAlreadyOpen);
+}
+
+void refuseKeptHandle(const host::FileIdentity& opened, const Sighting& sighting,
+                      const std::vector<KeptSighting>& kept) {
+  for (const KeptSighting& file : kept) {
+    if (file.file == &sighting || !file.file->isDiskName()) continue;
+    if (isSameFile({sighting.name->dosName, &opened}, seenFileOf(*file.file))) {
+      throw RunError(ErrorNumber::FileAlreadyOpen);
+    }
+  }
 }
 
 void refuseKeptTargets(const NightPlan& plan, std::string_view entry) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "night_plan.h"
+#include "same_file.h"
 
 namespace newsjuggle {
 
@@ -16,6 +17,7 @@ enum class KeptFile { Configuration, State, MonoNews, AnsiNews };
 struct KeptSighting {
   KeptFile role;
   const Sighting* file;
+  std::string_view entry = {};  // the entry of a news file
 };
 
 // The files a run keeps while it puts the entry in place: the configuration,
@@ -24,10 +26,15 @@ struct KeptSighting {
 // left out for an entry not in the rotation.
 std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view entry);
 
-// Two names are one file when they resolve to the same name, or when the
-// host found the same plain file under both (device and inode), so that a
-// link or another letter case counts. A device name is no file that could
-// be lost.
+// The files the state file must not be, as the run reads them: the
+// configuration and the news files of every entry of the rotation.
+std::vector<KeptSighting> filesTheStateIsNot(const NightPlan& plan);
+
+// The sighting as the one same-file rule takes it.
+SeenFile seenFileOf(const Sighting& sighting);
+
+// Two disk names are one file by the one same-file rule (same_file.h). A
+// device name is no file that could be lost.
 bool isSameFile(const Sighting& a, const Sighting& b);
 
 // The same, or two names under which nothing stands yet whose links lead to
@@ -64,6 +71,11 @@ std::optional<StateFileClash> fileTheStateIs(const NightPlan& plan);
 // a file the rotation reads, as a target that is a kept file is refused:
 // RunError FileAlreadyOpen. Rewritten, that file would hold the state line.
 void refuseStateThatIsKept(const NightPlan& plan);
+
+// Refuses a handle opened to write the sighting's file that is one of the
+// kept files, as the rules refuse the name: RunError FileAlreadyOpen.
+void refuseKeptHandle(const host::FileIdentity& opened, const Sighting& sighting,
+                      const std::vector<KeptSighting>& kept);
 
 // Refuses, before either target is written, a run whose mono or ANSI target
 // is one of the files it keeps, or whose two targets are one file, as the

@@ -42,14 +42,18 @@ struct EntryNews {
   Sighting ansi;
 };
 
-// Every name a night touches, each looked at once: the configuration, the
-// state file and the news files of every entry (any of which the state file
-// must not be) as soon as the configuration is read; the two targets, and
-// the state file the run has made or rewritten since, just before the
-// copies. Every rule that decides whether the night may go on is a function
-// of it, and --check builds the same plan to report what the run would meet.
+// Every name a night touches, each looked at once the run holds the lock, so
+// that what another run or an editor changed while it waited is seen: the
+// configuration, the state file, the news files of every entry (any of
+// which the state file must not be) and the two targets. Every rule that
+// decides whether the night may go on is a function of it, each step opens
+// a name where the plan found it, and --check builds the same plan to
+// report what the run would meet.
 struct NightPlan {
   Sighting configuration;
+  // The configuration as the run read it, before the wait for the lock: kept
+  // as well as the file under its name now. Not set for --check.
+  Sighting configurationRead;
   Sighting state;
   std::vector<EntryNews> entries;  // by slot, first to last
   // An entry the state file names that no slot holds, which the run then
@@ -59,25 +63,34 @@ struct NightPlan {
   Sighting ansiTarget;
   // The program the display hands each TYPE to; none for the built-in one.
   // A run chooses it when it displays, as a failure to choose fails the
-  // display.
+  // display, and only once.
   std::optional<std::string> interpreter;
+  bool interpreterChosen = false;
 
   // The news files of the entry; none for an entry not in the rotation.
   const EntryNews* newsOf(std::string_view entry) const;
+  // What the plan saw under the disk name the name resolves to (the first of
+  // the configuration, the state file, the targets and the news files); none
+  // for a name it did not look at.
+  const Sighting* sightingOf(const ResolvedName& name) const;
+  Sighting* sightingOf(const ResolvedName& name);
 };
 
 NightPlan planNight(host::Host& host, std::string_view configPath, const RotationConfig& config);
+
+// The same names resolved, and looked at only under the state file's: what a
+// run can tell before it takes the lock, which may make the state file.
+NightPlan planNames(host::Host& host, std::string_view configPath, const RotationConfig& config);
 
 // Looks at the news files of an entry the rotation selects, when the plan
 // holds none for it yet.
 void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry);
 
-// Looks at the targets and the state file again, as they stand after the
-// state file's rewrite.
-void planTargets(host::Host& host, NightPlan& plan, const RotationConfig& config);
-
-// Looks for the interpreter as the display chooses it, which may raise
-// RunError as the display's choice does.
+// Chooses the interpreter the display runs its commands through, unless the
+// plan holds the choice already: the program COMSPEC names (the first
+// COMSPEC= of the environment, even when empty), else \COMMAND.COM on the
+// current drive when a file stands there, else the built-in stand-in. Raises
+// RunError for a current drive the host cannot give.
 void planInterpreter(host::Host& host, NightPlan& plan);
 
 }  // namespace newsjuggle

@@ -10,7 +10,7 @@
 #include "display.h"
 #include "kept_files.h"
 #include "news_copy.h"
-#include "night_looks.h"
+#include "planned_opens.h"
 #include "rotation_state.h"
 #include "run_error.h"
 #include "run_status.h"
@@ -33,17 +33,16 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
 
 // Runs in one directory take turns, so that no run reads the state or
 // writes a target while another is between its state rewrite and its last
-// copy. The lock is taken once the configuration is read and the night's
-// names are looked at, as the host may take it on the state file, which a
-// run that gets so far makes anyway. Only where the file system has no
-// locks does the run go on without. A state file that cannot hold the state,
-// or that is a file the rotation reads, is refused before anything is
-// written to it.
+// copy. The lock is taken once the configuration is read, as the host may
+// take it on the state file, which a run that gets so far makes anyway: a
+// state file that cannot hold the state, or whose name is a file the
+// rotation reads, is refused first. Only where the file system has no locks
+// does the run go on without.
 void lockCurrentDirectory(host::Host& host, RunState& state) {
-  state.plan = planNight(host, state.configPath, state.config);
-  refuseUnfitStateFile(state.plan.state);
-  refuseStateThatIsKept(state.plan);
-  host::LockAttempt attempt = host.lockCurrentDirectory(state.plan.state.hostPath, kLockWaitLimit);
+  NightPlan names = planNames(host, state.configPath, state.config);
+  refuseUnfitStateFile(names.state);
+  refuseStateThatIsKept(names);
+  host::LockAttempt attempt = host.lockCurrentDirectory(names.state.hostPath, kLockWaitLimit);
   state.directoryLock = std::move(attempt.held);
   switch (attempt.outcome) {
     case host::DirectoryLock::Taken:
@@ -51,6 +50,18 @@ void lockCurrentDirectory(host::Host& host, RunState& state) {
     case host::DirectoryLock::Busy:
     case host::DirectoryLock::Refused: throw RunError(ErrorNumber::PermissionDenied);
   }
+}
+
+// The night's names looked at under the lock, for what changed while the run
+// waited; the configuration as read is kept as well as the file under its
+// name now. A state file that cannot hold the state, or that is a file the
+// rotation reads, is refused before anything is written to it.
+void planUnderTheLock(host::Host& host, RunState& state, const host::FileIdentity& configurationRead) {
+  state.plan = planNight(host, state.configPath, state.config);
+  state.plan.configurationRead = state.plan.configuration;
+  state.plan.configurationRead.found = {configurationRead};
+  refuseUnfitStateFile(state.plan.state);
+  refuseStateThatIsKept(state.plan);
 }
 
 // A stop signal that comes while the state and the targets are rewritten
@@ -68,6 +79,26 @@ class StopSignalsHeld {
   host::Host& host_;
 };
 
+// The file table follows the plan while this lives.
+class Following {
+ public:
+  Following(FileTable& files, NamePlan& plan) : files_(files) { files_.followPlan(&plan); }
+  ~Following() { files_.followPlan(nullptr); }
+  Following(const Following&) = delete;
+  Following& operator=(const Following&) = delete;
+
+ private:
+  FileTable& files_;
+};
+
+// Before the plan is taken the run opens one file, the configuration, which
+// it keeps as it read it.
+struct ConfigurationRead : NamePlan {
+  host::FileIdentity identity;
+  std::optional<std::string> plannedPath(const ResolvedName&) override { return std::nullopt; }
+  void checkHandle(const ResolvedName&, OpenMode, const host::FileIdentity& opened) override { identity = opened; }
+};
+
 void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::string_view commandTail) {
   printLine(host, texts::kAppealFirstLine);
   printLine(host, texts::kAppealSecondLine);
@@ -78,14 +109,22 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
   }
   state.configPath = *parameter;
   printLine(host, texts::kBanner);
-  runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
-  runStep(state, "lockCurrentDirectory", [&] { lockCurrentDirectory(host, state); });
+  ConfigurationRead read;
   {
+    Following following(files, read);
+    runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
+  }
+  runStep(state, "lockCurrentDirectory", [&] {
+    lockCurrentDirectory(host, state);
+    planUnderTheLock(host, state, read.identity);
+  });
+  {
+    PlannedOpens planned(state.plan, state.currentEntry);
+    Following following(files, planned);
     StopSignalsHeld held(host);
     runStep(state, "advanceRotation", [&] { advanceRotation(files, state.config, state.currentEntry); });
     runStep(state, "copyNewsFile", [&] {
       planEntry(host, state.plan, state.config, state.currentEntry);
-      planTargets(host, state.plan, state.config);
       refuseKeptTargets(state.plan, state.currentEntry);
       copyEntryNewsFiles(files, state.config, state.currentEntry);
     });
@@ -123,8 +162,7 @@ void fatalReport(host::Host& host, FileTable& files, const RunError& failure, Ru
 
 }  // namespace
 
-int runNewsJuggle(host::Host& system, std::string_view commandTail) {
-  NightLooks host(system);
+int runNewsJuggle(host::Host& host, std::string_view commandTail) {
   FileTable files(host);
   RunState state;
   host.clearScreen();

@@ -13,6 +13,7 @@
 #include "name_resolution.h"
 #include "open_on_host.h"
 #include "run_error.h"
+#include "same_file.h"
 
 namespace newsjuggle {
 namespace {
@@ -123,7 +124,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   }
   if (mode != OpenMode::Input) {
     for (const std::unique_ptr<TextLineFile>& open : files_) {
-      if (open && open->resolvedName == resolved.dosName) raise(ErrorNumber::FileAlreadyOpen);
+      if (open && isSameFile({resolved.dosName}, {open->resolvedName})) raise(ErrorNumber::FileAlreadyOpen);
     }
   }
 
@@ -134,17 +135,9 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.mode = mode;
   file.resolvedName = resolved.dosName;
   file.bufferSize = bufferSize;
-  file.handle = openOnHost(host_, resolved, mode);
+  file.handle = openHandle(resolved, mode);
   const host::FileIdentity& identity = file.handle->identity();
-  if (resolved.device == DeviceName::None) {
-    if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
-      file.handle->close();
-      throw RunError(*refusal, FailureCause::ofKind(identity.kind), resolved.dosName);
-    }
-  }
   file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);
-  file.device = identity.device;
-  file.inode = identity.inode;
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
   file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
@@ -163,11 +156,32 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 }
 
 
+// The resolved name opened on the host, where the plan found it if it did,
+// and refused for what the host found there or for not being the file the
+// plan means, before anything is read, written or cut.
+std::unique_ptr<host::File> FileTable::openHandle(const ResolvedName& name, OpenMode mode) {
+  if (name.device != DeviceName::None) return openOnHost(host_, name, mode);
+  std::optional<std::string> planned = plan_ ? plan_->plannedPath(name) : std::nullopt;
+  std::unique_ptr<host::File> handle = planned ? openOnHostAt(host_, name, *planned, mode) : openOnHost(host_, name, mode);
+  const host::FileIdentity& identity = handle->identity();
+  try {
+    if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {
+      throw RunError(*refusal, FailureCause::ofKind(identity.kind), name.dosName);
+    }
+    if (plan_) plan_->checkHandle(name, mode, identity);
+  } catch (const RunError&) {
+    handle->close();
+    throw;
+  }
+  return handle;
+}
+
 // A file open under one name must not be opened for writing under another
 // (a link, or a spelling that resolves elsewhere to the same file).
 void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
   for (const std::unique_ptr<TextLineFile>& open : files_) {
-    if (open && !open->isDevice && open->device == file.device && open->inode == file.inode) {
+    if (open && isSameFile({file.resolvedName, &file.handle->identity()},
+                           {open->resolvedName, &open->handle->identity()})) {
       file.handle->close();
       raise(ErrorNumber::FileAlreadyOpen);
     }

@@ -31,16 +31,25 @@ struct TextLineFile {
   std::unique_ptr<host::File> handle;
   // A character device is read and written byte by byte, without the buffer.
   bool isDevice = false;
-  // Identifies a disk file on the host, so that a second name for it (a
-  // link) is recognised as the same file.
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
   std::unique_ptr<char[]> buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;
   std::size_t position = 0;
   bool moreData = false;
   bool truncatePending = false;
+};
+
+// What a run has found out about the names it opens: where on the host each
+// stands, and what an open of it must find there.
+class NamePlan {
+ public:
+  virtual ~NamePlan() = default;
+  // The host path a look found the disk name under, or where a file made
+  // under it goes; none for a name to be looked up as it is spelled.
+  virtual std::optional<std::string> plannedPath(const ResolvedName& name) = 0;
+  // Asked of a disk file once it is open, before anything is read from it,
+  // written or cut: raises RunError when the handle is not the file meant.
+  virtual void checkHandle(const ResolvedName& name, OpenMode mode, const host::FileIdentity& opened) = 0;
 };
 
 // The open files, by file number. Every failure raises RunError.
@@ -50,6 +59,11 @@ class FileTable {
   ~FileTable();
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
+
+  // From now on disk names are opened where the plan says, and each handle
+  // is put to it; none to look every name up again. The plan outlives the
+  // table's use of it.
+  void followPlan(NamePlan* plan) { plan_ = plan; }
 
   void open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize = kDefaultBufferSize);
   std::string readLine(int fileNumber);
@@ -93,6 +107,7 @@ class FileTable {
   bool hasLine(TextLineFile& file);
   template <class Sink>
   bool scanLine(TextLineFile& file, Sink& sink, std::size_t knownOrdinary = 0);
+  std::unique_ptr<host::File> openHandle(const ResolvedName& name, OpenMode mode);
   void refuseSecondNameForOpenFile(const TextLineFile& file);
   void positionForAppend(TextLineFile& file, std::int64_t size);
   int fetchByte(TextLineFile& file);
@@ -106,6 +121,7 @@ class FileTable {
   [[noreturn]] void releaseAndRaise(int fileNumber, ErrorNumber number);
 
   host::Host& host_;
+  NamePlan* plan_ = nullptr;
   // Indexed by file number; every line read or written looks its file up.
   // The slots hold pointers so that a table, most of it empty, stays small.
   std::array<std::unique_ptr<TextLineFile>, kHighestFileNumber + 1> files_;

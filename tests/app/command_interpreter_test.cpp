@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "night_plan.h"
 #include "system_host.h"
 #include "support/fault_injecting_host.h"
 #include "testkit/raised_error.h"
@@ -26,6 +27,13 @@ constexpr bool kOnWindows = false;
 #endif
 
 bool machineHasCommandCom() { return std::filesystem::exists("/COMMAND.COM") || std::filesystem::exists("/command.com"); }
+
+// The interpreter the plan chooses, as a run's display is given it.
+CommandInterpreter chosenInterpreter(host::Host& host) {
+  NightPlan plan;
+  planInterpreter(host, plan);
+  return CommandInterpreter(host, plan.interpreter);
+}
 
 class RunCommand : public ::testing::Test {
  protected:
@@ -50,7 +58,7 @@ TEST_P(RunCommandInterpreter, RunsTheProgramThatComspecNames) {
   if (!c.interpreter && machineHasCommandCom()) GTEST_SKIP() << "this machine has a \\COMMAND.COM";
   host.setEnvironment(c.environment);
   scratch.write("NEWS.TXT", "NEWS\r\n");
-  CommandInterpreter{host}.run("type news.txt");
+  chosenInterpreter(host).run("type news.txt");
   if (c.interpreter) {
     ASSERT_EQ(host.programRuns().size(), 1u);
     EXPECT_EQ(host.programRuns()[0].path, *c.interpreter);
@@ -78,13 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunCommand, RefusesACommandLongerThan124CharactersBeforeRunningAnything) {
   host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
-  CommandInterpreter{host}.run(std::string(124, 'x'));
+  chosenInterpreter(host).run(std::string(124, 'x'));
   EXPECT_EQ(host.programRuns().size(), 1u);
-  EXPECT_EQ(testing::raisedBy([&] { CommandInterpreter{host}.run(std::string(125, 'x')); }),
+  EXPECT_EQ(testing::raisedBy([&] { chosenInterpreter(host).run(std::string(125, 'x')); }),
             ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
   host.setEnvironment({});
-  EXPECT_EQ(testing::raisedBy([&] { CommandInterpreter{host}.run("TYPE " + std::string(120, 'x')); }),
+  EXPECT_EQ(testing::raisedBy([&] { chosenInterpreter(host).run("TYPE " + std::string(120, 'x')); }),
             ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.console(), "");
 }
@@ -118,7 +126,7 @@ TEST_P(RunCommandStandIn, TypesTheFileUpToItsEndOfFileMark) {
   if (kOnWindows && GetParam().command.find("\\DEV\\") != std::string::npos) {
     GTEST_SKIP() << "\\DEV\\NULL names the null device on POSIX hosts only";
   }
-  CommandInterpreter{host}.run(GetParam().command);
+  chosenInterpreter(host).run(GetParam().command);
   EXPECT_EQ(host.console(), GetParam().console);
   EXPECT_TRUE(host.programRuns().empty());
 }
@@ -149,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
   for (FileKind kind : {FileKind::OtherDevice, FileKind::NotAFile, FileKind::Terminal, FileKind::Directory}) {
     host.identifyAs({testing::HostCall::Identify, "NEWS.TXT"}, kind);
-    CommandInterpreter{host}.run("TYPE NEWS.TXT");
+    chosenInterpreter(host).run("TYPE NEWS.TXT");
   }
   EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::Read), 0);
@@ -158,15 +166,15 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {
   if (kOnWindows) GTEST_SKIP() << "\\dev\\null, the name that needs no directory, names the null device on POSIX hosts only";
   host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NoSuchFile);
-  CommandInterpreter{host}.run("TYPE NEWS.TXT");
-  CommandInterpreter{host}.run("TYPE \\dev\\null");
+  chosenInterpreter(host).run("TYPE NEWS.TXT");
+  chosenInterpreter(host).run("TYPE \\dev\\null");
   EXPECT_EQ(host.console(), "File not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::OpenFile), 1) << "only the null device is opened";
 }
 
 TEST_F(RunCommandStandIn, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheSystemGives) {
   host.failFrom({testing::HostCall::CurrentDirectory}, host::Condition::NameTooLong);
-  CommandInterpreter{host}.run("TYPE NEWS.TXT");
+  chosenInterpreter(host).run("TYPE NEWS.TXT");
   EXPECT_EQ(host.console(), "File name too long\r\n");
 }
 

@@ -24,6 +24,8 @@ using namespace testing::expected;
 class Display : public testing::ScratchFilesTest {
  protected:
   RotationConfig config;
+  // The night's plan, which chooses the interpreter once it is shown.
+  NightPlan plan;
 
   void SetUp() override {
     host.setEnvironment({"PATH=/bin", "COMSPEC=" + kComspec});
@@ -44,7 +46,7 @@ class Display : public testing::ScratchFilesTest {
 };
 
 TEST_F(Display, ShowsBothTargetsUnderTheirHeadingsAndDrawsTheRule) {
-  displayCurrentFiles(host, files, config, NightPlan{});
+  displayCurrentFiles(host, files, config, plan);
   EXPECT_EQ(host.console(),
             monoHeading("BBSNEWS.ASC") + ansiHeading("C:\\BBS\\bbsnews.ans") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE BBSNEWS.ASC", "TYPE C:\\BBS\\bbsnews.ans"}));
@@ -61,14 +63,14 @@ TEST_F(Display, ClosesEveryFileBeforeShowingTheTargets) {
   scratch.write("BBSNEWS.ASC", "OLD\r\n");
   files.open("BBSNEWS.ASC", 2, OpenMode::Output);
   files.writeLine(2, "PENDING");
-  displayCurrentFiles(host, files, config, NightPlan{});
+  displayCurrentFiles(host, files, config, plan);
   EXPECT_FALSE(files.isOpen(2));
   EXPECT_EQ(host.console(),
             monoHeading("BBSNEWS.ASC") + "PENDING\r\n" + ansiHeading("BBSNEWS.ASC") + "PENDING\r\n" + kRule);
 }
 
 TEST_F(Display, EmptyTargetNamesGiveBareTypeCommands) {
-  displayCurrentFiles(host, files, RotationConfig{}, NightPlan{});
+  displayCurrentFiles(host, files, RotationConfig{}, plan);
   EXPECT_EQ(host.console(),
             monoHeading("") + ansiHeading("") + kRule);
   EXPECT_EQ(commandsRun(), (std::vector<std::string>{"TYPE ", "TYPE "}));
@@ -87,7 +89,7 @@ class DisplayCommandLength : public Display, public ::testing::WithParamInterfac
 // anything runs.
 TEST_P(DisplayCommandLength, LimitsTheCommandTo124Characters) {
   config.currentMonoFile = std::string(GetParam().nameLength, 'M');
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, NightPlan{}); }), GetParam().failure);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, plan); }), GetParam().failure);
   if (GetParam().failure) {
     EXPECT_TRUE(host.programRuns().empty());
     EXPECT_EQ(host.console(), "\r\n\r\nDISPLAYING THE CURRENT MONO FILE " + config.currentMonoFile + "\r\n");
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayCommandLength,
 // Which number each reason raises is in the host error tests.
 TEST_F(Display, AnInterpreterThatCannotStartFailsTheDisplayAtItsFirstCommand) {
   host.setProgramStartError(host::Condition::NoSuchFile);
-  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, NightPlan{}); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(testing::raisedBy([&] { displayCurrentFiles(host, files, config, plan); }), ErrorNumber::IllegalFunctionCall);
   EXPECT_EQ(host.programRuns().size(), 1u);
   EXPECT_EQ(host.console(), monoHeading("BBSNEWS.ASC"));
 }
@@ -132,7 +134,7 @@ TEST_P(DisplayDeviceTarget, HandsTheInterpreterNoDeviceButNul) {
     scratch.write(c.target, "");
     host.lookAs(c.target, *c.found);
   }
-  displayCurrentFiles(host, files, config, NightPlan{});
+  displayCurrentFiles(host, files, config, plan);
   std::vector<std::string> expected{"TYPE BBSNEWS.ASC"};
   if (c.handedOver) expected.push_back("TYPE " + c.target);
   EXPECT_EQ(commandsRun(), expected);
@@ -159,7 +161,6 @@ TEST_F(Display, TakesEachTargetAsThePlanLookedAtIt) {
   scratch.write("BBSNEWS.ASC", "MONO\r\n");
   scratch.write("MODEM.ANS", "");
   config.currentAnsiFile = "MODEM.ANS";
-  NightPlan plan;
   host.lookAs("MODEM.ANS", host::FileKind::OtherDevice);
   plan.ansiTarget = sightName(host, "MODEM.ANS");
   host.lookAs("MODEM.ANS", host::FileKind::RegularFile);

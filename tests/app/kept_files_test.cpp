@@ -44,15 +44,18 @@ TEST_F(KeptFiles, AreTheConfigurationTheStateAndBothNewsFilesOfTheEntry) {
   config.ansiSuffix = "\\ANSI.ANS";
   NightPlan plan = planOf(host, "C:\\BBS\\NEWS.CFG", config, {"NEWS\\WEEKLY"});
   std::vector<KeptSighting> kept = keptFilesOf(plan, "NEWS\\WEEKLY");
-  ASSERT_EQ(kept.size(), 4u);
+  ASSERT_EQ(kept.size(), 5u);
   EXPECT_EQ(kept[0].role, KeptFile::Configuration);
   EXPECT_EQ(kept[0].file->written, "C:\\BBS\\NEWS.CFG");
-  EXPECT_EQ(kept[1].role, KeptFile::State);
-  EXPECT_EQ(kept[1].file->written, "CURRENT.SCN");
-  EXPECT_EQ(kept[2].role, KeptFile::MonoNews);
-  EXPECT_EQ(kept[2].file->written, "NEWS\\WEEKLY.ASC");
-  EXPECT_EQ(kept[3].role, KeptFile::AnsiNews);
-  EXPECT_EQ(kept[3].file->written, "NEWS\\WEEKLY\\ANSI.ANS");
+  // The configuration as the run read it, before the wait for the lock.
+  EXPECT_EQ(kept[1].role, KeptFile::Configuration);
+  EXPECT_EQ(kept[1].file, &plan.configurationRead);
+  EXPECT_EQ(kept[2].role, KeptFile::State);
+  EXPECT_EQ(kept[2].file->written, "CURRENT.SCN");
+  EXPECT_EQ(kept[3].role, KeptFile::MonoNews);
+  EXPECT_EQ(kept[3].file->written, "NEWS\\WEEKLY.ASC");
+  EXPECT_EQ(kept[4].role, KeptFile::AnsiNews);
+  EXPECT_EQ(kept[4].file->written, "NEWS\\WEEKLY\\ANSI.ANS");
 }
 
 struct TargetCase {

@@ -51,14 +51,17 @@ class NameEventRecorder : public host::HostWrapper {
 };
 
 // The looks at a path already looked at with nothing changed in between,
-// and the listings of a directory already listed.
+// and the listings of a directory already listed since the last change.
 std::vector<std::string> repeatedLooks(const std::vector<NameEvent>& events) {
   std::vector<std::string> repeated;
   std::map<std::string, bool> lookedAtSinceChange;
   std::map<std::string, bool> listed;
   for (const NameEvent& event : events) {
     switch (event.kind) {
-      case NameEvent::Change: lookedAtSinceChange.clear(); break;
+      case NameEvent::Change:
+        lookedAtSinceChange.clear();
+        listed.clear();
+        break;
       case NameEvent::Look:
         if (lookedAtSinceChange[event.path]) repeated.push_back("look at " + event.path);
         lookedAtSinceChange[event.path] = true;

@@ -97,9 +97,8 @@ class HostRefusal : public testing::ScratchFilesTest, public ::testing::WithPara
         host.fail({HostCall::Close, "FILE.TXT"}, error);
         return raisedBy([&] { files.close(kFile); });
       case Refused::StartInterpreter:
-        host.setEnvironment({"COMSPEC=/opt/dos/COMMAND.COM"});
         host.setProgramStartError(error);
-        return raisedBy([&] { CommandInterpreter{host}.run("TYPE FILE.TXT"); });
+        return raisedBy([&] { CommandInterpreter(host, "/opt/dos/COMMAND.COM").run("TYPE FILE.TXT"); });
     }
     return std::nullopt;
   }
