@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dos_string.h"
+#include "host_wrapper.h"
 #include "support/fault_injecting_host.h"
 #include "support/expected_console.h"
 #include "support/scratch_directory.h"
@@ -359,6 +364,141 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunNewsJuggleKeyWait,
                          ::testing::Values(KeyWaitCase{true, true, true}, KeyWaitCase{true, false, false},
                                            KeyWaitCase{false, true, false}, KeyWaitCase{false, false, false}),
                          newsjuggle::testing::NamedByLabel());
+
+// --- What changes under a name while the run waits for the lock, or between
+// its look at the name and its open.
+
+// The moment a change is made: when the run takes the lock, or when it first
+// opens a file of this name in any letter case, before the system is asked.
+struct Moment {
+  std::string opening;  // empty: at the lock
+};
+
+// A host that makes one change at the moment.
+class ChangingHost : public host::HostWrapper {
+ public:
+  ChangingHost(host::Host& target, Moment moment, std::function<void()> change)
+      : HostWrapper(target), moment_(std::move(moment)), change_(std::move(change)) {}
+
+  host::LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
+    if (moment_.opening.empty()) changeOnce();
+    return HostWrapper::lockCurrentDirectory(statePath, timeout);
+  }
+  host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
+                                                         bool createWhenMissing) override {
+    if (!moment_.opening.empty() && upperCased(std::filesystem::path(path).filename().string()) ==
+                                        upperCased(moment_.opening)) {
+      changeOnce();
+    }
+    return HostWrapper::openFile(path, access, createWhenMissing);
+  }
+
+ private:
+  void changeOnce() {
+    if (change_) std::exchange(change_, nullptr)();
+  }
+
+  Moment moment_;
+  std::function<void()> change_;
+};
+
+struct ChangeCase {
+  const char* what;
+  std::function<void(const testing::ScratchDirectory&)> arrange;
+  Moment moment;
+  std::function<void(const testing::ScratchDirectory&)> change;
+  bool advised;
+  // Files and what each must hold after the run, read through any link;
+  // kMissing for one that must not be there.
+  std::vector<std::pair<std::string, std::string>> holdsAfter;
+};
+
+const std::string kMissing = "(missing)";
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.what; }
+
+void makeLink(const testing::ScratchDirectory& s, const std::string& name, const std::string& target) {
+  std::filesystem::remove(s.path() / name);
+  std::filesystem::create_symlink(target, s.path() / name);
+}
+
+// An editor's save: a new file put in the old one's place.
+void saveAnew(const testing::ScratchDirectory& s, const std::string& name, const std::string& content) {
+  s.write(name + ".new", content);
+  std::filesystem::rename(s.path() / (name + ".new"), s.path() / name);
+}
+
+const std::string kLowerCaseConfig = "bbsnews.ans\r\nbbsnews.asc\r\n.ans\r\n.asc\r\nweekly\r\n";
+
+class RunWhileNamesChange : public RunNewsJuggle, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RunWhileNamesChange, ActsOnlyOnWhatItLookedAtAndKeepsEveryFileItReads) {
+#ifdef _WIN32
+  GTEST_SKIP() << "these changes need symbolic links and names that differ only in letter case";
+#else
+  const ChangeCase& c = GetParam();
+  scratch.write("CURRENT.SCN", "EVENTS\r\n");
+  if (c.arrange) c.arrange(scratch);
+  ChangingHost changing(host, c.moment, [&] { c.change(scratch); });
+  runNewsJuggle(changing, "NEWS.CFG");
+  EXPECT_EQ(host.console().find(" SORRY") != std::string::npos, c.advised) << host.console();
+  for (const auto& [name, content] : c.holdsAfter) {
+    EXPECT_EQ(scratch.exists(name) ? scratch.read(name) : kMissing, content) << name;
+  }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RunWhileNamesChange,
+    ::testing::Values(
+        ChangeCase{"CURRENT.SCN made a link to the configuration while the run waits", nullptr, {},
+                   [](const auto& s) { makeLink(s, "CURRENT.SCN", "NEWS.CFG"); }, true,
+                   {{"NEWS.CFG", kConfig}}},
+        ChangeCase{"the configuration saved anew while the run waits, the mono target linked to it",
+                   [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, {},
+                   [](const auto& s) { saveAnew(s, "NEWS.CFG", kConfig); }, true,
+                   {{"NEWS.CFG", kConfig}, {"BBSNEWS.ANS", "OLD ANSI\r\n"}}},
+        ChangeCase{"the mono target made in upper case while the run waits to make it in lower case",
+                   [](const auto& s) {
+                     s.write("NEWS.CFG", kLowerCaseConfig);
+                     std::filesystem::remove(s.path() / "BBSNEWS.ASC");
+                     std::filesystem::remove(s.path() / "BBSNEWS.ANS");
+                     s.write("CURRENT.SCN", "");
+                   },
+                   {}, [](const auto& s) { s.write("BBSNEWS.ASC", "MADE MEANWHILE\r\n"); }, false,
+                   {{"BBSNEWS.ASC", "WEEKLY MONO\r\n"}, {"bbsnews.asc", kMissing},
+                    {"bbsnews.ans", "\x1b[1mWEEKLY ANSI\r\n"}}},
+        ChangeCase{"the configuration saved anew while the run waits, the mono target a hard link to what was read",
+                   [](const auto& s) {
+                     std::filesystem::remove(s.path() / "BBSNEWS.ASC");
+                     std::filesystem::create_hard_link(s.path() / "NEWS.CFG", s.path() / "BBSNEWS.ASC");
+                   },
+                   {}, [](const auto& s) { saveAnew(s, "NEWS.CFG", kConfig); }, true,
+                   {{"NEWS.CFG", kConfig}, {"BBSNEWS.ASC", kConfig}}},
+        ChangeCase{"the mono target, not yet made, made a link to the configuration after the run looked at it",
+                   [](const auto& s) { std::filesystem::remove(s.path() / "BBSNEWS.ASC"); }, {"BBSNEWS.ASC"},
+                   [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, true, {{"NEWS.CFG", kConfig}}},
+        // The first spelling in byte order is the one a lookup takes.
+        ChangeCase{"a file in another letter case made beside the mono target after the run looked at it",
+                   [](const auto& s) {
+                     s.write("NEWS.CFG", kLowerCaseConfig);
+                     s.write("CURRENT.SCN", "");
+                     std::filesystem::rename(s.path() / "BBSNEWS.ASC", s.path() / "Bbsnews.asc");
+                   },
+                   {"Bbsnews.asc"}, [](const auto& s) { s.write("BBSNEWS.ASC", "MADE MEANWHILE\r\n"); }, false,
+                   {{"Bbsnews.asc", "WEEKLY MONO\r\n"}, {"BBSNEWS.ASC", "MADE MEANWHILE\r\n"}}},
+        ChangeCase{"the mono target made a link to the configuration after the run looked at it", nullptr,
+                   {"BBSNEWS.ASC"}, [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, true,
+                   {{"NEWS.CFG", kConfig}, {"BBSNEWS.ANS", "OLD ANSI\r\n"}}},
+        // A news file that reads as the state would be rewritten as one.
+        ChangeCase{"CURRENT.SCN made a link to a news file after the run looked at it",
+                   [](const auto& s) { s.write("EVENTS.ASC", "WEEKLY\r\n"); }, {"CURRENT.SCN"},
+                   [](const auto& s) { makeLink(s, "CURRENT.SCN", "EVENTS.ASC"); }, true,
+                   {{"EVENTS.ASC", "WEEKLY\r\n"}, {"BBSNEWS.ASC", "OLD MONO\r\n"}}},
+        ChangeCase{"the ANSI news file saved anew after the run looked at it", nullptr, {"WEEKLY.ANS"},
+                   [](const auto& s) { saveAnew(s, "WEEKLY.ANS", "NEW ANSI\r\n"); }, true,
+                   {{"WEEKLY.ANS", "NEW ANSI\r\n"}, {"BBSNEWS.ANS", "OLD ANSI\r\n"}}}),
+    newsjuggle::testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle
