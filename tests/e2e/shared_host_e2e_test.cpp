@@ -398,6 +398,53 @@ TEST_F(SharedHost, AViewerLeftRunningDoesNotHoldUpTheNextRun) {
   EXPECT_EQ(scratch.read("CURRENT.SCN"), "SECOND\r\n");
 }
 
+// Whether the process holds a descriptor open on the file: a run waiting for
+// the lock holds one on the state file.
+bool holdsOpen(pid_t process, const fs::path& file) {
+  std::error_code error;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+    if (fs::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+// A run that waits for the lock while another holds it for its display, and
+// meanwhile CURRENT.SCN is made a link to the configuration: the waiting run
+// looks again once it has the lock, and refuses to write the state into the
+// configuration.
+TEST_F(SharedHost, ARunWaitingForTheLockDecidesOnWhatStandsOnceItHasIt) {
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  const std::string config = scratch.read("NEWS.CFG");
+  scratch.write("holder.sh",
+                "#!/bin/sh\n: > held\ni=0\nwhile [ ! -e go ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n");
+  fs::permissions(scratch.path() / "holder.sh", fs::perms::owner_all);
+  testing::BinaryRunOptions holding = options();
+  holding.environment.back() = "COMSPEC=" + (scratch.path() / "holder.sh").string();
+  testing::StartedBinary holder(testing::newsjuggleBinary(), holding);
+  auto deadline = std::chrono::steady_clock::now() + kHang;
+  while (!scratch.exists("held") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kLookAgain);
+  }
+  ASSERT_TRUE(scratch.exists("held")) << "the first run did not reach its display";
+  auto waiting = start();
+  const fs::path state = scratch.path() / "CURRENT.SCN";
+  while (!holdsOpen(waiting->pid(), state) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kLookAgain);
+  }
+  ASSERT_TRUE(holdsOpen(waiting->pid(), state)) << "the second run was not seen waiting for the lock";
+  fs::create_symlink("NEWS.CFG", scratch.path() / "link.new");
+  fs::rename(scratch.path() / "link.new", state);
+  scratch.write("go", "");
+  EXPECT_EQ(holder.finish().exitStatus, 0);
+  testing::BinaryRun ended = waiting->finish();
+  EXPECT_NE(ended.output.find(" SORRY"), std::string::npos) << ended.output;
+  EXPECT_EQ(scratch.read("NEWS.CFG"), config);
+}
+
 // --- A file-size limit.
 
 TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
