@@ -99,7 +99,7 @@ class NightLooks : public testing::ScratchFilesTest, public ::testing::WithParam
   }
 };
 
-TEST_P(NightLooks, LookAtNoNameTwiceUnlessTheRunChangedAFileInBetweenAndListEachDirectoryOnce) {
+TEST_P(NightLooks, LookAtNoNameAndListNoDirectoryTwiceUnlessTheRunChangedAFileInBetween) {
   NameEventRecorder recorder(host);
   GetParam().night(recorder);
   EXPECT_EQ(repeatedLooks(recorder.events), std::vector<std::string>{});
