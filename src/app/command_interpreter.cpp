@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,19 +29,22 @@ using host::HostResult;
 constexpr std::string_view kRunAndEndSwitch = "/C";
 // TYPE reads a file in pieces of this many bytes.
 constexpr std::size_t kTypePiece = 128 * 1024;
+// The piece starts on a page, as the system's own buffers do: on some
+// processors the kernel's copy from the pages of a file into memory that
+// starts elsewhere in a page takes a good deal longer.
+constexpr std::align_val_t kPieceAlignment{4096};
 
 bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
 
-// Writes the file's bytes up to its first end-of-file mark. News is drawn
-// in code page 437; a console that takes UTF-8 is given its characters.
-// The piece is left unfilled: only the bytes each read gives are looked at.
-void typeFile(Host& host, host::File& file) {
+// Writes the file's bytes up to its first end-of-file mark, read through
+// the piece. News is drawn in code page 437; a console that takes UTF-8 is
+// given its characters.
+void typeFile(Host& host, host::File& file, char* piece) {
   bool translate = host.consoleTakesUtf8();
-  auto piece = std::make_unique_for_overwrite<char[]>(kTypePiece);
   for (;;) {
-    HostResult<std::size_t> read = file.read(piece.get(), kTypePiece);
+    HostResult<std::size_t> read = file.read(piece, kTypePiece);
     if (!read.ok() || read.value == 0) return;
-    std::string_view bytes(piece.get(), read.value);
+    std::string_view bytes(piece, read.value);
     std::size_t mark = bytes.find(kEndOfFileMark);
     std::string_view shown = bytes.substr(0, mark);
     if (translate) {
@@ -103,7 +107,7 @@ Showable openShowable(Host& host, std::string_view name) {
 
 // The built-in interpreter: TYPE, with the name resolved like every other
 // file name. It never starts a program.
-void runStandIn(Host& host, std::string_view command) {
+void runStandIn(Host& host, std::string_view command, char* piece) {
   // The verb, case-insensitive, then one blank, then the name unchanged.
   std::string_view verb = texts::kTypeCommand.substr(0, texts::kTypeCommand.size() - 1);
   bool isType = upperCased(command.substr(0, verb.size())) == verb &&
@@ -122,7 +126,7 @@ void runStandIn(Host& host, std::string_view command) {
     printLine(host, shown.nameTooLong ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
     return;
   }
-  typeFile(host, *shown.file);
+  typeFile(host, *shown.file, piece);
   shown.file->close();
 }
 
@@ -132,10 +136,20 @@ std::string typeCommandFor(std::string_view name) { return join(texts::kTypeComm
 
 bool typeCommandFits(std::string_view name) { return fitsCommand(texts::kTypeCommand.size() + name.size()); }
 
+void CommandInterpreter::FreePiece::operator()(char* bytes) const noexcept {
+  ::operator delete[](bytes, kPieceAlignment);
+}
+
+// Left unfilled: only the bytes each read gives are looked at.
+char* CommandInterpreter::typePiece() {
+  if (!piece_) piece_.reset(static_cast<char*>(::operator new[](kTypePiece, kPieceAlignment)));
+  return piece_.get();
+}
+
 void CommandInterpreter::run(std::string_view command) {
   if (!fitsCommand(command.size())) throw RunError(ErrorNumber::IllegalFunctionCall);
   if (!program_) {
-    runStandIn(host_, command);
+    runStandIn(host_, command, typePiece());
     return;
   }
   host::Condition error = host_.runProgram(*program_, {std::string(kRunAndEndSwitch), std::string(command)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,18 @@ class CommandInterpreter {
   void type(const Sighting& target);
 
  private:
+  struct FreePiece {
+    void operator()(char* bytes) const noexcept;
+  };
+  // The built-in TYPE's piece to read through, made at its first use.
+  char* typePiece();
+
   host::Host& host_;
   // None: the built-in stand-in.
   std::optional<std::string> program_;
+  // Kept from one file to the next: the second file shown reads into
+  // memory the first one already brought in.
+  std::unique_ptr<char[], FreePiece> piece_;
 };
 
 }  // namespace newsjuggle

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <memory>
@@ -161,6 +162,16 @@ TEST_F(RunCommandStandIn, ShowsNothingButAFileFoundUnderADiskName) {
   }
   EXPECT_EQ(host.console(), "File not found\r\nFile not found\r\nFile not found\r\nFile not found\r\n");
   EXPECT_EQ(host.callCount(testing::HostCall::Read), 0);
+}
+
+// The system copies into memory that starts on a page fastest.
+TEST_F(RunCommandStandIn, ReadsIntoMemoryThatStartsOnAPage) {
+  constexpr std::uintptr_t kPage = 4096;
+  CommandInterpreter interpreter = chosenInterpreter(host);
+  interpreter.run("TYPE BIG.TXT");
+  interpreter.run("TYPE NEWS.TXT");
+  ASSERT_EQ(host.transferAddresses().size(), 2u);
+  for (std::uintptr_t address : host.transferAddresses()) EXPECT_EQ(address % kPage, 0u);
 }
 
 TEST_F(RunCommandStandIn, WithoutACurrentDirectoryShowsOnlyNamesThatNeedNone) {

@@ -92,12 +92,14 @@ class FaultInjectingHost::FaultInjectingFile : public host::FileWrapper {
 
   host::HostResult<std::size_t> read(char* buffer, std::size_t size) override {
     host_.readSizes_.push_back(size);
+    host_.transferAddresses_.push_back(reinterpret_cast<std::uintptr_t>(buffer));
     if (const Fault* fault = host_.nextFault(HostCall::Read, path_)) return {0, fault->condition};
     return FileWrapper::read(buffer, size);
   }
 
   host::HostResult<std::size_t> write(const char* data, std::size_t size) override {
     host_.writeSizes_.push_back(size);
+    host_.transferAddresses_.push_back(reinterpret_cast<std::uintptr_t>(data));
     if (const Fault* fault = host_.nextFault(HostCall::Write, path_)) {
       std::size_t through = std::min(fault->bytesThrough, size);
       host::HostResult<std::size_t> written = FileWrapper::write(data, through);

@@ -94,6 +94,9 @@ class FaultInjectingHost : public host::HostWrapper {
   // Sizes asked of read and given to write, per call on an open file, in order.
   const std::vector<std::size_t>& readSizes() const { return readSizes_; }
   const std::vector<std::size_t>& writeSizes() const { return writeSizes_; }
+  // Where each read put its bytes and each write took them from, per call
+  // on an open file, in order.
+  const std::vector<std::uintptr_t>& transferAddresses() const { return transferAddresses_; }
 
   const std::string& console() const { return console_; }
   int screenClears() const { return screenClears_; }
@@ -182,6 +185,7 @@ class FaultInjectingHost : public host::HostWrapper {
   RefusingQuestions checkerQuestions_;
   std::vector<std::size_t> readSizes_;
   std::vector<std::size_t> writeSizes_;
+  std::vector<std::uintptr_t> transferAddresses_;
   std::string console_;
   int screenClears_ = 0;
   int keyWaits_ = 0;
