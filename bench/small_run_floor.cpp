@@ -7,7 +7,6 @@
 //   small_run_floor        (in a directory laid out by run_benchmark.sh)
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +15,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <memory>
+#include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +34,10 @@ constexpr auto kStateBuffer = static_cast<std::size_t>(newsjuggle::kDefaultBuffe
 constexpr auto kCopyBuffer = static_cast<std::size_t>(newsjuggle::kNewsBufferSize);
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kPiece = 128 * 1024;
+// An append open looks this far back from the end for an end-of-file mark.
+constexpr std::size_t kAppendScan = 128;
+// The run lists a directory in reads of this many bytes.
+constexpr std::size_t kDirectoryRecords = 32 * 1024;
 // The rotation's one entry, as a run records it.
 constexpr std::string_view kStateLine = "NEWS\r\n";
 
@@ -48,10 +52,35 @@ void sayLine(std::string_view text) { say(std::string(text) + "\r\n"); }
 // Opens and asks what was opened, as the run's every open does; gives the
 // descriptor and the size.
 std::pair<int, std::size_t> openAndLook(const std::string& path, int access) {
-  int fd = ::open(path.c_str(), access | kOpenFlags);
+  int fd = ::open(path.c_str(), access | kOpenFlags, 0666);
   struct stat status{};
   ::fstat(fd, &status);
   return {fd, static_cast<std::size_t>(status.st_size)};
+}
+
+// The looks a night takes at names before it acts: each name as it stands.
+void lookAt(std::initializer_list<std::string> paths) {
+  struct stat status{};
+  for (const std::string& path : paths) ::lstat(path.c_str(), &status);
+}
+
+// The state file's line written over the old one, as the run replaces it:
+// opened as for appending, which reads the file's last bytes for an
+// end-of-file mark; the old bytes read from the start (one more than the
+// new ones, to tell whether the file held more); the new ones written there.
+void rewriteState(const std::string& path) {
+  auto [fd, size] = openAndLook(path, O_RDWR | O_CREAT);
+  std::array<char, kAppendScan> tail{};
+  (void)!::read(fd, tail.data(), std::min(size, tail.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  std::array<char, kStateLine.size() + 1> old{};
+  std::size_t got = 0;
+  ssize_t more;
+  while (got < old.size() && (more = ::read(fd, old.data() + got, old.size() - got)) > 0) got += static_cast<std::size_t>(more);
+  ::lseek(fd, 0, SEEK_SET);
+  (void)!::write(fd, kStateLine.data(), kStateLine.size());
+  if (got > kStateLine.size()) (void)!::ftruncate(fd, static_cast<off_t>(kStateLine.size()));
+  ::close(fd);
 }
 
 void readWhole(int fd, char* buffer, std::size_t size) {
@@ -64,7 +93,7 @@ void readWhole(int fd, char* buffer, std::size_t size) {
 // the first send.
 void copy(const std::string& from, const std::string& to) {
   int in = openAndLook(from, O_RDONLY).first;
-  int out = openAndLook(to, O_WRONLY).first;
+  int out = openAndLook(to, O_WRONLY | O_CREAT).first;
   ssize_t got = ::read(in, source.data(), source.size());
   bool cut = false;
   for (;;) {
@@ -80,15 +109,15 @@ void copy(const std::string& from, const std::string& to) {
   ::close(out);
 }
 
-void show(std::string_view heading, const std::string& directory, const std::string& name) {
+void show(std::string_view heading, const std::string& directory, const std::string& name, char* piece) {
   sayLine("");
   sayLine("");
   sayLine(std::string(heading) + name);
   int fd = openAndLook(directory + name, O_RDONLY).first;
-  // Pieces of 128 KiB, unfilled, as the run's TYPE reads.
-  auto chunk = std::make_unique_for_overwrite<char[]>(kPiece);
+  // Asked for each file shown: whether the console takes UTF-8.
+  (void)::isatty(STDOUT_FILENO);
   ssize_t got;
-  while ((got = ::read(fd, chunk.get(), kPiece)) > 0) (void)!::write(STDOUT_FILENO, chunk.get(), static_cast<std::size_t>(got));
+  while ((got = ::read(fd, piece, kPiece)) > 0) (void)!::write(STDOUT_FILENO, piece, static_cast<std::size_t>(got));
   ::close(fd);
 }
 
@@ -102,46 +131,69 @@ int main() {
     if (terminal >= 0) ::close(terminal);
   }
   for (std::string_view line : {texts::kAppealFirstLine, texts::kAppealSecondLine, texts::kBanner}) sayLine(line);
-  int lock = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::flock(lock, LOCK_EX | LOCK_NB);
   std::array<char, PATH_MAX> here{};
   if (::getcwd(here.data(), here.size()) == nullptr) return 1;
   std::string directory = std::string(here.data()) + "/";
+  const std::string state = directory + "CURRENT.SCN";
 
-  std::array<char, kStateBuffer> state{};
+  std::array<char, kStateBuffer> bytes{};
   int config = openAndLook(directory + "NEWS.CFG", O_RDONLY).first;
-  readWhole(config, state.data(), state.size());
+  readWhole(config, bytes.data(), bytes.size());
   ::close(config);
 
-  sigset_t stops, before;
+  // A look at the state file, then the lock: an open file description's
+  // lock on the whole state file; under it the night's looks at every name
+  // it reads or writes.
+  lookAt({state});
+  int lock = ::open(state.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0660);
+  struct stat locked{};
+  ::fstat(lock, &locked);
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ::fcntl(lock, F_OFD_SETLK, &whole);
+
+  sigset_t jobStops, stops, before;
+  sigemptyset(&jobStops);
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&jobStops, signal);
+  sigprocmask(SIG_BLOCK, &jobStops, nullptr);
+  lookAt({directory + "NEWS.CFG", state, directory + "NEWS.ASC", directory + "NEWS.ANS", directory + "BBSNEWS.ASC",
+          directory + "BBSNEWS.ANS"});
   sigemptyset(&stops);
   for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
   sigprocmask(SIG_BLOCK, &stops, &before);
-  auto [scan, stateSize] = openAndLook(directory + "CURRENT.SCN", O_RDWR);
-  (void)!::read(scan, state.data(), std::min(stateSize, state.size()));
+  auto [scan, stateSize] = openAndLook(state, O_RDWR | O_CREAT);
+  (void)!::read(scan, bytes.data(), std::min(stateSize, bytes.size()));
   ::close(scan);
-  int current = openAndLook(directory + "CURRENT.SCN", O_RDONLY).first;
-  (void)!::read(current, state.data(), state.size());
+  int current = openAndLook(state, O_RDONLY).first;
+  (void)!::read(current, bytes.data(), bytes.size());
   ::close(current);
-  int rewrite = openAndLook(directory + "CURRENT.SCN", O_WRONLY).first;
-  (void)!::ftruncate(rewrite, 0);
-  (void)!::write(rewrite, kStateLine.data(), kStateLine.size());
-  ::close(rewrite);
+  rewriteState(state);
   copy(directory + "NEWS.ASC", directory + "BBSNEWS.ASC");
   copy(directory + "NEWS.ANS", directory + "BBSNEWS.ANS");
   sigprocmask(SIG_SETMASK, &before, nullptr);
 
   struct stat interpreter{};
-  ::stat("/COMMAND.COM", &interpreter);
-  int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  alignas(struct dirent64) std::array<char, kPage> records;
-  while (::getdents64(root, records.data(), records.size()) > 0) {
+  ::lstat("/COMMAND.COM", &interpreter);
+  int top = ::open("/", O_RDONLY | O_CLOEXEC | O_PATH | O_DIRECTORY);
+  struct stat root{};
+  ::fstat(top, &root);
+  ::close(top);
+  int listing = ::open("/", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_DIRECTORY);
+  ::fstat(listing, &root);
+  alignas(struct dirent64) std::array<char, kDirectoryRecords> records;
+  while (::getdents64(listing, records.data(), records.size()) > 0) {
   }
-  ::close(root);
+  ::close(listing);
 
-  show(texts::kMonoHeading, directory, "BBSNEWS.ASC");
-  show(texts::kAnsiHeading, directory, "BBSNEWS.ANS");
+  // One piece of 128 KiB for both files, unfilled and starting on a page,
+  // as the run's TYPE reads.
+  auto* piece = static_cast<char*>(::operator new[](kPiece, std::align_val_t{kPage}));
+  show(texts::kMonoHeading, directory, "BBSNEWS.ASC", piece);
+  show(texts::kAnsiHeading, directory, "BBSNEWS.ANS", piece);
   sayLine(std::string(texts::kBanner.size(), '='));
+  ::operator delete[](piece, std::align_val_t{kPage});
   ::close(lock);
+  sigprocmask(SIG_UNBLOCK, &jobStops, nullptr);
   return 0;
 }
