@@ -16,6 +16,7 @@
 
 #include "ascii.h"
 #include "path_names.h"
+#include "start_rule.h"
 #include "windows_command_line.h"
 #include "windows_conditions.h"
 #include "windows_stop_deferral.h"
@@ -83,8 +84,9 @@ DWORD desiredAccess(HostAccess access) {
 // Others may read, write, rename and delete the file while it is open, as
 // on POSIX systems.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-// How a program of this system begins.
-constexpr std::string_view kProgramMagic = "MZ";
+// How much of a program's start is read for its PE header, which follows
+// the MS-DOS header and its stub.
+constexpr std::size_t kProgramStartRead = 4096;
 
 // The name of the current directory's lock; none when the directory cannot
 // be asked.
@@ -142,19 +144,46 @@ bool isBatchFile(const std::wstring& path) {
   return extension == L".BAT" || extension == L".CMD";
 }
 
-// Whether the file begins as a program of this system does (an MS-DOS
-// header, which every Windows program keeps in front of its own), or is a
-// batch file whose name the system's command interpreter takes as written.
-// A file that cannot be read is left to the system to judge.
+// Whether the system runs programs built for the machine: its own
+// machine's, and those it runs as a guest (32-bit x86 ones on 64-bit
+// Windows), as the system tells where it can. A system that cannot tell
+// (before Windows 10) runs this program's machine and 32-bit x86, as every
+// 64-bit Windows did.
+bool systemRunsMachine(std::uint16_t machine) {
+  using Wow64Process2 = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+  using GuestMachineSupported = HRESULT(WINAPI*)(USHORT, BOOL*);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  auto wow64Process2 = reinterpret_cast<Wow64Process2>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")));
+  auto guestSupported = reinterpret_cast<GuestMachineSupported>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64GuestMachineSupported")));
+  USHORT processMachine = 0;
+  USHORT nativeMachine = 0;
+  if (wow64Process2 == nullptr || guestSupported == nullptr ||
+      !wow64Process2(GetCurrentProcess(), &processMachine, &nativeMachine)) {
+    return machine == IMAGE_FILE_MACHINE_AMD64 || machine == IMAGE_FILE_MACHINE_I386;
+  }
+  if (machine == nativeMachine) return true;
+  BOOL supported = FALSE;
+  return guestSupported(machine, &supported) == S_OK && supported;
+}
+
+// Whether the system starts the file: a batch file whose name the system's
+// command interpreter takes as written, or a Windows program (a PE header
+// behind the MS-DOS one) for a machine the system runs. An MS-DOS program
+// alone does not start: 64-bit Windows has no MS-DOS subsystem. A file that
+// cannot be read is left to the system to judge.
 bool isStartable(const std::wstring& path) {
   if (isBatchFile(path)) return batchFileIsNamedAsWritten(path);
   HANDLE file = openForQuery(path, GENERIC_READ);
   if (file == INVALID_HANDLE_VALUE) return true;
-  std::array<char, kProgramMagic.size()> start{};
+  std::string start(kProgramStartRead, '\0');
   DWORD got = 0;
   bool read = ReadFile(file, start.data(), static_cast<DWORD>(start.size()), &got, nullptr) != 0;
   CloseHandle(file);
-  return read && got == start.size() && std::string_view(start.data(), start.size()) == kProgramMagic;
+  if (!read) return false;
+  start.resize(got);
+  std::optional<std::uint16_t> machine = peMachineOf(start);
+  return machine && systemRunsMachine(*machine);
 }
 
 bool isDirectoryPath(const std::wstring& path) {

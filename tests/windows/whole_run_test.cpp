@@ -547,6 +547,53 @@ TEST_F(WholeRunTest, AFileMarkedReadOnlyGetsTheAttribThatClearsTheMarkPastedInto
   }
 }
 
+// The check refuses as COMSPEC exactly the files the system will not start:
+// each row is also started by the system itself, and the two must agree.
+TEST_F(WholeRunTest, TheCheckRefusesAsTheInterpreterWhatTheSystemWillNotStart) {
+  writeRotation("MONO.TXT", "ANSI.TXT");
+  writeFile(scratch / "SECOND.MON", "second mono\r\n");
+  writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+  const std::string program = readFile(NEWSJUGGLE_PROGRAM);
+  // A PE program's machine is the two bytes after the PE signature, which
+  // the MS-DOS header's last field points at.
+  std::size_t peAt = static_cast<unsigned char>(program[0x3c]) | static_cast<unsigned char>(program[0x3d]) << 8;
+  std::string otherMachine = program;
+  otherMachine[peAt + 4] = '\x64';  // IMAGE_FILE_MACHINE_ARM64, 0xAA64
+  otherMachine[peAt + 5] = '\xaa';
+  std::string dosAlone = "MZ" + std::string(0x3e, '\0') + "\xb8\x00\x4c\xcd\x21";  // mov ax,4c00h; int 21h
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a program of this machine", program},
+      {"a program of another machine", otherMachine},
+      {"an MS-DOS program alone", dosAlone},
+      {"a text", "echo hi\r\n"},
+  };
+  const fs::path viewer = scratch / "VIEW.EXE";
+  wchar_t previous[MAX_PATH]{};
+  DWORD kept = GetEnvironmentVariableW(L"COMSPEC", previous, MAX_PATH);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(viewer, c.bytes);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    bool systemStarts = startInJob(viewer.c_str(), L"VIEW.EXE --version", scratch, startup, process);
+    if (systemStarts) {
+      CloseHandle(process.hThread);
+      statusAtEnd(process.hProcess);
+    }
+    SetEnvironmentVariableW(L"COMSPEC", viewer.wstring().c_str());
+    std::string findings = findingsOf(L"newsjuggle --check news.cfg");
+    SetEnvironmentVariableW(L"COMSPEC", kept > 0 && kept < MAX_PATH ? previous : nullptr);
+    bool checkRefuses = findings.find("COMSPEC: error: the display's command interpreter") != std::string::npos;
+    EXPECT_EQ(checkRefuses, !systemStarts) << findings;
+    EXPECT_EQ(systemStarts, &c == &cases[0]);
+  }
+}
+
 // Waits until the file holds the text; false when it never does.
 bool waitForText(const fs::path& path, const std::string& text) {
   for (DWORD waited = 0; waited < kHangLimitMilliseconds; waited += 10) {
