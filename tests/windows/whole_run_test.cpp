@@ -137,8 +137,8 @@ class WholeRunTest : public ::testing::Test {
   }
 
   // Types the line at the prompt of the interpreter COMSPEC names, in the
-  // scratch directory, as an operator pastes a cure.
-  void pasteIntoCmd(const std::string& line) {
+  // scratch directory or the one given, as an operator pastes a cure.
+  void pasteIntoCmd(const std::string& line, const fs::path& directory = {}) {
     writeFile(scratch / "pasted.txt", line + "\r\n");
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE input = CreateFileW((scratch / "pasted.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, &inheritable,
@@ -154,7 +154,7 @@ class WholeRunTest : public ::testing::Test {
     wchar_t interpreter[MAX_PATH]{};
     GetEnvironmentVariableW(L"COMSPEC", interpreter, MAX_PATH);
     PROCESS_INFORMATION process{};
-    bool started = startInJob(interpreter, L"cmd", scratch, startup, process);
+    bool started = startInJob(interpreter, L"cmd", directory.empty() ? scratch : directory, startup, process);
     CloseHandle(input);
     CloseHandle(output);
     ASSERT_TRUE(started) << "cmd.exe not started: " << GetLastError();
@@ -592,6 +592,60 @@ TEST_F(WholeRunTest, TheCheckRefusesAsTheInterpreterWhatTheSystemWillNotStart) {
     EXPECT_EQ(checkRefuses, !systemStarts) << findings;
     EXPECT_EQ(systemStarts, &c == &cases[0]);
   }
+}
+
+// A CURRENT.SCN that is the configuration or a news file: the cure the
+// check prints, pasted at cmd.exe's prompt, parts the two, and the next
+// check finds nothing of it. A link on Windows is a hard link.
+TEST_F(WholeRunTest, EachCureOfAStateFileThatIsAFileTheRotationReadsWorksPastedIntoCmd) {
+  struct Case {
+    const char* what;
+    const char* linkedTo;  // none: the configuration is CURRENT.SCN by its own name
+    const wchar_t* checked;
+  };
+  const Case cases[] = {
+      {"the configuration by its own name", nullptr, L"newsjuggle --check CURRENT.SCN"},
+      {"a link to the configuration", "NEWS.CFG", L"newsjuggle --check news.cfg"},
+      {"a link to a news file", "FIRST.MON", L"newsjuggle --check news.cfg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeRotation("MONO.TXT", "ANSI.TXT");
+    writeFile(scratch / "SECOND.MON", "second mono\r\n");
+    writeFile(scratch / "SECOND.ANS", "second ansi\r\n");
+    if (c.linkedTo == nullptr) {
+      fs::rename(scratch / "NEWS.CFG", scratch / "CURRENT.SCN");
+    } else {
+      ASSERT_TRUE(CreateHardLinkW((scratch / "CURRENT.SCN").c_str(), (scratch / c.linkedTo).c_str(), nullptr));
+    }
+    const std::string linked = c.linkedTo == nullptr ? "" : readFile(scratch / c.linkedTo);
+    std::string findings = findingsOf(c.checked);
+    ASSERT_TRUE(findings.starts_with("CURRENT.SCN: error: ")) << findings;
+    std::optional<std::string> cure = pastedCommand(findings);
+    ASSERT_TRUE(cure) << findings;
+    pasteIntoCmd(*cure);
+    EXPECT_FALSE(fs::exists(scratch / "CURRENT.SCN")) << *cure;
+    if (c.linkedTo != nullptr) {
+      EXPECT_EQ(readFile(scratch / c.linkedTo), linked) << *cure;
+    }
+    EXPECT_EQ(findingsOf(L"newsjuggle --check news.cfg"), firstSelectedNote("news.cfg")) << *cure;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) fs::remove(entry.path());
+  }
+}
+
+// A check in another directory than the configuration's names the one to
+// start in, with the cd that takes cmd.exe there, from another drive too.
+TEST_F(WholeRunTest, TheCdOfACheckStartedElsewhereTakesCmdToTheConfigurationsDirectory) {
+  const fs::path news = scratch / "MY NEWS";
+  fs::create_directories(news);
+  writeFile(news / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\nFIRST\r\n");
+  std::string findings = findingsOf(L"newsjuggle --check \"MY NEWS\\NEWS.CFG\"");
+  std::size_t note = findings.find(": note: the configuration lies in");
+  ASSERT_NE(note, std::string::npos) << findings;
+  std::optional<std::string> cure = pastedCommand(findings.substr(note));
+  ASSERT_TRUE(cure) << findings;
+  pasteIntoCmd(*cure + "\r\ncd > \"" + (scratch / "where.txt").string() + "\"", L"Z:\\tmp");
+  EXPECT_EQ(readFile(scratch / "where.txt"), news.string() + "\r\n") << *cure;
 }
 
 // Waits until the file holds the text; false when it never does.
