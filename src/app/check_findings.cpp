@@ -96,6 +96,8 @@ std::string shellWord(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
 
+bool shellTakesName(std::string_view name) { return name.find('%') == std::string_view::npos; }
+
 namespace {
 
 // Whether echo writes the line as it stands when pasted at cmd.exe's prompt.
@@ -151,6 +153,8 @@ std::string singleQuoted(std::string_view text) {
 }
 
 }  // namespace
+
+bool shellTakesName(std::string_view) { return true; }
 
 std::string shellWord(std::string_view name) {
   if (!name.empty() && name.find_first_not_of(kPlainShellCharacters) == std::string_view::npos) {

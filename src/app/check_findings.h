@@ -50,6 +50,11 @@ std::string withValues(std::string_view text, std::initializer_list<std::string_
 // when it holds nothing the shell would read otherwise, quoted when it does.
 std::string shellWord(std::string_view name);
 
+// Whether a command pasted into the shell of this system takes the name as
+// written once shellWord has quoted it: cmd.exe reads a % even within double
+// quotes.
+bool shellTakesName(std::string_view name);
+
 // The command that writes this one line, ended by CR LF, over the file
 // named, pasted into the shell of this system; none where that shell has no
 // command that writes the line as it stands.

@@ -112,6 +112,19 @@ constexpr std::string_view kStateIsNewsFile =
 // A file marked read-only: only Windows keeps the mark, and its attrib
 // clears it.
 constexpr std::string_view kMarkedReadOnly = "is marked read-only; `attrib -r {}` clears the mark";
+// What to do where no command of the shell takes a name as written (a % in
+// it, which cmd.exe reads even within double quotes).
+constexpr std::string_view kMarkedReadOnlyInWords =
+    "is marked read-only; cmd.exe reads the % in {} even within quotes, so no command names it as it stands: clear "
+    "Read-only in its Properties in Explorer";
+constexpr std::string_view kStateIsKeptFileInWords =
+    "is {}, through a link or another spelling; a run refuses to write the rotation's state over a file it reads, "
+    "and ends in the advice; cmd.exe reads the % in {} even within quotes, so no command names it as it stands: in "
+    "Explorer, copy that file, put the copy in its place and delete CURRENT.SCN";
+constexpr std::string_view kStartDirectoryElsewhereInWords =
+    "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every name "
+    "without a directory; start in the configuration's directory and check {} again there (cmd.exe reads the % in "
+    "that directory's name even within quotes, so no command changes there as it stands)";
 // A news file whose name is the state file's own can only be renamed.
 constexpr std::string_view kStateIsNewsFileByName =
     "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
@@ -496,7 +509,7 @@ class ConfigurationCheck {
       return std::nullopt;
     }
     if (refusal == host::Condition::ReadOnlyFile) {
-      report(Severity::Error, statePlace(), withValues(kMarkedReadOnly, {pastedWord(kStateFileName)}));
+      report(Severity::Error, statePlace(), markedReadOnlyText(kStateFileName));
       return std::nullopt;
     }
     if (refusal != host::Condition::None && tookFromChecker(path, kStateFileName, statePlace())) {
@@ -547,6 +560,13 @@ class ConfigurationCheck {
                       {holder, wait, process}));
   }
 
+  // A file marked read-only, with the cure that clears the mark.
+  std::string markedReadOnlyText(std::string_view written) {
+    std::string name = pastedName(written);
+    if (!shellTakesName(name)) return withValues(kMarkedReadOnlyInWords, {name});
+    return withValues(kMarkedReadOnly, {shellWord(name)});
+  }
+
   // A state file that is a file the rotation reads (decided as the run
   // decides it), told with the file and its line.
   bool reportStateThatIsKept() {
@@ -558,11 +578,13 @@ class ConfigurationCheck {
     std::string pasted = shellWord(file);
     std::string copy = shellWord(file + ".new");
     std::string state = pastedWord(kStateFileName);
+    bool named = clash->sameName || shellTakesName(file);
     if (clash->role == KeptFile::Configuration) {
+      std::string subject = withValues("the configuration {} itself", {configName_});
       report(Severity::Error, statePlace(),
-             clash->sameName
-                 ? withValues(kStateIsConfigurationByName, {configName_, state, configName_})
-                 : withValues(kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state}));
+             clash->sameName ? withValues(kStateIsConfigurationByName, {configName_, state, configName_})
+             : named         ? withValues(kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state})
+                             : withValues(kStateIsKeptFileInWords, {subject, file}));
       return true;
     }
     std::string line;
@@ -570,11 +592,12 @@ class ConfigurationCheck {
       line = " on line " + std::to_string(*number);
     }
     std::string_view variant = clash->role == KeptFile::MonoNews ? "mono" : "ANSI";
+    std::string subject = withValues("{} news file {} of entry {}{}", {variant, clash->name, clash->entry, line});
     report(Severity::Error, statePlace(),
-           clash->sameName
-               ? withValues(kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
-               : withValues(kStateIsNewsFile,
-                            {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state}));
+           clash->sameName ? withValues(kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
+           : named         ? withValues(kStateIsNewsFile,
+                                        {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state})
+                           : withValues(kStateIsKeptFileInWords, {subject, file}));
     return true;
   }
 
@@ -775,7 +798,7 @@ class ConfigurationCheck {
     if (refusal == host::Condition::ReadOnly) {
       return withReason("cannot be written", readOnlyText());
     }
-    if (refusal == host::Condition::ReadOnlyFile) return withValues(kMarkedReadOnly, {pastedWord(written)});
+    if (refusal == host::Condition::ReadOnlyFile) return markedReadOnlyText(written);
     if (tookFromChecker(path, written, place)) return "";
     return withOwner("cannot be written", path);
   }
@@ -917,8 +940,10 @@ class ConfigurationCheck {
     std::string configFile = hostPathOf(host_, *configName).substr(configDirectory.size());
     configFile.erase(0, configFile.find_first_not_of("\\/"));
     report(Severity::Note, configPlace(),
-           withValues(kStartDirectoryElsewhere,
-                      {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)}));
+           shellTakesName(configDirectory)
+               ? withValues(kStartDirectoryElsewhere,
+                            {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)})
+               : withValues(kStartDirectoryElsewhereInWords, {configDirectory, *start, configFile}));
   }
 
   // Where the names without a directory are looked up: the current

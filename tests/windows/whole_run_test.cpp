@@ -545,6 +545,16 @@ TEST_F(WholeRunTest, AFileMarkedReadOnlyGetsTheAttribThatClearsTheMarkPastedInto
     EXPECT_EQ(findingsOf(L"newsjuggle --check news.cfg"), firstSelectedNote("news.cfg"));
     fs::remove(scratch / c.file);
   }
+  writeRotation("MONO.TXT", "N%OS%.ANS");
+  writeFile(scratch / "N%OS%.ANS", "");
+  ASSERT_TRUE(SetFileAttributesW((scratch / "N%OS%.ANS").c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string findings = findingsOf(L"newsjuggle --check news.cfg");
+  SetFileAttributesW((scratch / "N%OS%.ANS").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_NE(findings.find("news.cfg:1: error: ANSI target N%OS%.ANS is marked read-only; cmd.exe reads the % in "
+                          "N%OS%.ANS even within quotes, so no command names it as it stands: clear Read-only in its "
+                          "Properties in Explorer\r\n"),
+            std::string::npos)
+      << findings;
 }
 
 // The check refuses as COMSPEC exactly the files the system will not start:
@@ -631,6 +641,16 @@ TEST_F(WholeRunTest, EachCureOfAStateFileThatIsAFileTheRotationReadsWorksPastedI
     EXPECT_EQ(findingsOf(L"newsjuggle --check news.cfg"), firstSelectedNote("news.cfg")) << *cure;
     for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) fs::remove(entry.path());
   }
+  // cmd.exe reads a % even within quotes: no command names such a file.
+  writeFile(scratch / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\nN%OS%\r\n");
+  writeFile(scratch / "N%OS%.MON", "mono\r\n");
+  writeFile(scratch / "N%OS%.ANS", "ansi\r\n");
+  ASSERT_TRUE(CreateHardLinkW((scratch / "CURRENT.SCN").c_str(), (scratch / "N%OS%.MON").c_str(), nullptr));
+  std::string finding = stateFinding(findingsOf(L"newsjuggle --check news.cfg"));
+  EXPECT_EQ(pastedCommand(finding), std::nullopt) << finding;
+  EXPECT_NE(finding.find("cmd.exe reads the % in N%OS%.MON even within quotes, so no command names it as it stands"),
+            std::string::npos)
+      << finding;
 }
 
 // A check in another directory than the configuration's names the one to
@@ -646,6 +666,16 @@ TEST_F(WholeRunTest, TheCdOfACheckStartedElsewhereTakesCmdToTheConfigurationsDir
   ASSERT_TRUE(cure) << findings;
   pasteIntoCmd(*cure + "\r\ncd > \"" + (scratch / "where.txt").string() + "\"", L"Z:\\tmp");
   EXPECT_EQ(readFile(scratch / "where.txt"), news.string() + "\r\n") << *cure;
+  fs::create_directories(scratch / "N%OS%");
+  fs::copy_file(news / "NEWS.CFG", scratch / "N%OS%" / "NEWS.CFG");
+  findings = findingsOf(L"newsjuggle --check N%OS%\\NEWS.CFG");
+  note = findings.find(": note: the configuration lies in");
+  ASSERT_NE(note, std::string::npos) << findings;
+  EXPECT_EQ(pastedCommand(findings.substr(note)), std::nullopt) << findings;
+  EXPECT_NE(findings.find("start in the configuration's directory and check NEWS.CFG again there (cmd.exe reads the "
+                          "% in that directory's name even within quotes"),
+            std::string::npos)
+      << findings;
 }
 
 // Waits until the file holds the text; false when it never does.
