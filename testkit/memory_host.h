@@ -69,15 +69,18 @@ class MemoryHost : public host::Host, private host::CheckerQuestions {
 
   // Every file may be written and created where its directory is; every
   // program starts and is handed its command as written; no file has an
-  // owner to name, nor a lock, nor readers, nor a limit of room.
+  // owner to name (so the check stays the user it is), nor a lock, nor
+  // readers, nor a limit of room.
   host::Condition writeRefusal(const std::string& path) override;
   host::Condition creationRefusal(const std::string& path) override;
   std::optional<host::Ownership> ownershipOf(const std::string&) override { return std::nullopt; }
   std::optional<host::LockInTheWay> lockInTheWay(const std::string&) override { return std::nullopt; }
   bool othersMayRead(const std::string&) override { return false; }
   std::optional<host::Room> roomFor(const std::string&) override { return std::nullopt; }
+  bool isSymbolicLink(const std::string&) override { return false; }
   host::Condition startRefusal(const std::string&) override { return host::Condition::None; }
   bool handsOverAsWritten(const std::string&) override { return true; }
+  std::optional<std::string> becomeOwnerOf(const std::string&) override { return std::nullopt; }
 
   bool isDirectory(const std::string& path) const;
 

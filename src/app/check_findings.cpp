@@ -49,8 +49,11 @@ std::string_view severityText(Severity severity) {
 
 #if defined(_WIN32)
 constexpr char kPathSeparator = '\\';
+// cmd's commands take their options after a slash.
+constexpr bool kDashBeginsAnOption = false;
 #else
 constexpr char kPathSeparator = '/';
+constexpr bool kDashBeginsAnOption = true;
 #endif
 
 }  // namespace
@@ -128,9 +131,10 @@ std::optional<std::string> lineWritingCommand(std::string_view line, std::string
   return "> " + shellWord(file) + " echo " + echoed;
 }
 
-std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect) {
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect,
+                            const std::optional<std::string>& user) {
   if (std::optional<std::string> command = lineWritingCommand(line, file)) {
-    return withValues("`{}` {}", {*command, effect});
+    return withValues("`{}` {}", {asUser(*command, user), effect});
   }
   return withValues("no command of cmd.exe writes that name as it stands (it would read a %, \", ON, OFF or /? in it, "
                     "or lose its blanks at either end); with a text editor, make the name between these brackets, "
@@ -139,17 +143,42 @@ std::string lineWritingCure(std::string_view line, std::string_view file, std::s
 }
 
 std::string emptyingCommand(std::string_view file) { return "type nul > " + shellWord(file); }
+
+std::string removingCommand(std::string_view file) { return "del " + shellWord(file); }
+
+// A check on Windows asks as the user it runs as.
+std::string asUser(std::string_view command, const std::optional<std::string>&) { return std::string(command); }
 #else
 namespace {
 
 constexpr std::string_view kPlainShellCharacters =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@%=-";
 
-// Between single quotes, where only the quote itself needs leaving them.
+// Between single quotes, where only the quote itself needs leaving them. A
+// backquote, which would end the cure in a finding's line, is made by printf.
 std::string singleQuoted(std::string_view text) {
   std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else if (c == '`') {
+      quoted += "'\"$(printf '\\140')\"'";
+    } else {
+      quoted += c;
+    }
+  }
   return quoted + "'";
+}
+
+// Whether the command holds what only a shell reads (a redirection, a list
+// of commands) outside its quotes.
+bool needsTheShell(std::string_view command) {
+  bool quoted = false;
+  for (char c : command) {
+    if (c == '\'') quoted = !quoted;
+    if (!quoted && std::string_view("<>|&;").find(c) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -164,20 +193,29 @@ std::string shellWord(std::string_view name) {
 }
 
 std::optional<std::string> lineWritingCommand(std::string_view line, std::string_view file) {
-  // printf reads % and \ in its format.
-  std::string format;
-  for (char c : line) {
-    if (c == '%' || c == '\\') format += c;
-    format += c;
-  }
-  return "printf " + singleQuoted(format + "\\r\\n") + " > " + shellWord(file);
+  // The line is printf's argument, never its format, so that nothing in it
+  // is read as an option or a conversion.
+  return "printf '%s\\r\\n' " + shellWord(line) + " > " + shellWord(file);
 }
 
-std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect) {
-  return withValues("`{}` {}", {*lineWritingCommand(line, file), effect});
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect,
+                            const std::optional<std::string>& user) {
+  return withValues("`{}` {}", {asUser(*lineWritingCommand(line, file), user), effect});
 }
 
 std::string emptyingCommand(std::string_view file) { return ": > " + shellWord(file); }
+
+std::string removingCommand(std::string_view file) { return "rm " + shellWord(file); }
+
+std::string asUser(std::string_view command, const std::optional<std::string>& user) {
+  if (!user) return std::string(command);
+  std::string runAs = "runuser -u " + shellWord(*user) + " -- ";
+  if (needsTheShell(command)) return runAs + "sh -c " + singleQuoted(command);
+  // A setting of a variable before the program is env's to make.
+  std::size_t blank = command.find(' ');
+  if (command.substr(0, blank).find('=') != std::string_view::npos) return runAs + "env " + std::string(command);
+  return runAs + std::string(command);
+}
 #endif
 
 std::string pastedPath(std::string_view hostPath, std::string_view startDirectory) {
@@ -185,7 +223,11 @@ std::string pastedPath(std::string_view hostPath, std::string_view startDirector
   if (!directory.empty() && directory.back() != kPathSeparator) directory += kPathSeparator;
   if (!directory.empty() && hostPath.starts_with(directory)) {
     std::string_view rest = hostPath.substr(directory.size());
-    if (!rest.empty() && rest.find(kPathSeparator) == std::string_view::npos) return std::string(rest);
+    // A name that begins with a dash would be read as an option.
+    if (!rest.empty() && rest.find(kPathSeparator) == std::string_view::npos) {
+      bool optionLike = kDashBeginsAnOption && rest.starts_with('-');
+      return optionLike ? std::string(".") + kPathSeparator + std::string(rest) : std::string(rest);
+    }
   }
   return std::string(hostPath);
 }

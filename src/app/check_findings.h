@@ -62,15 +62,27 @@ std::optional<std::string> lineWritingCommand(std::string_view line, std::string
 
 // The cure that writes the line over the file, ending in what that does
 // ("sets it right"): the command between backquotes, or, where there is
-// none, words that say how.
-std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect);
+// none, words that say how. The command is given for root to paste as the
+// user, when there is one (asUser).
+std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect,
+                            const std::optional<std::string>& user);
 
 // The command that empties the file named, pasted into the shell of this
 // system.
 std::string emptyingCommand(std::string_view file);
 
+// The command that removes the file named (a link, not what it leads to),
+// pasted into the shell of this system.
+std::string removingCommand(std::string_view file);
+
+// The command as root pastes it to run it as the user: behind runuser,
+// through sh when it needs the shell, through env when it begins with a
+// variable's setting; the command itself for none.
+std::string asUser(std::string_view command, const std::optional<std::string>& user);
+
 // A host path as a command pasted in the start directory names it: the
-// plain name for a file directly in it, the whole path for any other.
+// plain name for a file directly in it (behind ./ where it begins with a
+// dash, which would read as an option), the whole path for any other.
 std::string pastedPath(std::string_view hostPath, std::string_view startDirectory);
 
 }  // namespace newsjuggle

@@ -11,6 +11,7 @@
 #include "check_texts.h"
 #include "command_interpreter.h"
 #include "command_tail.h"
+#include "cp437.h"
 #include "console_texts.h"
 #include "dos_string.h"
 #include "host_errors.h"
@@ -58,16 +59,11 @@ constexpr std::string_view kStartDirectoryElsewhere =
     "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
 constexpr std::string_view kStateIsConfigurationByName =
     "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
-    "it reads, and ends in the advice; `move {} NEWS.CFG` gives the configuration a name of its own, to give the "
-    "run in place of {}";
-constexpr std::string_view kStateIsConfiguration =
-    "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
-    "state over the file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives "
-    "the configuration a file of its own, and the rotation starts over at the first entry";
-constexpr std::string_view kStateIsNewsFile =
-    "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
-    "state over a file it reads, and ends in the advice; `copy {} {} && move /y {} {} && del {}` gives the "
-    "news file a file of its own, and the rotation starts over at the first entry";
+    "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
+    "{}";
+constexpr std::string_view kRenameCommand = "move {} NEWS.CFG";
+// The file copied to a name beside it, and the copy put in its place.
+constexpr std::string_view kOwnFileCommand = "copy {} {} && move /y {} {} && del {}";
 // CON as a target is the run's own output, no file the board can show, and
 // a run from a console ends in the advice.
 constexpr std::string_view kTargetIsConsole =
@@ -76,38 +72,67 @@ constexpr std::string_view kTargetIsConsole =
 #else
 constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
-    "suffix, mono suffix); end each line in CR LF once with "
-    "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+    "suffix, mono suffix); end each line in CR LF once with `{}`";
 constexpr std::string_view kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
-    "CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+    "CR LF with `{}`";
 constexpr std::string_view kConfigByteOrderMark =
     "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; remove it "
-    "with `LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}`";
+    "with `{}`";
 constexpr std::string_view kNewsLineFeedsAlone =
-    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with "
-    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `{}` (from the "
+    "dos2unix package; without -f it skips a file with escape codes)";
 constexpr std::string_view kNewsLongLineOfLineFeeds =
-    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with "
-    "`unix2dos -f --follow-symlink {}` (from the dos2unix package; without -f it skips a file with escape codes)";
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with `{}` (from the "
+    "dos2unix package; without -f it skips a file with escape codes)";
 constexpr std::string_view kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
-    "each line in one CR LF with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`";
+    "each line in one CR LF with `{}`";
 constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
 constexpr std::string_view kStateIsConfigurationByName =
     "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
-    "it reads, and ends in the advice; `mv -n {} NEWS.CFG` gives the configuration a name of its own, to give the "
-    "run in place of {}";
+    "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
+    "{}";
+constexpr std::string_view kRenameCommand = "mv -n {} NEWS.CFG";
+constexpr std::string_view kOwnFileCommand = "cp {} {} && mv {} {} && rm {}";
+// The commands of the cures above.
+constexpr std::string_view kLineEndsCommand = "LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}";
+constexpr std::string_view kByteOrderMarkCommand = "LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}";
+constexpr std::string_view kCrLfCommand = "unix2dos -f --follow-symlink {}";
+// Through a file beside it, written back over it.
+constexpr std::string_view kCp437Command = "iconv -f UTF-8 -t CP437 {} > {} && cat {} > {} && rm {}";
+#endif
 constexpr std::string_view kStateIsConfiguration =
     "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
-    "state over the file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the "
-    "configuration a file of its own, and the rotation starts over at the first entry";
+    "state over the file it reads, and ends in the advice; `{}` gives the configuration a file of its own, and the "
+    "rotation starts over at the first entry";
 constexpr std::string_view kStateIsNewsFile =
     "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
-    "state over a file it reads, and ends in the advice; `cp {} {} && mv {} {} && rm {}` gives the news "
-    "file a file of its own, and the rotation starts over at the first entry";
+    "state over a file it reads, and ends in the advice; `{}` gives the news file a file of its own, and the "
+    "rotation starts over at the first entry";
+#if defined(_WIN32)
+constexpr std::string_view kNewsByteOrderMark =
+    "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
+    "the art; save it again without the mark, in code page 437";
+constexpr std::string_view kNewsUtf8 =
+    "{}: it is saved as UTF-8, where the board shows code page 437, so each character beyond ASCII shows as two or "
+    "three others; save it again in code page 437 (OEM United States)";
+constexpr std::string_view kNewsUtf8WithByteOrderMark =
+    "{}: it is saved as UTF-8 with a byte-order mark, \xEF\xBB\xBF, where the board shows code page 437, so the "
+    "mark and each character beyond ASCII show as two or three others; save it again in code page 437 (OEM United "
+    "States)";
+#else
+constexpr std::string_view kNewsByteOrderMark =
+    "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
+    "the art; remove it with `{}`";
+constexpr std::string_view kNewsUtf8 =
+    "{}: it is saved as UTF-8, where the board shows code page 437, so each character beyond ASCII shows as two or "
+    "three others; give back its code page 437 bytes with `{}`";
+constexpr std::string_view kNewsUtf8WithByteOrderMark =
+    "{}: it is saved as UTF-8 with a byte-order mark, \xEF\xBB\xBF, where the board shows code page 437, so the "
+    "mark and each character beyond ASCII show as two or three others; give back its code page 437 bytes with `{}`";
 #endif
 // A file marked read-only: only Windows keeps the mark, and its attrib
 // clears it.
@@ -170,10 +195,21 @@ const Variant kAnsi{"ANSI news file {} of entry {}", "ANSI target {}", kAnsiTarg
 
 class ConfigurationCheck {
  public:
-  ConfigurationCheck(host::Host& host, std::string_view configName, std::string configPath)
-      : host_(host), files_(host), configName_(configName), configPath_(std::move(configPath)) {}
+  ConfigurationCheck(host::Host& host, std::string_view configName, std::string configPath,
+                     std::optional<std::string> nightUser)
+      : host_(host),
+        files_(host),
+        configName_(configName),
+        configPath_(std::move(configPath)),
+        nightUser_(std::move(nightUser)) {}
 
   int run() {
+    if (nightUser_) {
+      report(Severity::Note, configPlace(),
+             withValues("started as root, this check asks as {}, who owns the news directory (or else the "
+                        "configuration) and so is the user a night runs as; each cure is given for root to paste",
+                        {*nightUser_}));
+    }
     reportShaping(configPlace(), configPath_);
     if (!loadConfiguration()) return endWithoutSelection();
     configLoaded_ = true;
@@ -183,7 +219,9 @@ class ConfigurationCheck {
     planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
-      // later finding would only echo the cause.
+      // later finding would only echo the cause; a byte-order mark is a
+      // cause of its own.
+      checkByteOrderMark();
       report(Severity::Note, configPlace(), withValues("the next run ends in the advice; {}", {lookupClause()}));
       return status();
     }
@@ -191,11 +229,12 @@ class ConfigurationCheck {
     report(blanksAtEndsFindings(config_, configName_));
     std::optional<std::string> state = readState();
     if (!state) return endWithoutSelection();
-    if (!stateEndsInLineFeed_) {
-      if (std::optional<Finding> stateEntry = stateEntryFinding(config_, *state)) report(*stateEntry);
-    }
+    // A name that a line feed ends is told of also as the name it is meant
+    // to be, so that the cures of both, in turn, leave it right.
+    std::string stateName = state->substr(0, state->find('\n'));
+    if (std::optional<Finding> stateEntry = stateEntryFinding(config_, stateName, nightUser_)) report(*stateEntry);
     Rotation rotation = rotationFrom(config_, *state);
-    report(lineFeedLineFindings(config_, configName_, pastedWord(configPath_), rotation));
+    report(lineFeedLineFindings(config_, configName_, lineEndsCure(configPath_), rotation));
     report(leftOutEntryFindings(config_, configName_, rotation));
     const std::vector<std::string>& selections = rotation.selections;
     for (const std::string& entry : selections) {
@@ -367,8 +406,10 @@ class ConfigurationCheck {
           lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
         }
         report(Severity::Error, configPlace(),
-               lineFeedsOnly ? withValues(kConfigLineFeedsOnly, {pastedWord(configPath_)})
+               lineFeedsOnly ? withValues(kConfigLineFeedsOnly, {lineEndsCure(configPath_)})
                              : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)");
+        // Read with its line ends mended, the first line would still begin with it.
+        if (configStart_.starts_with(t::kByteOrderMarkBytes)) reportByteOrderMark(Severity::Error);
         return;
       }
       case ErrorNumber::SubscriptOutOfRange: {
@@ -395,7 +436,7 @@ class ConfigurationCheck {
   bool configurationConvertedTwice() {
     if (!endsItsFirstLineTwice(configStart_)) return false;
     report(Severity::Error, configPlace(kAnsiTargetLine),
-           withValues(kConfigConvertedTwice, {pastedWord(configPath_)}));
+           withValues(kConfigConvertedTwice, {lineEndsCure(configPath_)}));
     return true;
   }
 
@@ -407,9 +448,12 @@ class ConfigurationCheck {
       return;
     }
     bool refused = plan_.ansiTarget.refusingRule().has_value();
-    report(refused ? Severity::Error : Severity::Warning, configPlace(kAnsiTargetLine),
-           withValues(kConfigByteOrderMark, {pastedWord(configPath_)}));
+    reportByteOrderMark(refused ? Severity::Error : Severity::Warning);
     byteOrderMarkTold_ = true;
+  }
+
+  void reportByteOrderMark(Severity severity) {
+    report(severity, configPlace(kAnsiTargetLine), withValues(kConfigByteOrderMark, {byteOrderMarkCure(configPath_)}));
   }
 
   // Why a missing file could not be created under the host path; empty
@@ -422,7 +466,24 @@ class ConfigurationCheck {
     }
     if (refusal == host::Condition::NameTooLong) return pathTooLongText();
     if (refusal == host::Condition::ReadOnly) return readOnlyText();
-    return "its directory is not writable";
+    return directoryNotWritableText(hostParentOf(host_, name));
+  }
+
+  // A directory a missing file cannot be created in, with who owns it, as
+  // whom the check asks and what gives the user the right to write it, where
+  // the host tells owners.
+  std::string directoryNotWritableText(const std::string& directory) {
+    std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(directory);
+    if (!ownership) return "its directory is not writable";
+    const std::string& user = ownership->asker;
+    if (ownership->owner != user) {
+      return withValues("its directory {} is not writable by {}, the user this check runs as: it belongs to {}; as "
+                        "root, `chown {}: {}` gives it to {}",
+                        {directory, user, ownership->owner, shellWord(user), shellWord(directory), user});
+    }
+    return withValues("its directory {} is not writable by its owner {}, the user this check runs as; `{}` lets {} "
+                      "write it",
+                      {directory, user, asNightUser("chmod u+w " + shellWord(directory)), user});
   }
 
   bool parentIsDirectory(const ResolvedName& name) {
@@ -519,7 +580,7 @@ class ConfigurationCheck {
                          withOwner(std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))), path));
       return std::nullopt;
     }
-    if (std::optional<Finding> lineEnd = stateLineEndFinding(state)) {
+    if (std::optional<Finding> lineEnd = stateLineEndFinding(state, nightUser_)) {
       stateEndsInLineFeed_ = true;
       report(*lineEnd);
     }
@@ -579,11 +640,13 @@ class ConfigurationCheck {
     std::string copy = shellWord(file + ".new");
     std::string state = pastedWord(kStateFileName);
     bool named = clash->sameName || shellTakesName(file);
+    std::string ownFileCure = asNightUser(withValues(kOwnFileCommand, {pasted, copy, copy, pasted, state}));
     if (clash->role == KeptFile::Configuration) {
       std::string subject = withValues("the configuration {} itself", {configName_});
       report(Severity::Error, statePlace(),
-             clash->sameName ? withValues(kStateIsConfigurationByName, {configName_, state, configName_})
-             : named         ? withValues(kStateIsConfiguration, {configName_, pasted, copy, copy, pasted, state})
+             clash->sameName ? withValues(kStateIsConfigurationByName,
+                                          {configName_, asNightUser(withValues(kRenameCommand, {state})), configName_})
+             : named         ? withValues(kStateIsConfiguration, {configName_, ownFileCure})
                              : withValues(kStateIsKeptFileInWords, {subject, file}));
       return true;
     }
@@ -595,8 +658,7 @@ class ConfigurationCheck {
     std::string subject = withValues("{} news file {} of entry {}{}", {variant, clash->name, clash->entry, line});
     report(Severity::Error, statePlace(),
            clash->sameName ? withValues(kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
-           : named         ? withValues(kStateIsNewsFile,
-                                        {variant, clash->name, clash->entry, line, pasted, copy, copy, pasted, state})
+           : named         ? withValues(kStateIsNewsFile, {variant, clash->name, clash->entry, line, ownFileCure})
                            : withValues(kStateIsKeptFileInWords, {subject, file}));
     return true;
   }
@@ -640,6 +702,8 @@ class ConfigurationCheck {
     bool lineFeedsAlone = false;
     // What the copy writes: each line read, and a CR LF after it.
     std::int64_t copied = 0;
+    std::optional<bool> byteOrderMark;
+    Cp437AsUtf8 utf8;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
       start = leadingBytesOf(kNewsFile);
@@ -647,6 +711,12 @@ class ConfigurationCheck {
         files_.readLine(kNewsFile, line);
         if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
         copied += static_cast<std::int64_t>(line.size() + kLineEnding.size());
+        std::string_view text = line;
+        if (!byteOrderMark) {
+          byteOrderMark = text.starts_with(t::kByteOrderMarkBytes);
+          if (*byteOrderMark) text.remove_prefix(t::kByteOrderMarkBytes.size());
+        }
+        utf8.read(text);
       }
       files_.closeAll();
       copiedSizes_[{entry, &variant}] = copied;
@@ -656,9 +726,22 @@ class ConfigurationCheck {
       return;
     }
     if (lineFeedsAlone) {
-      report(Severity::Warning, place, withValues(kNewsLineFeedsAlone, {label, pastedWord(name)}));
+      report(Severity::Warning, place, withValues(kNewsLineFeedsAlone, {label, crLfCure(name)}));
     } else if (endsItsFirstLineTwice(start)) {
-      report(Severity::Warning, place, withValues(kNewsConvertedTwice, {label, pastedWord(name)}));
+      report(Severity::Warning, place, withValues(kNewsConvertedTwice, {label, lineEndsCure(name)}));
+    }
+    reportNewsEncoding(place, label, name, byteOrderMark.value_or(false), utf8.found());
+  }
+
+  // News saved by an editor that writes UTF-8, which the board shows as
+  // code page 437 bytes: its byte-order mark, its characters, or both.
+  void reportNewsEncoding(const Place& place, const std::string& label, const std::string& name,
+                          bool byteOrderMark, bool savedAsUtf8) {
+    if (savedAsUtf8) {
+      report(Severity::Warning, place,
+             withValues(byteOrderMark ? kNewsUtf8WithByteOrderMark : kNewsUtf8, {label, cp437Cure(name, byteOrderMark)}));
+    } else if (byteOrderMark) {
+      report(Severity::Warning, place, withValues(kNewsByteOrderMark, {label, byteOrderMarkCure(name)}));
     }
   }
 
@@ -674,7 +757,7 @@ class ConfigurationCheck {
     // A line that fails as too long keeps what was read of it.
     if (number == ErrorNumber::IllegalFunctionCall && lineSoFar.find('\n') != std::string::npos) {
       report(Severity::Error, place,
-             withValues(kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), pastedWord(name)}));
+             withValues(kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), crLfCure(name)}));
       return;
     }
     report(Severity::Error, place, withReason(label, reasonFor(failure, name)));
@@ -777,8 +860,28 @@ class ConfigurationCheck {
     if (!targetsAreOneFile(plan_)) return;
     report(Severity::Error, configPlace(kMonoTargetLine),
            withValues("mono target {} is ANSI target {} of line {}, one file: the ANSI copy would overwrite the "
-                      "mono one, so the run refuses both",
-                      {config_.currentMonoFile, config_.currentAnsiFile, std::to_string(kAnsiTargetLine)}));
+                      "mono one, so the run refuses both; {}",
+                      {config_.currentMonoFile, config_.currentAnsiFile, std::to_string(kAnsiTargetLine),
+                       targetsOfOneFileCure()}));
+  }
+
+  // What makes two targets two files, by how they came to be one: one name
+  // written twice, a link, or two names of one file on disk.
+  std::string targetsOfOneFileCure() {
+    const Sighting& mono = plan_.monoTarget;
+    const Sighting& ansi = plan_.ansiTarget;
+    if (mono.name->dosName == ansi.name->dosName) {
+      return "both lines name that file: write on line 2 the name the board shows its mono news under, which no "
+             "command can know";
+    }
+    for (const Sighting* target : {&mono, &ansi}) {
+      if (host_.checkerQuestions().isSymbolicLink(target->hostPath)) {
+        return withValues("{} is a link: `{}` lets the run make it a file of its own",
+                          {target->written, asNightUser(removingCommand(pastedName(target->written)))});
+      }
+    }
+    return withValues("they are two names of it: `{}` lets the run make {} a file of its own",
+                      {asNightUser(removingCommand(pastedName(mono.written))), mono.written});
   }
 
   // Why the copy could not write the target, as its open for output would
@@ -869,6 +972,39 @@ class ConfigurationCheck {
                       "after the copies",
                       {*program, reason}));
   }
+
+  // A cure's command as the operator pastes it: for root to run as the user
+  // the nights run as, when the check was started as root.
+  std::string asNightUser(std::string_view command) const { return asUser(command, nightUser_); }
+
+#if defined(_WIN32)
+  // cmd.exe has no command that mends these: the finding says what to do.
+  std::string lineEndsCure(std::string_view) { return {}; }
+  std::string byteOrderMarkCure(std::string_view) { return {}; }
+  std::string crLfCure(std::string_view) { return {}; }
+  std::string cp437Cure(std::string_view, bool) { return {}; }
+#else
+  // Ends every line of the file in one CR LF, whatever each ended in.
+  std::string lineEndsCure(std::string_view name) {
+    return asNightUser(withValues(kLineEndsCommand, {pastedWord(name)}));
+  }
+  std::string byteOrderMarkCure(std::string_view name) {
+    return asNightUser(withValues(kByteOrderMarkCommand, {pastedWord(name)}));
+  }
+  // Ends each line feed alone in CR LF, escape codes and all.
+  std::string crLfCure(std::string_view name) { return asNightUser(withValues(kCrLfCommand, {pastedWord(name)})); }
+  // Gives back the code page 437 bytes of art saved as UTF-8, byte for byte,
+  // in the file itself (through a link, keeping its mode), the byte-order
+  // mark taken off first.
+  std::string cp437Cure(std::string_view name, bool byteOrderMark) {
+    std::string file = pastedName(name);
+    std::string word = shellWord(file);
+    std::string beside = shellWord(file + ".437");
+    std::string converted = withValues(kCp437Command, {word, beside, beside, word, beside});
+    if (byteOrderMark) converted = withValues("{} && {}", {withValues(kByteOrderMarkCommand, {word}), converted});
+    return asNightUser(converted);
+  }
+#endif
 
   // The name of a file as a command pasted in the start directory takes it.
   std::string pastedWord(std::string_view name) { return shellWord(pastedName(name)); }
@@ -976,6 +1112,8 @@ class ConfigurationCheck {
   bool surplusLineBlank_ = false;
   std::string configName_;
   std::string configPath_;
+  // The user the check asks as, started as root; none when it was not.
+  const std::optional<std::string> nightUser_;
   RotationConfig config_;
   bool foundErrors_ = false;
   bool outputLost_ = false;
@@ -998,6 +1136,17 @@ class ConfigurationCheck {
   std::map<std::pair<std::string, const Variant*>, std::int64_t> copiedSizes_;
 };
 
+// Started as root, the check asks as the user the nights run as: the owner
+// of the start directory, or else of the configuration, when not root.
+std::optional<std::string> becomeNightUser(host::Host& host, const std::string& configPath) {
+  host::CheckerQuestions& questions = host.checkerQuestions();
+  if (std::optional<ResolvedName> state = resolutionOf(kStateFileName, host).name) {
+    if (std::optional<std::string> user = questions.becomeOwnerOf(hostParentOf(host, *state))) return user;
+  }
+  std::optional<ResolvedName> config = resolutionOf(configPath, host).name;
+  return config ? questions.becomeOwnerOf(hostPathOf(host, *config)) : std::nullopt;
+}
+
 }  // namespace
 
 int refuseCheckUsage(host::Host& host) {
@@ -1008,7 +1157,8 @@ int refuseCheckUsage(host::Host& host) {
 int checkConfiguration(host::Host& host, std::string_view configName) {
   std::optional<std::string> configPath = parameterOf(configName);
   if (!configPath) return refuseCheckUsage(host);
-  return ConfigurationCheck(host, configName, *configPath).run();
+  std::optional<std::string> nightUser = becomeNightUser(host, *configPath);
+  return ConfigurationCheck(host, configName, *configPath, std::move(nightUser)).run();
 }
 
 }  // namespace newsjuggle

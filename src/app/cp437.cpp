@@ -1,6 +1,9 @@
 #include "cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace newsjuggle {
 namespace {
@@ -46,7 +49,47 @@ void appendUtf8(std::string& out, char16_t character) {
   out += static_cast<char>(0x80 | (character & 0x3F));
 }
 
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuation = 0x80;
+
+bool isContinuation(unsigned char byte) { return (byte & kContinuationMask) == kContinuation; }
+
+bool drawnByCp437(char32_t character) {
+  return std::find(kHighHalf.begin(), kHighHalf.end(), character) != kHighHalf.end();
+}
+
+// The character of the two or three bytes of UTF-8 at the start, with how
+// many bytes it takes; none when they are no such character, or one written
+// longer than it needs (which the table's characters never are).
+std::optional<std::pair<char32_t, std::size_t>> utf8CharacterAt(std::string_view bytes) {
+  auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+  if (bytes.size() >= 2 && byte(0) >= 0xC2 && byte(0) <= 0xDF && isContinuation(byte(1))) {
+    return std::pair{static_cast<char32_t>(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F)), std::size_t{2}};
+  }
+  if (bytes.size() >= 3 && (byte(0) & 0xF0) == 0xE0 && isContinuation(byte(1)) && isContinuation(byte(2))) {
+    auto character = static_cast<char32_t>(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
+    if (character >= 0x800) return std::pair{character, std::size_t{3}};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+void Cp437AsUtf8::read(std::string_view piece) {
+  for (std::size_t at = 0; at < piece.size() && !otherwise_;) {
+    if (static_cast<unsigned char>(piece[at]) < kFirstHighByte) {
+      ++at;
+      continue;
+    }
+    std::optional<std::pair<char32_t, std::size_t>> character = utf8CharacterAt(piece.substr(at));
+    if (!character || !drawnByCp437(character->first)) {
+      otherwise_ = true;
+      return;
+    }
+    drawn_ = true;
+    at += character->second;
+  }
+}
 
 std::string cp437ToUtf8(std::string_view bytes) {
   std::string out;

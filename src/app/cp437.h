@@ -11,4 +11,18 @@ namespace newsjuggle {
 // kept as it is.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// Whether text, read a piece at a time (each piece of whole characters, as
+// lines are), is code page 437 text that an editor saved as UTF-8: every
+// byte from 80h on is part of a UTF-8 character that code page 437 draws,
+// and there is at least one.
+class Cp437AsUtf8 {
+ public:
+  void read(std::string_view piece);
+  bool found() const { return drawn_ && !otherwise_; }
+
+ private:
+  bool drawn_ = false;
+  bool otherwise_ = false;
+};
+
 }  // namespace newsjuggle

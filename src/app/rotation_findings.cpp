@@ -71,16 +71,17 @@ std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::str
   return findings;
 }
 
-std::optional<Finding> stateLineEndFinding(const std::string& state) {
+std::optional<Finding> stateLineEndFinding(const std::string& state, const std::optional<std::string>& nightUser) {
   std::size_t lineFeed = state.find('\n');
   if (lineFeed == std::string::npos) return std::nullopt;
   return Finding{Severity::Error, statePlace(),
                  withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes "
                             "it back so; {}",
-                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right")})};
+                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right", nightUser)})};
 }
 
-std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state) {
+std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
+                                         const std::optional<std::string>& nightUser) {
   if (state.empty() || firstSlotOf(config, state)) return std::nullopt;
   for (int slot = 1; slot <= config.entryCount; ++slot) {
     std::string_view entry = config.entry(slot);
@@ -89,18 +90,19 @@ std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std
                      withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
                                 "it; {}",
                                 {state, std::to_string(kHeaderLines + slot), entry,
-                                 lineWritingCure(entry, kStateFileName, "names the entry as that line spells it")})};
+                                 lineWritingCure(entry, kStateFileName, "names the entry as that line spells it",
+                                                 nightUser)})};
     }
   }
   return Finding{Severity::Warning, statePlace(),
                  withValues("names {}, which is no entry, so the rotation stays on it; `{}` empties it, and the next "
                             "run starts over at the first entry",
-                            {state, emptyingCommand(kStateFileName)})};
+                            {state, asUser(emptyingCommand(kStateFileName), nightUser)})};
 }
 
-// Windows has no command that mends the line ends, so the path goes unnamed there.
+// Windows has no command that mends the line ends, so the cure goes unnamed there.
 std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
-                                          [[maybe_unused]] std::string_view configPath, const Rotation& rotation) {
+                                          [[maybe_unused]] std::string_view cure, const Rotation& rotation) {
   std::vector<Finding> findings;
   for (int line = 1; line <= kHeaderLines + config.entryCount; ++line) {
     std::string_view text = lineText(config, line);
@@ -113,9 +115,8 @@ std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::str
                                   {text});
 #else
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
-                                  "it; end each line in CR LF once with "
-                                  "`LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}`",
-                                  {text, configPath});
+                                  "it; end each line in CR LF once with `{}`",
+                                  {text, cure});
 #endif
     findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line), told});
   }

@@ -35,18 +35,22 @@ std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::str
 
 // A state line ended by a line feed alone holds the line feed, and no name
 // can: every run fails on it and writes it back unchanged.
-std::optional<Finding> stateLineEndFinding(const std::string& state);
+// Its cure is given for root to paste as the user the nights run as, when
+// there is one.
+std::optional<Finding> stateLineEndFinding(const std::string& state, const std::optional<std::string>& nightUser);
 
 // A state that names no entry, on which the rotation then stays; told with
-// the entry it differs from only in letter case, if there is one.
-std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state);
+// the entry it differs from only in letter case, if there is one; its cure
+// as for a line end.
+std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
+                                         const std::optional<std::string>& nightUser);
 
 // Lines that a line feed alone ends, so that a run reads each with the line
-// after it (or the end of the file) as one name, told with the command that
-// ends every line of the configuration at the path in CR LF. An error where
-// a run reads that name: a header line, or an entry the rotation reaches.
+// after it (or the end of the file) as one name, told with the cure that
+// ends every line of the configuration in CR LF. An error where a run reads
+// that name: a header line, or an entry the rotation reaches.
 std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
-                                          std::string_view configPath, const Rotation& rotation);
+                                          std::string_view cure, const Rotation& rotation);
 
 // Blank and repeated entries, each with the later entries the repeating
 // rotation then leaves out.

@@ -65,6 +65,8 @@ class CheckerQuestions {
   // The room a file may take under the name (a missing one where it would
   // be made); none when the host cannot tell.
   virtual std::optional<Room> roomFor(const std::string& path) = 0;
+  // Whether a symbolic link stands under the path itself.
+  virtual bool isSymbolicLink(const std::string& path) = 0;
   // Whether the program could be started, asked without starting it, as
   // the system decides it: None when it could, else the condition starting
   // would meet. The host's runProgram starts nothing this refuses.
@@ -73,6 +75,12 @@ class CheckerQuestions {
   // program as written. A host whose interpreter rewrites some characters
   // even within quotes does not start a command that holds one.
   virtual bool handsOverAsWritten(const std::string& command) = 0;
+  // Where this process runs as root, becomes the user who owns the file or
+  // directory, when that is not root, with that user's groups, so that every
+  // later question and look is answered as that user would meet it: that
+  // user's name when it did; none when this process runs as another user, the
+  // owner is root or has no name, or the system refuses.
+  virtual std::optional<std::string> becomeOwnerOf(const std::string& path) = 0;
 };
 
 }  // namespace newsjuggle::host

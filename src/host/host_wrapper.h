@@ -91,8 +91,10 @@ class CheckerQuestionsWrapper : public CheckerQuestions {
   }
   bool othersMayRead(const std::string& path) override { return target_.othersMayRead(path); }
   std::optional<Room> roomFor(const std::string& path) override { return target_.roomFor(path); }
+  bool isSymbolicLink(const std::string& path) override { return target_.isSymbolicLink(path); }
   Condition startRefusal(const std::string& path) override { return target_.startRefusal(path); }
   bool handsOverAsWritten(const std::string& command) override { return target_.handsOverAsWritten(command); }
+  std::optional<std::string> becomeOwnerOf(const std::string& path) override { return target_.becomeOwnerOf(path); }
 
  private:
   CheckerQuestions& target_;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -181,14 +182,23 @@ HostResult<std::vector<std::string>> askStartDirectory() {
 }
 
 // The user's name, or its number where the system has no name for it.
-std::string userNameOf(uid_t user) {
+// A user's name and group, as the user database holds them.
+struct Account {
+  std::string name;
+  gid_t group;
+};
+
+std::optional<Account> accountOf(uid_t user) {
   std::array<char, 4096> records{};
   struct passwd entry{};
   struct passwd* found = nullptr;
-  if (::getpwuid_r(user, &entry, records.data(), records.size(), &found) == 0 && found != nullptr) {
-    return found->pw_name;
-  }
-  return std::to_string(user);
+  if (::getpwuid_r(user, &entry, records.data(), records.size(), &found) != 0 || found == nullptr) return std::nullopt;
+  return Account{found->pw_name, found->pw_gid};
+}
+
+std::string userNameOf(uid_t user) {
+  std::optional<Account> account = accountOf(user);
+  return account ? account->name : std::to_string(user);
 }
 
 // Up to size bytes from the start of the file; none when it cannot be read.
@@ -385,9 +395,14 @@ class PosixCheckerQuestions : public CheckerQuestions {
   std::optional<LockInTheWay> lockInTheWay(const std::string& statePath) override;
   bool othersMayRead(const std::string& path) override;
   std::optional<Room> roomFor(const std::string& path) override;
+  bool isSymbolicLink(const std::string& path) override {
+    struct stat status{};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  }
   Condition startRefusal(const std::string& path) override { return startRefusalOf(path, kMostScriptsNested); }
   // Arguments reach a program as they are: no interpreter stands between.
   bool handsOverAsWritten(const std::string&) override { return true; }
+  std::optional<std::string> becomeOwnerOf(const std::string& path) override;
 };
 
 std::string childPathOf(const std::string& directory, const std::string& name) {
@@ -517,6 +532,19 @@ std::optional<Room> PosixCheckerQuestions::roomFor(const std::string& path) {
     room.fileSizeLimit = static_cast<std::int64_t>(limit.rlim_cur);
   }
   return room;
+}
+
+std::optional<std::string> PosixCheckerQuestions::becomeOwnerOf(const std::string& path) {
+  struct stat status{};
+  if (::geteuid() != 0 || ::stat(path.c_str(), &status) < 0 || status.st_uid == 0) return std::nullopt;
+  std::optional<Account> owner = accountOf(status.st_uid);
+  if (!owner) return std::nullopt;
+  // The groups before the user, while this process may still change them.
+  if (::initgroups(owner->name.c_str(), owner->group) < 0 || ::setgid(owner->group) < 0 ||
+      ::setuid(status.st_uid) < 0) {
+    return std::nullopt;
+  }
+  return owner->name;
 }
 
 // The host services of a POSIX system.

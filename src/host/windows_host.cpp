@@ -385,8 +385,15 @@ class WindowsCheckerQuestions : public CheckerQuestions {
   std::optional<LockInTheWay> lockInTheWay(const std::string&) override { return std::nullopt; }
   bool othersMayRead(const std::string&) override { return false; }
   std::optional<Room> roomFor(const std::string&) override { return std::nullopt; }
+  // A symbolic link on Windows is a reparse point of its own.
+  bool isSymbolicLink(const std::string& path) override {
+    DWORD attributes = GetFileAttributesW(toWide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  }
   Condition startRefusal(const std::string& path) override;
   bool handsOverAsWritten(const std::string& command) override { return commandIsHandedOver(toWide(command)); }
+  // The check runs as the account that started it.
+  std::optional<std::string> becomeOwnerOf(const std::string&) override { return std::nullopt; }
 };
 
 Condition WindowsCheckerQuestions::writeRefusal(const std::string& path) {

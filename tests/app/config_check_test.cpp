@@ -710,7 +710,8 @@ INSTANTIATE_TEST_SUITE_P(
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
               },
-              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS: its directory is not writable\n" + kTonight, 1, true},
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS: its directory {START} is not writable by its owner {USER}, the "
+              "user this check runs as; `chmod u+w {START}` lets {USER} write it\n" + kTonight, 1, true},
         CheckSetup{"a mono target that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "BBSNEWS.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a FIFO or a socket, not a file\n" + kTonight, 1},
         CheckSetup{"an ANSI target that is a socket", [](const auto& s, auto&) { replaceWithSocket(s, "BBSNEWS.ANS"); },
@@ -832,14 +833,32 @@ INSTANTIATE_TEST_SUITE_P(
                 replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
               },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
-              "copy would overwrite the mono one, so the run refuses both\n" + kTonight,
+              "copy would overwrite the mono one, so the run refuses both; BBSNEWS.ANS is a link: `rm BBSNEWS.ANS` "
+              "lets the run make it a file of its own\n" + kTonight,
               1},
         CheckSetup{"two targets that are one file",
               [](const auto& s, auto&) {
                 replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
               },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
-              "copy would overwrite the mono one, so the run refuses both\n" + kTonight,
+              "copy would overwrite the mono one, so the run refuses both; BBSNEWS.ANS is a link: `rm BBSNEWS.ANS` "
+              "lets the run make it a file of its own\n" + kTonight,
+              1},
+        CheckSetup{"two targets that are two names of one file",
+              [](const auto& s, auto&) {
+                fs::remove(s.path() / "BBSNEWS.ASC");
+                fs::create_hard_link(s.path() / "BBSNEWS.ANS", s.path() / "BBSNEWS.ASC");
+              },
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
+              "copy would overwrite the mono one, so the run refuses both; they are two names of it: `rm "
+              "BBSNEWS.ASC` lets the run make BBSNEWS.ASC a file of its own\n" + kTonight,
+              1},
+        CheckSetup{"two targets that both lines name, in other letter case",
+              [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nbbsnews.ans\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
+              "NEWS.CFG:2: error: mono target bbsnews.ans is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
+              "copy would overwrite the mono one, so the run refuses both; both lines name that file: write on line "
+              "2 the name the board shows its mono news under, which no command can know\n" +
+                  tonightFor("WEEKLY", "bbsnews.ans"),
               1},
         // The state file.
         CheckSetup{"CURRENT.SCN naming no entry",
@@ -855,13 +874,13 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"CURRENT.SCN naming an entry in other letter case",
               [](const auto& s, auto&) { writeState(s, "Weekly\r\n"); },
               "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
-              "rotation stays on it; `printf 'WEEKLY\\r\\n' > CURRENT.SCN` names the entry as that line spells it\n" +
+              "rotation stays on it; `printf '%s\\r\\n' WEEKLY > CURRENT.SCN` names the entry as that line spells it\n" +
                   tonightFor("Weekly"),
               0},
         CheckSetup{"CURRENT.SCN written with a line feed alone",
               [](const auto& s, auto&) { writeState(s, "EVENTS\n"); },
               "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as EVENTS\\n, "
-              "fails and writes it back so; `printf 'EVENTS\\r\\n' > CURRENT.SCN` sets it right\n" +
+              "fails and writes it back so; `printf '%s\\r\\n' EVENTS > CURRENT.SCN` sets it right\n" +
                   tonightFor("EVENTS\\n"),
               1},
         CheckSetup{"CURRENT.SCN that is a directory",
@@ -905,7 +924,8 @@ INSTANTIATE_TEST_SUITE_P(
                 setMode(s, ".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
               },
-              "CURRENT.SCN: error: cannot be created: its directory is not writable\n" + kNoSelection, 1, true},
+              "CURRENT.SCN: error: cannot be created: its directory {START} is not writable by its owner {USER}, the "
+              "user this check runs as; `chmod u+w {START}` lets {USER} write it\n" + kNoSelection, 1, true},
         CheckSetup{"CURRENT.SCN that links into a missing directory",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "NOSUCH/CURRENT.SCN"); },
               "CURRENT.SCN: error: cannot be created: is a link that leads to no place a file can be (a loop, or a "

@@ -81,7 +81,7 @@ constexpr std::string_view kEmptyingCommand = "type nul > CURRENT.SCN";
 constexpr std::string_view kWeeklyCommand = "> CURRENT.SCN echo Weekly";
 #else
 constexpr std::string_view kEmptyingCommand = ": > CURRENT.SCN";
-constexpr std::string_view kWeeklyCommand = "printf 'Weekly\\r\\n' > CURRENT.SCN";
+constexpr std::string_view kWeeklyCommand = "printf '%s\\r\\n' Weekly > CURRENT.SCN";
 #endif
 
 TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
@@ -96,14 +96,25 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
        "CURRENT.SCN: warning: names WEEKLY, which line 5 spells Weekly; letter case counts, so the rotation "
        "stays on it; `" + std::string(kWeeklyCommand) + "` names the entry as that line spells it\n"},
   };
-  for (const StateCase& c : cases) EXPECT_EQ(linesOf(stateEntryFinding(config, c.state)), c.findings) << c.label;
-  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly")), "");
-  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly\nX")),
+  for (const StateCase& c : cases) {
+    EXPECT_EQ(linesOf(stateEntryFinding(config, c.state, std::nullopt)), c.findings) << c.label;
+  }
+  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly", std::nullopt)), "");
+  EXPECT_EQ(linesOf(stateLineEndFinding("Weekly\nX", std::nullopt)),
             "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as Weekly\\nX, "
             "fails and writes it back so; `" + std::string(kWeeklyCommand) + "` sets it right\n");
+#if !defined(_WIN32)
+  // Started as root, the check gives each cure for root to paste as the user it asks as.
+  EXPECT_NE(linesOf(stateEntryFinding(config, "DAILY", "bbs")).find("`runuser -u bbs -- sh -c ': > CURRENT.SCN'`"),
+            std::string::npos);
+  EXPECT_NE(linesOf(stateLineEndFinding("Weekly\nX", "bbs"))
+                .find("`runuser -u bbs -- sh -c 'printf '\\''%s\\r\\n'\\'' Weekly > CURRENT.SCN'`"),
+            std::string::npos);
+#endif
 }
 
 // The cure that ends every line of the configuration in CR LF.
+constexpr std::string_view kLineEndsCommand = "LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG";
 #if defined(_WIN32)
 constexpr std::string_view kLineEndsCure = "save the file once with CR LF line ends";
 #else
@@ -116,7 +127,7 @@ constexpr std::string_view kLineEndsCure =
 TEST(ConfigurationLineFindings, TellEachLineALineFeedAloneEndsWithItsCure) {
   RotationConfig config = configWith({"A", "", "C\nD"});
   config.currentAnsiFile = "NEWS.ANS\nX";
-  EXPECT_EQ(linesOf(lineFeedLineFindings(config, "NEWS.CFG", "NEWS.CFG", rotationFrom(config, "A"))),
+  EXPECT_EQ(linesOf(lineFeedLineFindings(config, "NEWS.CFG", kLineEndsCommand, rotationFrom(config, "A"))),
             "NEWS.CFG:1: error: a line feed alone ends this line, so a run reads the name NEWS.ANS\\nX with the line "
             "feed in it; " + std::string(kLineEndsCure) + "\n"
             "NEWS.CFG:7: warning: a line feed alone ends this line, so a run reads the name C\\nD with the line feed "
@@ -203,18 +214,18 @@ TEST(RotationFindings, PointAtABlankOrRepeatedEntryInTheFirstAndTheLastSlot) {
 // entry's spelling.
 TEST(StateFindings, TellALineFeedAndAnotherLetterCaseAtEitherEnd) {
   for (const std::string state : {"\n", "\nWeekly", "Weekly\n"}) {
-    std::optional<Finding> finding = stateLineEndFinding(state);
+    std::optional<Finding> finding = stateLineEndFinding(state, std::nullopt);
     ASSERT_TRUE(finding) << ::testing::PrintToString(state);
     EXPECT_EQ(finding->severity, Severity::Error);
     EXPECT_EQ(finding->place, (Place{"CURRENT.SCN", std::nullopt}));
   }
   const RotationConfig config = configWith({"Weekly", "Daily", "Monthly"});
   for (const auto& [state, spelling] : {std::pair{"WEEKLY", "Weekly"}, std::pair{"monthly", "Monthly"}}) {
-    std::optional<Finding> finding = stateEntryFinding(config, state);
+    std::optional<Finding> finding = stateEntryFinding(config, state, std::nullopt);
     ASSERT_TRUE(finding) << state;
     EXPECT_NE(finding->text.find(spelling), std::string::npos) << finding->text;
   }
-  EXPECT_TRUE(stateEntryFinding(config, "W")) << "a state of one character is a state";
+  EXPECT_TRUE(stateEntryFinding(config, "W", std::nullopt)) << "a state of one character is a state";
 }
 
 }  // namespace
