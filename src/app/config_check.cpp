@@ -233,13 +233,18 @@ class ConfigurationCheck {
     // to be, so that the cures of both, in turn, leave it right.
     std::string stateName = state->substr(0, state->find('\n'));
     if (std::optional<Finding> stateEntry = stateEntryFinding(config_, stateName, nightUser_)) report(*stateEntry);
-    Rotation rotation = rotationFrom(config_, *state);
+    // The coming runs, as they go once that cure has mended the line end.
+    Rotation rotation = rotationFrom(config_, stateName);
     report(lineFeedLineFindings(config_, configName_, lineEndsCure(configPath_), rotation));
     report(leftOutEntryFindings(config_, configName_, rotation));
     const std::vector<std::string>& selections = rotation.selections;
-    for (const std::string& entry : selections) {
-      // The state's line feed has been told of; the names it makes are refused.
-      if (stateEndsInLineFeed_ && entry == *state) continue;
+    // The news of the coming runs as things stand, and once the state's cure
+    // has set it right.
+    std::vector<std::string> newsChecked = selections;
+    for (const std::string& entry : rotationFrom(config_, stateAsCured(config_, stateName)).selections) {
+      if (std::find(newsChecked.begin(), newsChecked.end(), entry) == newsChecked.end()) newsChecked.push_back(entry);
+    }
+    for (const std::string& entry : newsChecked) {
       planEntry(host_, plan_, config_, entry);
       checkNewsFile(entry, kMono);
       checkNewsFile(entry, kAnsi);
@@ -252,7 +257,7 @@ class ConfigurationCheck {
     reportTakenFiles();
     if (stateTaken_) return endWithoutSelection();
     reportStartDirectoryElsewhere();
-    reportSummary(selections.front());
+    reportSummary(selectNextEntry(config_, *state));
     return status();
   }
 
@@ -580,10 +585,7 @@ class ConfigurationCheck {
                          withOwner(std::string(messageFor(errorNumberFor(refusal, FileOperation::OpenOutput))), path));
       return std::nullopt;
     }
-    if (std::optional<Finding> lineEnd = stateLineEndFinding(state, nightUser_)) {
-      stateEndsInLineFeed_ = true;
-      report(*lineEnd);
-    }
+    if (std::optional<Finding> lineEnd = stateLineEndFinding(state, nightUser_)) report(*lineEnd);
     checkStateSharing(path);
     return state;
   }
@@ -1117,7 +1119,6 @@ class ConfigurationCheck {
   RotationConfig config_;
   bool foundErrors_ = false;
   bool outputLost_ = false;
-  bool stateEndsInLineFeed_ = false;
   bool byteOrderMarkTold_ = false;
   bool configLoaded_ = false;
   // CURRENT.SCN belongs to another user: the run ends in the advice before

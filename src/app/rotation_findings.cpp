@@ -39,6 +39,14 @@ std::string leftOutAfter(const RotationConfig& config, int slot, const Rotation&
   return leftOut;
 }
 
+// The first slot whose entry differs from the name in letter case alone.
+std::optional<int> slotInOtherLetterCase(const RotationConfig& config, std::string_view name) {
+  for (int slot = 1; slot <= config.entryCount; ++slot) {
+    if (upperCased(config.entry(slot)) == upperCased(name)) return slot;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Rotation rotationFrom(const RotationConfig& config, std::string state) {
@@ -83,21 +91,25 @@ std::optional<Finding> stateLineEndFinding(const std::string& state, const std::
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
                                          const std::optional<std::string>& nightUser) {
   if (state.empty() || firstSlotOf(config, state)) return std::nullopt;
-  for (int slot = 1; slot <= config.entryCount; ++slot) {
-    std::string_view entry = config.entry(slot);
-    if (upperCased(entry) == upperCased(state)) {
-      return Finding{Severity::Warning, statePlace(),
-                     withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
-                                "it; {}",
-                                {state, std::to_string(kHeaderLines + slot), entry,
-                                 lineWritingCure(entry, kStateFileName, "names the entry as that line spells it",
-                                                 nightUser)})};
-    }
+  if (std::optional<int> slot = slotInOtherLetterCase(config, state)) {
+    std::string_view entry = config.entry(*slot);
+    return Finding{Severity::Warning, statePlace(),
+                   withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
+                              "it; {}",
+                              {state, std::to_string(kHeaderLines + *slot), entry,
+                               lineWritingCure(entry, kStateFileName, "names the entry as that line spells it",
+                                               nightUser)})};
   }
   return Finding{Severity::Warning, statePlace(),
                  withValues("names {}, which is no entry, so the rotation stays on it; `{}` empties it, and the next "
                             "run starts over at the first entry",
                             {state, asUser(emptyingCommand(kStateFileName), nightUser)})};
+}
+
+std::string stateAsCured(const RotationConfig& config, const std::string& state) {
+  if (state.empty() || firstSlotOf(config, state)) return state;
+  std::optional<int> slot = slotInOtherLetterCase(config, state);
+  return slot ? std::string(config.entry(*slot)) : std::string();
 }
 
 // Windows has no command that mends the line ends, so the cure goes unnamed there.

@@ -45,6 +45,10 @@ std::optional<Finding> stateLineEndFinding(const std::string& state, const std::
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
                                          const std::optional<std::string>& nightUser);
 
+// The state as the cure of its finding leaves it: the entry spelled as the
+// configuration spells it, or empty for a name that is no entry.
+std::string stateAsCured(const RotationConfig& config, const std::string& state);
+
 // Lines that a line feed alone ends, so that a run reads each with the line
 // after it (or the end of the file) as one name, told with the cure that
 // ends every line of the configuration in CR LF. An error where a run reads

@@ -877,6 +877,18 @@ INSTANTIATE_TEST_SUITE_P(
               "rotation stays on it; `printf '%s\\r\\n' WEEKLY > CURRENT.SCN` names the entry as that line spells it\n" +
                   tonightFor("Weekly"),
               0},
+        CheckSetup{"CURRENT.SCN naming an entry in other letter case, the news after it with line feeds alone",
+              [](const auto& s, auto&) {
+                s.write("CURRENT.SCN", "Weekly\r\n");
+                s.write("EVENTS.ASC", "NEWS\nMORE\n");
+              },
+              "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
+              "rotation stays on it; `printf '%s\\r\\n' WEEKLY > CURRENT.SCN` names the entry as that line spells it\n"
+              "NEWS.CFG:6: warning: mono news file EVENTS.ASC of entry EVENTS: its lines end in a line feed alone, so "
+              "it is copied as one line; convert it once with `unix2dos -f --follow-symlink EVENTS.ASC` (from the "
+              "dos2unix package; without -f it skips a file with escape codes)\n" +
+                  tonightFor("Weekly"),
+              0},
         CheckSetup{"CURRENT.SCN written with a line feed alone",
               [](const auto& s, auto&) { writeState(s, "EVENTS\n"); },
               "CURRENT.SCN: error: its line ends in a line feed alone, so every run reads the name as EVENTS\\n, "

@@ -36,5 +36,27 @@ TEST(Cp437, EscapeSequencesAroundDrawingStayIntact) {
             "\x1b[1;36m\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\x1b[0m\r\n");
 }
 
+bool foundIn(std::initializer_list<std::string_view> pieces) {
+  Cp437AsUtf8 reading;
+  for (std::string_view piece : pieces) reading.read(piece);
+  return reading.found();
+}
+
+// Art drawn in code page 437 and saved by an editor as UTF-8 is told apart
+// from the art itself, from plain ASCII and from UTF-8 that code page 437
+// cannot hold.
+TEST(Cp437AsUtf8, FindsEveryDrawnCharacterAndOnlyThose) {
+  std::string highBytes;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) highBytes += static_cast<char>(byte);
+  EXPECT_TRUE(foundIn({kHighHalf})) << "the whole high half, as UTF-8";
+  EXPECT_TRUE(foundIn({"\x1b[1;36m", "\xE2\x95\x94\xE2\x95\x90", "plain"})) << "a line of drawing among others";
+  EXPECT_FALSE(foundIn({highBytes})) << "the art as drawn";
+  EXPECT_FALSE(foundIn({"\x1b[0mplain text\x7F"})) << "ASCII alone";
+  EXPECT_FALSE(foundIn({"\xE2\x95\x94", "\xC9\xCD"})) << "one line of art as drawn";
+  EXPECT_FALSE(foundIn({"\xE2\x82\xAC"})) << "the euro sign, which code page 437 does not draw";
+  EXPECT_FALSE(foundIn({"\xE0\x83\x87"})) << "\u00C7 written in three bytes";
+  EXPECT_FALSE(foundIn({"\xE2\x95"})) << "a character cut short";
+}
+
 }  // namespace
 }  // namespace newsjuggle::host

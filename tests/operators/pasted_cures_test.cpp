@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -36,14 +37,15 @@ std::string withLineEnds(std::string text, std::string_view from, std::string_vi
 
 struct Trap {
   const char* what;
-  // Lays the trap in the news directory, a fresh copy of the example.
+  // Lays the trap in the news directory, a fresh copy of the example that
+  // belongs to the board's user.
   std::function<void(const ScratchDirectory&, const fs::path& news)> lay;
   // A text of the finding that tells the trap.
   std::string finding;
-  // The entry the one run after the cure selects.
+  // The entry the one run after the cures selects.
   std::string entry;
-  // The cure is pasted as root; the news belongs to the board's user.
-  bool asRoot = false;
+  // Only root can lay the trap.
+  bool needsRoot = false;
   // Where the check is started and the configuration it is given, below the
   // scratch directory, and where the operator checks and runs after the cure.
   fs::path checkIn = "news";
@@ -69,20 +71,26 @@ Snapshot snapshotOf(const ScratchDirectory& scratch) {
   return snapshot;
 }
 
-// The first line of the output that holds the text.
-std::string lineHolding(const std::string& output, const std::string& text) {
-  std::size_t at = output.find(text);
-  if (at == std::string::npos) return "";
-  std::size_t start = output.rfind('\n', at);
-  start = start == std::string::npos ? 0 : start + 1;
-  return output.substr(start, output.find('\n', at) - start);
+// The lines of the output that hold the text.
+std::string linesHolding(const std::string& output, std::string_view text) {
+  std::string found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(text) != std::string::npos) found += line + "\n";
+  }
+  return found;
 }
 
-// The command between the first two backquotes of the line.
-std::string quotedCommand(const std::string& line) {
-  std::size_t open = line.find('`');
-  std::size_t close = open == std::string::npos ? open : line.find('`', open + 1);
-  return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+// Every command between backquotes in the output, in order.
+std::vector<std::string> quotedCommands(const std::string& output) {
+  std::vector<std::string> commands;
+  for (std::size_t open = output.find('`'); open != std::string::npos; open = output.find('`', open + 1)) {
+    std::size_t close = output.find('`', open + 1);
+    if (close == std::string::npos) break;
+    commands.push_back(output.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return commands;
 }
 
 bool endsEveryLineInCrLf(const std::string& text) {
@@ -92,81 +100,101 @@ bool endsEveryLineInCrLf(const std::string& text) {
   return !text.empty() && text.ends_with("\r\n");
 }
 
+bool installed(const char* program) { return ::access(program, X_OK) == 0; }
+
 class PastedCure : public ::testing::TestWithParam<Trap> {
  protected:
   BinaryRun start(const fs::path& program, std::vector<std::string> arguments, const fs::path& in,
                   const std::optional<BoardUser>& as) {
-    std::string path = "PATH=" + newsjuggleBinary().parent_path().string() + ":/usr/bin:/bin";
+    std::string path = "PATH=" + newsjuggleBinary().parent_path().string() + ":/usr/sbin:/usr/bin:/sbin:/bin";
     BinaryStart how;
     how.user = as;
     return runBinary(program, {std::move(arguments), {path}, scratch.path() / in, kHangLimit}, how);
   }
 
-  BinaryRun check(const fs::path& in, const std::string& configName, const std::optional<BoardUser>& as) {
-    return start(newsjuggleBinary(), {"--check", configName}, in, as);
+  BinaryRun check(const fs::path& in, const std::string& configName) {
+    return start(newsjuggleBinary(), {"--check", configName}, in, std::nullopt);
   }
 
   ScratchDirectory scratch{"NJ"};
 };
 
-// The trap is told with a command; --check changes nothing; pasted, the
-// command mends the trap: checked again the finding is gone and the check
-// passes, and a run puts the meant entry's news in place, every line in CR LF.
+// The trap is told with a command; --check changes nothing; pasted in the
+// order printed, by the operator the check ran as, the commands of every
+// finding mend the trap: checked again the check finds nothing, and a run
+// as the board's user puts the meant entry's news in place, every line in
+// CR LF. Where the tests run as root, the news belongs to another user, and
+// root checks and pastes as an operator of a board does.
 TEST_P(PastedCure, MendsExactlyItsTrap) {
   const Trap& c = GetParam();
   if (c.afterCureIn != c.checkIn && runsUnderEmulation()) {
     GTEST_SKIP() << "the cure starts the program itself, which the shell cannot start under emulation";
   }
-  if (c.finding.find("unix2dos") != std::string::npos && ::access("/usr/bin/unix2dos", X_OK) != 0) {
-    GTEST_SKIP() << "unix2dos (the dos2unix package) is not installed";
+  for (const char* tool : {"/usr/bin/unix2dos", "/usr/bin/iconv"}) {
+    if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  std::optional<BoardUser> board;
-  if (c.asRoot) {
-    board = userBoundByPermissions();
-    if (!board) GTEST_SKIP() << "only root can leave files to root and paste a cure as root";
+  std::optional<BoardUser> board = userBoundByPermissions();
+  if (c.needsRoot && !board) GTEST_SKIP() << "only root can leave files to root";
+  if (board) {
     if (std::optional<std::string> why = whyUserCannotStartTheProgram(*board)) GTEST_SKIP() << *why;
   }
   fs::path news = scratch.path() / "news";
   fs::copy(NEWSJUGGLE_EXAMPLES, news);
   if (board) {
+    // As the board's user's own, not left to root.
     for (const fs::path& file : {scratch.path(), news}) ::chown(file.c_str(), board->uid, board->gid);
     for (const fs::directory_entry& entry : fs::directory_iterator(news)) {
       ::chown(entry.path().c_str(), board->uid, board->gid);
     }
   }
   c.lay(scratch, news);
+  // What the trap added is the board's too, unless the trap is whose it is.
+  if (board && !c.needsRoot) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(news)) {
+      ::lchown(entry.path().c_str(), board->uid, board->gid);
+    }
+    if (fs::exists(scratch.path() / "kept")) ::chown((scratch.path() / "kept").c_str(), board->uid, board->gid);
+  }
   Snapshot before = snapshotOf(scratch);
 
-  BinaryRun told = check(c.checkIn, c.configName, board);
-  std::string finding = lineHolding(told.output, c.finding);
-  ASSERT_NE(finding, "") << told.output;
-  std::string cure = quotedCommand(finding);
-  ASSERT_NE(cure, "") << "no command in: " << finding;
+  BinaryRun told = check(c.checkIn, c.configName);
+  ASSERT_NE(linesHolding(told.output, c.finding), "") << told.output;
+  std::vector<std::string> cures = quotedCommands(told.output);
+  ASSERT_FALSE(cures.empty()) << "no command in: " << told.output;
   EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
 
-  // The cure mends the file a link leads to, and keeps the link.
+  // The cures mend the file a link leads to, and keep the link.
   std::vector<fs::path> links;
   for (const fs::directory_entry& entry : fs::directory_iterator(news)) {
     if (entry.is_symlink()) links.push_back(entry.path());
   }
-  BinaryRun pasted = start("/bin/sh", {"-c", cure}, c.checkIn, c.asRoot ? std::nullopt : board);
-  ASSERT_EQ(pasted.exitStatus, 0) << cure << ":\n" << pasted.output;
-  if (!c.replacesALink) {
-    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link << " is a link no more after " << cure;
+  for (const std::string& cure : cures) {
+    BinaryRun pasted = start("/bin/sh", {"-c", cure}, c.checkIn, std::nullopt);
+    ASSERT_EQ(pasted.exitStatus, 0) << cure << ":\n" << pasted.output;
   }
-  BinaryRun again = check(c.afterCureIn, "NEWS.CFG", board);
-  EXPECT_EQ(lineHolding(again.output, c.finding), "") << "after " << cure << ":\n" << again.output;
-  EXPECT_EQ(again.exitStatus, 0) << "after " << cure << ":\n" << again.output;
+  if (!c.replacesALink) {
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link << " is a link no more";
+  }
+  // Pasted by root, they leave every file the board's.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.path())) {
+    struct stat status{};
+    ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
+    if (board) EXPECT_EQ(status.st_uid, board->uid) << entry.path() << " is the board's no more";
+  }
+  BinaryRun again = check(c.afterCureIn, "NEWS.CFG");
+  EXPECT_EQ(linesHolding(again.output, ": error: ") + linesHolding(again.output, ": warning: "), "")
+      << "after the cures of:\n" << told.output;
+  EXPECT_EQ(again.exitStatus, 0) << again.output;
 
   BinaryRun run = start(newsjuggleBinary(), {"NEWS.CFG"}, c.afterCureIn, board);
   EXPECT_EQ(run.output.find(kAdvice), std::string::npos) << run.output;
   EXPECT_EQ(scratch.read("news/CURRENT.SCN"), c.entry + "\r\n");
   for (const char* suffix : {".ASC", ".ANS"}) {
     std::string target = scratch.read(fs::path("news") / ("BBSNEWS" + std::string(suffix)));
-    EXPECT_TRUE(endsEveryLineInCrLf(target)) << suffix << " target after " << cure;
+    EXPECT_TRUE(endsEveryLineInCrLf(target)) << suffix << " target";
     fs::path example = fs::path(NEWSJUGGLE_EXAMPLES) / (c.entry + suffix);
     std::string meant = fs::exists(example) ? fileText(example) : scratch.read(fs::path("news") / (c.entry + suffix));
-    EXPECT_EQ(target, meant) << suffix << " target after " << cure;
+    EXPECT_EQ(target, meant) << suffix << " target";
   }
 }
 
@@ -190,6 +218,41 @@ void keptElsewhereWithLineFeeds(const ScratchDirectory& s, const fs::path& news,
   fs::create_symlink("../kept/" + name, news / name);
 }
 
+// Saved again by an editor that writes UTF-8, as the system's iconv makes it.
+void savedAsUtf8(const ScratchDirectory& s, const fs::path& news, const std::string& name) {
+  BinaryRun converted = runBinary("/usr/bin/iconv", {{"-f", "CP437", "-t", "UTF-8", (news / name).string()}, {}, news});
+  ASSERT_EQ(converted.exitStatus, 0) << converted.output;
+  ASSERT_NE(converted.output, s.read(fs::path("news") / name)) << "no character beyond ASCII in " << name;
+  s.write(fs::path("news") / name, converted.output);
+}
+
+void withByteOrderMark(const ScratchDirectory& s, const std::string& name) {
+  s.write(fs::path("news") / name, "\xEF\xBB\xBF" + s.read(fs::path("news") / name));
+}
+
+// The entry -N appended, its news with line feeds alone.
+void dashEntryWithLineFeeds(const ScratchDirectory& s) {
+  s.write("news/NEWS.CFG", s.read("news/NEWS.CFG") + "-N\r\n");
+  s.write("news/-N.ASC", "DASH MONO\nSECOND LINE\n");
+  s.write("news/-N.ANS", "DASH ANSI\nSECOND LINE\n");
+}
+
+// The news directory left to root, as a directory made by root is, or one
+// its owner may not write where the tests are not root.
+void newsDirectoryNotTheBoards(const fs::path& news) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(news.c_str(), 0, 0), 0);
+  } else {
+    fs::permissions(news, fs::perms::owner_write, fs::perm_options::remove);
+  }
+}
+
+// A first night as root, in the news directory.
+void nightAsRoot(const fs::path& news) {
+  BinaryRun night = runBinary(newsjuggleBinary(), {{"NEWS.CFG"}, {"PATH=/usr/bin:/bin"}, news});
+  ASSERT_EQ(night.output.find(kAdvice), std::string::npos) << night.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Traps, PastedCure,
     ::testing::Values(
@@ -204,9 +267,27 @@ INSTANTIATE_TEST_SUITE_P(
         Trap{"mono news converted twice",
              [](const auto& s, const auto&) { rewrite(s, "WEEKLY.ASC", "\r\n", "\r\r\n"); },
              "as after converting it twice, so the copy", "WEEKLY"},
+        Trap{"ANSI art saved as UTF-8",
+             [](const auto& s, const fs::path& news) { savedAsUtf8(s, news, "WEEKLY.ANS"); }, "saved as UTF-8",
+             "WEEKLY"},
+        Trap{"ANSI art saved with a UTF-8 byte-order mark",
+             [](const auto& s, const auto&) { withByteOrderMark(s, "WEEKLY.ANS"); }, "byte-order mark", "WEEKLY"},
+        Trap{"ANSI art saved as UTF-8 with a byte-order mark and line feeds alone",
+             [](const auto& s, const fs::path& news) {
+               savedAsUtf8(s, news, "WEEKLY.ANS");
+               withByteOrderMark(s, "WEEKLY.ANS");
+               rewrite(s, "WEEKLY.ANS", "\r\n", "\n");
+             },
+             "saved as UTF-8 with a byte-order mark", "WEEKLY"},
         Trap{"a configuration saved with line feeds alone",
              [](const auto& s, const auto&) { rewrite(s, "NEWS.CFG", "\r\n", "\n"); }, "a line feed alone",
              "WEEKLY"},
+        Trap{"a configuration saved with a UTF-8 byte-order mark and line feeds alone",
+             [](const auto& s, const auto&) {
+               withByteOrderMark(s, "NEWS.CFG");
+               rewrite(s, "NEWS.CFG", "\r\n", "\n");
+             },
+             "byte-order mark", "WEEKLY"},
         Trap{"an entry appended with echo to a configuration with CR LF",
              [](const auto& s, const auto&) {
                s.write("news/NEWS.CFG", s.read("news/NEWS.CFG") + "EXTRA\n");
@@ -225,8 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
              },
              "CR CR LF", "WEEKLY"},
         Trap{"a configuration saved with a UTF-8 byte-order mark",
-             [](const auto& s, const auto&) { s.write("news/NEWS.CFG", "\xEF\xBB\xBF" + s.read("news/NEWS.CFG")); },
-             "byte-order mark", "WEEKLY"},
+             [](const auto& s, const auto&) { withByteOrderMark(s, "NEWS.CFG"); }, "byte-order mark", "WEEKLY"},
         Trap{"CURRENT.SCN left on a suffix by a run on a configuration converted twice",
              [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", ".ANS\r\n"); }, "which is no entry",
              "WEEKLY"},
@@ -241,6 +321,36 @@ INSTANTIATE_TEST_SUITE_P(
         Trap{"CURRENT.SCN naming an entry in other letter case",
              [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "Events\r\n"); }, "letter case counts",
              "DOORS"},
+        Trap{"CURRENT.SCN written with echo, the entry in other letter case",
+             [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "events\n"); }, "line feed alone", "DOORS"},
+        Trap{"an entry whose name begins with a dash, in CURRENT.SCN written with echo and its news with line feeds "
+             "alone",
+             [](const auto& s, const auto&) {
+               dashEntryWithLineFeeds(s);
+               s.write("news/CURRENT.SCN", "-N\n");
+             },
+             "-N.ASC", "WEEKLY"},
+        Trap{"a news directory the board's user cannot write",
+             [](const auto&, const fs::path& news) { newsDirectoryNotTheBoards(news); }, "is not writable by",
+             "WEEKLY"},
+        Trap{"two targets that are one file, the ANSI target a link to the mono target",
+             [](const auto& s, const fs::path& news) {
+               s.write("news/BBSNEWS.ASC", "OLD\r\n");
+               fs::create_symlink("BBSNEWS.ASC", news / "BBSNEWS.ANS");
+             },
+             "one file", "WEEKLY", false, "news", "NEWS.CFG", "news", true},
+        Trap{"two targets that are one file, the mono target a link to the ANSI target",
+             [](const auto& s, const fs::path& news) {
+               s.write("news/BBSNEWS.ANS", "OLD\r\n");
+               fs::create_symlink("BBSNEWS.ANS", news / "BBSNEWS.ASC");
+             },
+             "one file", "WEEKLY", false, "news", "NEWS.CFG", "news", true},
+        Trap{"two targets that are two names of one file",
+             [](const auto& s, const fs::path& news) {
+               s.write("news/BBSNEWS.ANS", "OLD\r\n");
+               fs::create_hard_link(news / "BBSNEWS.ANS", news / "BBSNEWS.ASC");
+             },
+             "one file", "WEEKLY"},
         Trap{"CURRENT.SCN and both targets left to root by a run as root",
              [](const auto& s, const auto&) {
                leaveToRoot(s, "CURRENT.SCN", "WEEKLY\r\n");
@@ -248,6 +358,8 @@ INSTANTIATE_TEST_SUITE_P(
                leaveToRoot(s, "BBSNEWS.ANS", "OLD\r\n");
              },
              "chown", "EVENTS", true},
+        Trap{"a check as root after a night as root",
+             [](const auto&, const fs::path& news) { nightAsRoot(news); }, "chown", "EVENTS", true},
         Trap{"CURRENT.SCN made a hard link to the configuration",
              [](const auto&, const fs::path& news) { fs::create_hard_link(news / "NEWS.CFG", news / "CURRENT.SCN"); },
              "is the configuration NEWS.CFG itself", "WEEKLY"},
