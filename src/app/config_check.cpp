@@ -233,8 +233,7 @@ class ConfigurationCheck {
     // to be, so that the cures of both, in turn, leave it right.
     std::string stateName = state->substr(0, state->find('\n'));
     if (std::optional<Finding> stateEntry = stateEntryFinding(config_, stateName, nightUser_)) report(*stateEntry);
-    // The coming runs, as they go once that cure has mended the line end.
-    Rotation rotation = rotationFrom(config_, stateName);
+    Rotation rotation = rotationFrom(config_, *state);
     report(lineFeedLineFindings(config_, configName_, lineEndsCure(configPath_), rotation));
     report(leftOutEntryFindings(config_, configName_, rotation));
     const std::vector<std::string>& selections = rotation.selections;
@@ -257,7 +256,7 @@ class ConfigurationCheck {
     reportTakenFiles();
     if (stateTaken_) return endWithoutSelection();
     reportStartDirectoryElsewhere();
-    reportSummary(selectNextEntry(config_, *state));
+    reportSummary(selections.front());
     return status();
   }
 
