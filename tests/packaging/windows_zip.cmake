@@ -1,6 +1,7 @@
 # Makes the Windows zip of the build, unpacks it on wine's C: where the
 # README says, and follows the README's Windows quick start there:
-# - every path the README names below C:\BBS\newsjuggle is in the zip;
+# - every path the README names below C:\BBS\newsjuggle is in the zip, and
+#   every page it links to;
 # - the commands it has typed in a console set up the news directory from
 #   the example and check it;
 # - its nightly .cmd, run twice, rotates the example and appends both
@@ -35,6 +36,18 @@ foreach(path IN LISTS named)
   file(GLOB found ${unpacked}/${inZip})
   if(NOT found)
     message(FATAL_ERROR "the README names ${path}, which the zip does not hold")
+  endif()
+endforeach()
+
+# Every page the README links to is in the zip, where the link leads.
+string(REGEX MATCHALL "\\]\\([^)#:]+[)#]" links "${readme}")
+if(NOT links)
+  message(FATAL_ERROR "the README links to no page")
+endif()
+foreach(link IN LISTS links)
+  string(REGEX REPLACE "^\\]\\(|[)#]$" "" page "${link}")
+  if(NOT EXISTS ${unpacked}/${page})
+    message(FATAL_ERROR "the README links to ${page}, which the zip does not hold")
   endif()
 endforeach()
 
