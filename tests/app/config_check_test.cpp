@@ -137,9 +137,11 @@ void linkThroughDirectoryLinks(const ScratchDirectory& s, Layout& l) {
   l.holdsAfter = {{"BBSNEWS.ASC", kMissing}, {"WEEKLY.ASC", "WEEKLY MONO\r\n"}, {"WEEKLY.ANS", "WEEKLY ANSI\r\n"}};
 }
 
+// The ANSI target is the link, and the cure takes it away.
 const std::string kTargetsOneFile =
     "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI copy "
-    "would overwrite the mono one, so the run refuses both\n";
+    "would overwrite the mono one, so the run refuses both; BBSNEWS.ANS is a link: `rm BBSNEWS.ANS` lets the run "
+    "make it a file of its own\n";
 
 void replaceWithFifo(const ScratchDirectory& s, const std::string& name) {
   fs::remove(s.path() / name);
@@ -879,7 +881,7 @@ INSTANTIATE_TEST_SUITE_P(
               0},
         CheckSetup{"CURRENT.SCN naming an entry in other letter case, the news after it with line feeds alone",
               [](const auto& s, auto&) {
-                s.write("CURRENT.SCN", "Weekly\r\n");
+                writeState(s, "Weekly\r\n");
                 s.write("EVENTS.ASC", "NEWS\nMORE\n");
               },
               "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "

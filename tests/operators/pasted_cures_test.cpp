@@ -179,7 +179,9 @@ TEST_P(PastedCure, MendsExactlyItsTrap) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch.path())) {
     struct stat status{};
     ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
-    if (board) EXPECT_EQ(status.st_uid, board->uid) << entry.path() << " is the board's no more";
+    if (board) {
+      EXPECT_EQ(status.st_uid, board->uid) << entry.path() << " is the board's no more";
+    }
   }
   BinaryRun again = check(c.afterCureIn, "NEWS.CFG");
   EXPECT_EQ(linesHolding(again.output, ": error: ") + linesHolding(again.output, ": warning: "), "")
@@ -198,10 +200,12 @@ TEST_P(PastedCure, MendsExactlyItsTrap) {
   }
 }
 
-// Left as a run as root leaves the files it creates.
+// Left as a run as root leaves the files it creates: root's, and
+// CURRENT.SCN without access for others.
 void leaveToRoot(const ScratchDirectory& s, const fs::path& name, const std::string& bytes) {
   s.write(fs::path("news") / name, bytes);
   ASSERT_EQ(::chown((s.path() / "news" / name).c_str(), 0, 0), 0);
+  if (name == "CURRENT.SCN") fs::permissions(s.path() / "news" / name, fs::perms::others_all, fs::perm_options::remove);
 }
 
 void rewrite(const ScratchDirectory& s, const std::string& name, std::string_view from, std::string_view to) {
