@@ -204,18 +204,21 @@ class ConfigurationCheck {
         nightUser_(std::move(nightUser)) {}
 
   int run() {
-    if (nightUser_) {
-      report(Severity::Note, configPlace(),
-             withValues("started as root, this check asks as {}, who owns the news directory (or else the "
-                        "configuration) and so is the user a night runs as; each cure is given for root to paste",
-                        {*nightUser_}));
-    }
     reportShaping(configPlace(), configPath_);
     if (!loadConfiguration()) return endWithoutSelection();
     configLoaded_ = true;
     // The check changes nothing: what it plans is what a run that gets the
     // lock at once would plan.
     plan_ = planNight(host_, configPath_, config_);
+    // Where root owns the start directory, the configuration's owner is the
+    // user the nights run as.
+    if (!nightUser_) nightUser_ = host_.checkerQuestions().becomeOwnerOf(plan_.configuration.hostPath);
+    if (nightUser_) {
+      report(Severity::Note, configPlace(),
+             withValues("started as root, this check asks as {}, who owns the news directory (or else the "
+                        "configuration) and so is the user a night runs as; each cure is given for root to paste",
+                        {*nightUser_}));
+    }
     planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
       // Every other line is empty, the mono target's among them, so each
@@ -1114,7 +1117,7 @@ class ConfigurationCheck {
   std::string configName_;
   std::string configPath_;
   // The user the check asks as, started as root; none when it was not.
-  const std::optional<std::string> nightUser_;
+  std::optional<std::string> nightUser_;
   RotationConfig config_;
   bool foundErrors_ = false;
   bool outputLost_ = false;
@@ -1137,14 +1140,11 @@ class ConfigurationCheck {
 };
 
 // Started as root, the check asks as the user the nights run as: the owner
-// of the start directory, or else of the configuration, when not root.
-std::optional<std::string> becomeNightUser(host::Host& host, const std::string& configPath) {
-  host::CheckerQuestions& questions = host.checkerQuestions();
-  if (std::optional<ResolvedName> state = resolutionOf(kStateFileName, host).name) {
-    if (std::optional<std::string> user = questions.becomeOwnerOf(hostParentOf(host, *state))) return user;
-  }
-  std::optional<ResolvedName> config = resolutionOf(configPath, host).name;
-  return config ? questions.becomeOwnerOf(hostPathOf(host, *config)) : std::nullopt;
+// of the start directory, when not root (or else, once the check has found
+// it, of the configuration).
+std::optional<std::string> becomeOwnerOfStartDirectory(host::Host& host) {
+  std::optional<ResolvedName> state = resolutionOf(kStateFileName, host).name;
+  return state ? host.checkerQuestions().becomeOwnerOf(hostParentOf(host, *state)) : std::nullopt;
 }
 
 }  // namespace
@@ -1157,7 +1157,7 @@ int refuseCheckUsage(host::Host& host) {
 int checkConfiguration(host::Host& host, std::string_view configName) {
   std::optional<std::string> configPath = parameterOf(configName);
   if (!configPath) return refuseCheckUsage(host);
-  std::optional<std::string> nightUser = becomeNightUser(host, *configPath);
+  std::optional<std::string> nightUser = becomeOwnerOfStartDirectory(host);
   return ConfigurationCheck(host, configName, *configPath, std::move(nightUser)).run();
 }
 
