@@ -84,7 +84,15 @@ struct Layout {
   std::optional<std::uintmax_t> fileSizeLimit;
   // How long a run may take before it counts as hung.
   std::chrono::milliseconds runLimit = kHangLimit;
+  // COMSPEC names a program of this system, or a script that one runs.
+  bool interpreterIsTheSystems = false;
 };
+
+// The display's interpreter, a program of this system or a script run by one.
+void useSystemsInterpreter(Layout& l, const std::string& interpreter) {
+  l.environment = {"COMSPEC=" + interpreter};
+  l.interpreterIsTheSystems = true;
+}
 
 const std::string kMissing = "(missing)";
 
@@ -380,6 +388,9 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   Layout layout;
   c.arrange(scratch, layout);
   if (IsSkipped()) return;
+  if (layout.interpreterIsTheSystems && testing::runsUnderEmulation()) {
+    GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
+  }
   std::string findings = c.findings;
   findings = replaced(findings, "{START}", startDirectory(layout).string());
   findings = replaced(findings, "{DIR}", scratch.path().string());
@@ -1138,7 +1149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   replaced(kTonight, "NEWS.CFG:", "NEWS/NEWS.CFG:"),
               1},
         // The display's command interpreter.
-        CheckSetup{"COMSPEC naming a program", [](const auto&, auto& l) { l.environment = {"COMSPEC=/bin/true"}; },
+        CheckSetup{"COMSPEC naming a program", [](const auto&, auto& l) { useSystemsInterpreter(l, "/bin/true"); },
               kTonight, 0},
         CheckSetup{"COMSPEC naming no program",
               [](const auto& s, auto& l) { l.environment = {"COMSPEC=" + (s.path() / "COMMAND.COM").string()}; },
@@ -1154,7 +1165,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto& l) {
                 s.write("view.sh", "#! /bin/sh -e\nexit 0\n");
                 setMode(s, "view.sh", fs::perms::owner_all);
-                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+                useSystemsInterpreter(l, (s.path() / "view.sh").string());
               },
               kTonight, 0},
         CheckSetup{"COMSPEC naming a program of another machine",
@@ -1170,7 +1181,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& s, auto& l) {
                 s.write("view.sh", "#!/bin/sh" + std::string(300, ' ') + "\nexit 0\n");
                 setMode(s, "view.sh", fs::perms::owner_all);
-                l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
+                useSystemsInterpreter(l, (s.path() / "view.sh").string());
               },
               kTonight, 0},
         CheckSetup{"COMSPEC naming the first of five scripts, each the next one's interpreter",
@@ -1182,7 +1193,7 @@ INSTANTIATE_TEST_SUITE_P(
                   setMode(s, name, fs::perms::owner_all);
                   interpreter = (s.path() / name).string();
                 }
-                l.environment = {"COMSPEC=" + interpreter};
+                useSystemsInterpreter(l, interpreter);
               },
               kTonight, 0},
         CheckSetup{"COMSPEC naming a script without a first line that names its interpreter",
@@ -1215,6 +1226,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The check clears no screen and starts no program, whatever COMSPEC names.
 TEST(CheckConfigurationAlone, ClearsNoScreenAndStartsNoInterpreter) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   ScratchDirectory scratch;
   scratch.write("NEWS.CFG", config("WEEKLY\r\n"));
   scratch.write("WEEKLY.ASC", "NEWS\r\n");

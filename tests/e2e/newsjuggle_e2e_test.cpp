@@ -86,6 +86,7 @@ class NewsJuggle : public ::testing::Test {
 };
 
 TEST_F(NewsJuggle, ANormalRunGoesThroughTheInterpreterThatComspecNames) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   useRecordingInterpreter();
   const auto configTime = fs::last_write_time(scratch.path() / "NEWS.CFG");
   const auto sourceTime = fs::last_write_time(scratch.path() / "WEEKLY.ANS");
@@ -103,6 +104,7 @@ TEST_F(NewsJuggle, ANormalRunGoesThroughTheInterpreterThatComspecNames) {
 // The parameter is upper-cased before it names a file: with both spellings
 // present, the upper-case one is read.
 TEST_F(NewsJuggle, ALowerCaseParameterNamesTheFileInUpperCase) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   useRecordingInterpreter();
   scratch.write("news.cfg", "lower.ans\r\nlower.asc\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
   EXPECT_EQ(run({" ", "news.cfg"}).output, kAppeal + kBanner + monoHeading("BBSNEWS.ASC") +
@@ -417,6 +419,7 @@ TEST_F(NewsJuggle, AStartDirectoryThatIsGoneIsNotTakenForTheRoot) {
 // display hands the interpreter neither, as its TYPE would wait for the
 // keyboard.
 TEST_F(NewsJuggleOnATerminal, TheControllingTerminalByItsHostNameIsTheConsole) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   useRecordingInterpreter();
   scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\n\\DEV\\TTY\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
   testing::TerminalSession session(testing::newsjuggleBinary(), options({"NEWS.CFG"}));
@@ -427,6 +430,7 @@ TEST_F(NewsJuggleOnATerminal, TheControllingTerminalByItsHostNameIsTheConsole) {
 }
 
 TEST_F(NewsJuggle, ATerminalThatIsNotTheRunsOwnIsAnUnavailableDevice) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   useRecordingInterpreter();
   int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(master, 0);

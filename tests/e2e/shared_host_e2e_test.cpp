@@ -184,6 +184,7 @@ class SharedHostRunsTogether : public SharedHost, public ::testing::WithParamInt
 
 // The rotation is E01 to E40.
 TEST_P(SharedHostRunsTogether, EachMoveTheRotationOnByOne) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   const TogetherCase& c = GetParam();
   std::vector<std::string> entries;
   for (int i = 1; i <= 40; ++i) {
@@ -272,6 +273,7 @@ class SharedHostWithABigEntry : public SharedHost {
 };
 
 TEST_F(SharedHostWithABigEntry, ARunStartedDuringAnotherRunsCopyRunsAfterIt) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   auto first = start();
   ASSERT_TRUE(waitUntilGrowing("BBSNEWS.ASC", bigMono.size())) << "the first run's copy was not seen under way";
   auto second = start();
@@ -302,6 +304,7 @@ class SharedHostWithoutLocks : public SharedHost, public ::testing::WithParamInt
 
 TEST_P(SharedHostWithoutLocks, GoesOnUnlockedOnlyWhereTheFileSystemHasNoLocks) {
   const LocklessCase& c = GetParam();
+  if (c.goesOn && testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   writeConfig({"FIRST", "SECOND"});
   for (const char* entry : {"FIRST", "SECOND"}) {
     scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
@@ -354,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SharedHostStopped, ::testing::Values(SIGTERM, 
 // An interpreter that records its process number, then shows a file for
 // far longer than any test lasts.
 TEST_F(SharedHost, AStopWhileTheInterpreterRunsStopsItAndWaitsForIt) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   writeConfig({"SMALL"});
   scratch.write("SMALL.ASC", smallNews("SMALL", "mono"));
   scratch.write("SMALL.ANS", smallNews("SMALL", "ansi"));
@@ -379,6 +383,7 @@ TEST_F(SharedHost, AStopWhileTheInterpreterRunsStopsItAndWaitsForIt) {
 // was given: had the interpreter been given the run's hold on the
 // directory, that process would keep the next run waiting.
 TEST_F(SharedHost, AViewerLeftRunningDoesNotHoldUpTheNextRun) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   writeConfig({"FIRST", "SECOND"});
   for (const char* entry : {"FIRST", "SECOND"}) {
     scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
@@ -413,6 +418,7 @@ bool holdsOpen(pid_t process, const fs::path& file) {
 // looks again once it has the lock, and refuses to write the state into the
 // configuration.
 TEST_F(SharedHost, ARunWaitingForTheLockDecidesOnWhatStandsOnceItHasIt) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   writeConfig({"FIRST", "SECOND"});
   for (const char* entry : {"FIRST", "SECOND"}) {
     scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
@@ -448,6 +454,7 @@ TEST_F(SharedHost, ARunWaitingForTheLockDecidesOnWhatStandsOnceItHasIt) {
 // --- A file-size limit.
 
 TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   constexpr std::uintmax_t kLimit = 64u << 10;
   writeConfig({"LONG"});
   const std::string longMono = newsOfSize("LONG MONO", 4 * kLimit);
@@ -471,6 +478,7 @@ TEST_F(SharedHost, AFileSizeLimitIsAFullDiskThatKeepsWhatReachedTheTarget) {
 // A limit of nothing refuses the state's rewrite its first byte: the state
 // keeps the entry it held, so the next night does not start over.
 TEST_F(SharedHost, AFileSizeLimitOfNothingKeepsTheStateAndBothTargets) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   writeConfig({"FIRST", "SECOND"});
   for (const char* entry : {"FIRST", "SECOND"}) {
     scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));

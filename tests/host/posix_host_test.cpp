@@ -92,6 +92,7 @@ class PosixHostProgram : public ::testing::Test {
 };
 
 TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   const std::unique_ptr<Host> host = makePosixHost(environment.data());
   EXPECT_EQ(host->runProgram("/bin/sh", {"-c", "printf '%s|%s|%s' \"$0\" \"$1\" \"$MARK\" > OUT; exit 3", "/C",
                                         "TYPE X"}),
@@ -100,6 +101,7 @@ TEST_F(PosixHostProgram, PassesTheArgumentsAndTheEnvironmentAndWaits) {
 }
 
 TEST_F(PosixHostProgram, GivesTheInterpreterTheDefaultActionForBrokenPipes) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
   struct sigaction ignore{};
   struct sigaction previous{};
   ignore.sa_handler = SIG_IGN;
