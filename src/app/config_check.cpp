@@ -510,10 +510,15 @@ class ConfigurationCheck {
 
   // Why a file the run must rewrite cannot be, with who owns it and as whom
   // the check asks, where the host tells owners.
+  // A file of another user's is told of with the others (tookFromChecker),
+  // so one told here is the asker's own, whose mode keeps it from writing.
   std::string withOwner(const std::string& reason, const std::string& path) {
     std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(path);
-    if (!ownership) return reason;
-    return withValues("{} (owned by {}; this check runs as {})", {reason, ownership->owner, ownership->asker});
+    std::optional<std::string> start = startDirectory();
+    if (!ownership || !start) return reason;
+    std::string cure = asNightUser("chmod u+w " + shellWord(pastedPath(path, *start)));
+    return withValues("{} (owned by {}; this check runs as {}); `{}` lets its owner write it",
+                      {reason, ownership->owner, ownership->asker, cure});
   }
 
   // A finding on the state file: the sentence with its problem put in.

@@ -713,7 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a mono target that cannot be written",
               [](const auto& s, auto&) { setMode(s, "BBSNEWS.ASC", fs::perms::owner_read | fs::perms::others_read); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC cannot be written (owned by {USER}; this check runs as "
-              "{USER})\n" + kTonight,
+              "{USER}); `chmod u+w BBSNEWS.ASC` lets its owner write it\n" + kTonight,
               1, true},
         CheckSetup{"a missing ANSI target in a directory that cannot be written",
               [](const auto& s, auto&) {

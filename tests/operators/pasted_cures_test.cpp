@@ -337,6 +337,12 @@ INSTANTIATE_TEST_SUITE_P(
         Trap{"a news directory the board's user cannot write",
              [](const auto&, const fs::path& news) { newsDirectoryNotTheBoards(news); }, "is not writable by",
              "WEEKLY"},
+        Trap{"a target its owner may not write",
+             [](const auto& s, const fs::path& news) {
+               s.write("news/BBSNEWS.ASC", "OLD\r\n");
+               fs::permissions(news / "BBSNEWS.ASC", fs::perms::owner_write, fs::perm_options::remove);
+             },
+             "lets its owner write it", "WEEKLY"},
         Trap{"two targets that are one file, the ANSI target a link to the mono target",
              [](const auto& s, const fs::path& news) {
                s.write("news/BBSNEWS.ASC", "OLD\r\n");
