@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,6 +34,8 @@ struct Lines {
   std::string ansiTarget = "BBSNEWS.ANS";
   std::string monoTarget = "BBSNEWS.ASC";
   std::string entry = "WEEKLY";
+  std::string ansiSuffix = ".ANS";
+  std::string monoSuffix = ".ASC";
 };
 
 struct Night {
@@ -41,6 +44,8 @@ struct Night {
   std::string interpreter = "/bin/true";
   // False where the configuration's own name is what the row refuses.
   bool configWritten = true;
+  // The files a night may write; the others it keeps as they are.
+  std::vector<std::string> written = {"BBSNEWS.ASC", "BBSNEWS.ANS", "CURRENT.SCN"};
 };
 
 struct RefusalCase {
@@ -56,8 +61,8 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name << " " << c.refusal; }
 
 void writeConfig(const ScratchDirectory& s, const Night& n) {
-  s.write(n.configName, n.lines.ansiTarget + "\r\n" + n.lines.monoTarget + "\r\n.ANS\r\n.ASC\r\n" + n.lines.entry +
-                            "\r\nEVENTS\r\n");
+  s.write(n.configName, n.lines.ansiTarget + "\r\n" + n.lines.monoTarget + "\r\n" + n.lines.ansiSuffix + "\r\n" +
+                            n.lines.monoSuffix + "\r\n" + n.lines.entry + "\r\nEVENTS\r\n");
 }
 
 void makeFifo(const ScratchDirectory& s, const std::string& name) {
@@ -237,21 +242,144 @@ std::vector<RefusalCase> otherRows() {
   };
 }
 
+void hardLink(const ScratchDirectory& s, const std::string& name, const std::string& existing) {
+  fs::remove(s.path() / name);
+  fs::create_hard_link(s.path() / existing, s.path() / name);
+}
+
+void symbolicLink(const ScratchDirectory& s, const std::string& name, const std::string& target) {
+  fs::remove(s.path() / name);
+  fs::create_symlink(target, s.path() / name);
+}
+
+// CURRENT.SCN as a night before left it.
+void writeState(const ScratchDirectory& s) { s.write("CURRENT.SCN", "\r\n"); }
+
+// The entry's news file of that variant named CURRENT.SCN, in the letter
+// case given, the state file thus being one of the files the rotation reads.
+RefusalCase newsNamedState(const std::string& variant, const std::string& spelling) {
+  std::string form = spelling == "CURRENT" ? "by name" : "in other letter case";
+  return {"CURRENT.SCN and the entry's " + variant + " news file", form,
+          [variant, spelling](const auto& s, auto& n) {
+            n.lines.entry = spelling;
+            (variant == "mono" ? n.lines.monoSuffix : n.lines.ansiSuffix) = spelling == "CURRENT" ? ".SCN" : ".scn";
+            s.write("CURRENT.SCN", "NEWS\r\n");
+            s.write(variant == "mono" ? "CURRENT.ANS" : "CURRENT.ASC", "NEWS\r\n");
+            n.written = {"BBSNEWS.ASC", "BBSNEWS.ANS"};
+          },
+          {"CURRENT.SCN: error: is " + variant + " news file"}};
+}
+
+// Each pairing of files that must not be one file, by name, in other letter
+// case, by a hard link, by a symbolic link and by a link to where nothing
+// stands yet. Held elsewhere: CURRENT.SCN and the configuration in every
+// form; CURRENT.SCN and the mono news by name and by a hard link to a later
+// entry's; the mono target and the configuration in other letter case, and
+// CURRENT.SCN not yet made; the ANSI target and CURRENT.SCN by name, and a
+// later entry's ANSI news in other letter case; the mono target and the mono
+// news through a link, and the ANSI news by name; the two targets through a
+// link, and through one to where the mono target will be made.
+std::vector<RefusalCase> pairRows() {
+  std::vector<RefusalCase> rows = {newsNamedState("ANSI", "CURRENT"), newsNamedState("ANSI", "current"),
+                                   newsNamedState("mono", "current")};
+  for (const std::string& variant : {std::string("mono"), std::string("ANSI")}) {
+    std::string news = variant == "mono" ? "WEEKLY.ASC" : "WEEKLY.ANS";
+    std::string pair = "CURRENT.SCN and the entry's " + variant + " news file";
+    std::string error = "CURRENT.SCN: error: is " + variant + " news file " + news + " of entry WEEKLY";
+    rows.push_back({pair, "by a hard link", [news](const auto& s, auto&) { hardLink(s, "CURRENT.SCN", news); }, {error}});
+    rows.push_back({pair, "by a symbolic link", [news](const auto& s, auto&) { symbolicLink(s, "CURRENT.SCN", news); },
+                    {error}});
+  }
+  struct Target {
+    std::string label;
+    std::string name;
+    std::string place;
+    std::string Lines::*line;
+  };
+  const std::vector<Target> targets = {{"mono", "BBSNEWS.ASC", "NEWS.CFG:2", &Lines::monoTarget},
+                                       {"ANSI", "BBSNEWS.ANS", "NEWS.CFG:1", &Lines::ansiTarget}};
+  struct Kept {
+    std::string label;
+    std::string name;
+    std::string is;  // how the check names it
+  };
+  const std::vector<Kept> kept = {{"CURRENT.SCN", "CURRENT.SCN", "the state file CURRENT.SCN"},
+                                  {"the configuration", "NEWS.CFG", "the configuration NEWS.CFG"},
+                                  {"the entry's mono news file", "WEEKLY.ASC", "mono news file WEEKLY.ASC of entry WEEKLY"},
+                                  {"the entry's ANSI news file", "WEEKLY.ANS", "ANSI news file WEEKLY.ANS of entry WEEKLY"}};
+  for (const Target& target : targets) {
+    for (const Kept& file : kept) {
+      std::string pair = "the " + target.label + " target and " + file.label;
+      std::string error = target.place + ": error: " + target.label + " target ";
+      auto spelled = [target, file](const std::string& spelling) {
+        return [target, file, spelling](const ScratchDirectory& s, Night& n) {
+          if (file.name == "CURRENT.SCN") writeState(s);
+          n.lines.*target.line = spelling;
+        };
+      };
+      std::string lower = file.name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      bool heldElsewhere = (target.label == "ANSI" && file.name == "CURRENT.SCN") ||
+                           (target.label == "mono" && file.name == "WEEKLY.ANS");
+      if (!heldElsewhere) rows.push_back({pair, "by name", spelled(file.name), {error + file.name + " is " + file.is}});
+      if (!(target.label == "mono" && file.name == "NEWS.CFG")) {
+        rows.push_back({pair, "in other letter case", spelled(lower), {error + lower + " is " + file.is}});
+      }
+      rows.push_back({pair, "by a hard link",
+                      [target, file](const auto& s, auto&) {
+                        if (file.name == "CURRENT.SCN") writeState(s);
+                        hardLink(s, target.name, file.name);
+                      },
+                      {error + target.name + " is " + file.is}});
+      if (!(target.label == "mono" && file.name == "WEEKLY.ASC")) {
+        rows.push_back({pair, "by a symbolic link",
+                        [target, file](const auto& s, auto&) {
+                          if (file.name == "CURRENT.SCN") writeState(s);
+                          symbolicLink(s, target.name, file.name);
+                        },
+                        {error + target.name + " is " + file.is}});
+      }
+    }
+    std::string pair = "the " + target.label + " target and CURRENT.SCN";
+    if (target.label == "ANSI") {
+      rows.push_back({pair, "by a link to where CURRENT.SCN will be made",
+                      [target](const auto& s, auto&) { symbolicLink(s, target.name, "CURRENT.SCN"); },
+                      {target.place + ": error: " + target.label + " target " + target.name}});
+    }
+    rows.push_back({pair, "by CURRENT.SCN linked to where the target will be made",
+                    [target](const auto& s, auto&) {
+                      fs::remove(s.path() / target.name);
+                      symbolicLink(s, "CURRENT.SCN", target.name);
+                    },
+                    {target.place + ": error: " + target.label + " target " + target.name}});
+  }
+  const std::string oneFile = "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target ";
+  rows.push_back({"the two targets", "by name", [](const auto&, auto& n) { n.lines.ansiTarget = "BBSNEWS.ASC"; },
+                  {oneFile + "BBSNEWS.ASC of line 1, one file"}});
+  rows.push_back({"the two targets", "in other letter case",
+                  [](const auto&, auto& n) { n.lines.ansiTarget = "bbsnews.asc"; },
+                  {oneFile + "bbsnews.asc of line 1, one file"}});
+  rows.push_back({"the two targets", "by a hard link",
+                  [](const auto& s, auto&) { hardLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC"); },
+                  {oneFile + "BBSNEWS.ANS of line 1, one file"}});
+  return rows;
+}
+
 std::vector<RefusalCase> allRows() {
   std::vector<RefusalCase> rows = deviceRows();
   for (RefusalCase& row : otherRows()) rows.push_back(std::move(row));
   return rows;
 }
 
-// The files a run keeps, with what each holds: everything but the targets
-// and CURRENT.SCN, which a night may write.
-std::map<std::string, std::string> keptFiles(const ScratchDirectory& s) {
+// The files a run keeps, with what each holds: everything the night may not
+// write.
+std::map<std::string, std::string> keptFiles(const ScratchDirectory& s, const Night& n) {
   std::map<std::string, std::string> kept;
   std::error_code error;
   for (fs::recursive_directory_iterator entry(s.path(), fs::directory_options::skip_permission_denied, error), end;
        !error && entry != end; entry.increment(error)) {
     std::string name = fs::relative(entry->path(), s.path()).string();
-    if (name == "BBSNEWS.ASC" || name == "BBSNEWS.ANS" || name == "CURRENT.SCN") continue;
+    if (std::ranges::find(n.written, name) != n.written.end()) continue;
     if (entry->is_regular_file(error)) kept[name] = s.read(name);
   }
   return kept;
@@ -280,6 +408,8 @@ class NameRefusals : public ::testing::TestWithParam<RefusalCase> {
     for (const char* name : {"WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS"}) scratch.write(name, "NEWS\r\n");
     scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
     scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+    // Rewritten in place once the row has laid its names out.
+    writeConfig(scratch, Night{});
   }
 
   testing::BinaryRun start(const Night& n, std::vector<std::string> arguments,
@@ -308,7 +438,7 @@ TEST_P(NameRefusals, TheCheckNamesTheRefusedNameAndTheRunEndsInTheAdviceKeepingE
   c.arrange(scratch, night);
   if (night.configWritten) writeConfig(scratch, night);
   if (runAs) chownTree(scratch.path(), *runAs);
-  std::map<std::string, std::string> before = keptFiles(scratch);
+  std::map<std::string, std::string> before = keptFiles(scratch, night);
 
   testing::BinaryRun check = start(night, {"--check", night.configName}, runAs);
   ASSERT_FALSE(check.timedOut) << "the check hung";
@@ -318,10 +448,11 @@ TEST_P(NameRefusals, TheCheckNamesTheRefusedNameAndTheRunEndsInTheAdviceKeepingE
   testing::BinaryRun run = start(night, {night.configName}, runAs);
   ASSERT_FALSE(run.timedOut) << "the run hung";
   EXPECT_NE(run.output.find(kAdvice), std::string::npos) << run.output;
-  EXPECT_EQ(keptFiles(scratch), before);
+  EXPECT_EQ(keptFiles(scratch, night), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, NameRefusals, ::testing::ValuesIn(allRows()), testing::NamedByLabel());
+INSTANTIATE_TEST_SUITE_P(OneFile, NameRefusals, ::testing::ValuesIn(pairRows()), testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle
