@@ -767,6 +767,16 @@ Condition PosixHost::runProgram(const std::string& path, const std::vector<std::
   return Condition::None;
 }
 
+// Whether the open handle is still the file the name leads to. A file put in
+// its place while the run waited is the one the next run locks, so a lock on
+// the one it replaced excludes no one.
+bool isStillNamed(int handle, const std::string& path) {
+  struct stat held{};
+  struct stat named{};
+  return ::fstat(handle, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
 LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) {
   // The lock is a write lock on the state file, so only a process that may
   // rewrite the file can hold it: a directory needs to be listed to be
@@ -774,38 +784,44 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
   // only for reading. A lock of the open file description belongs to this
   // one handle, so the run's own opens and closes of the file leave it be;
   // close-on-exec keeps it from the interpreter.
-  int state;
-  do {
-    state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewStateFileMode);
-  } while (state < 0 && errno == EINTR);
-  if (state < 0) return {DirectoryLock::Refused, nullptr};
-  // What stands there was looked at before the open; a file put in its place
-  // since is not locked either.
-  struct stat status{};
-  if (::fstat(state, &status) < 0 || !S_ISREG(status.st_mode)) {
-    ::close(state);
-    return {DirectoryLock::Refused, nullptr};
-  }
   // The clock is read only once the lock is found taken: a run that gets it
   // at once, as nearly every run does, never needs it.
   std::optional<std::chrono::steady_clock::time_point> deadline;
-  for (;;) {
-    struct flock whole = wholeFileLock(F_WRLCK);
-    if (::fcntl(state, F_OFD_SETLK, &whole) == 0) {
-      return {DirectoryLock::Taken, std::make_unique<PosixLock>(state)};
-    }
-    int error = errno;
-    if (error == EINTR) continue;
-    // Any lock in the way, whoever holds it and whatever its range, is waited
-    // for as another run's: only a writer may give up the exclusion.
-    bool held = error == EAGAIN || error == EACCES;
+  auto timeIsUp = [&deadline, timeout] {
     auto now = std::chrono::steady_clock::now();
     if (!deadline) deadline = now + timeout;
-    if (!held || now >= *deadline) {
+    return now >= *deadline;
+  };
+  for (;;) {
+    int state;
+    do {
+      state = ::open(statePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, kNewStateFileMode);
+    } while (state < 0 && errno == EINTR);
+    if (state < 0) return {DirectoryLock::Refused, nullptr};
+    // What stands there was looked at before the open; a file put in its
+    // place since is not locked either.
+    struct stat status{};
+    if (::fstat(state, &status) < 0 || !S_ISREG(status.st_mode)) {
       ::close(state);
-      return {held ? DirectoryLock::Busy : lockFailureOf(error), nullptr};
+      return {DirectoryLock::Refused, nullptr};
     }
-    std::this_thread::sleep_for(kLockRetryPause);
+    for (;;) {
+      struct flock whole = wholeFileLock(F_WRLCK);
+      if (::fcntl(state, F_OFD_SETLK, &whole) == 0) break;
+      int error = errno;
+      if (error == EINTR) continue;
+      // Any lock in the way, whoever holds it and whatever its range, is
+      // waited for as another run's: only a writer may give up the exclusion.
+      bool held = error == EAGAIN || error == EACCES;
+      if (!held || timeIsUp()) {
+        ::close(state);
+        return {held ? DirectoryLock::Busy : lockFailureOf(error), nullptr};
+      }
+      std::this_thread::sleep_for(kLockRetryPause);
+    }
+    if (isStillNamed(state, statePath)) return {DirectoryLock::Taken, std::make_unique<PosixLock>(state)};
+    ::close(state);
+    if (timeIsUp()) return {DirectoryLock::Busy, nullptr};
   }
 }
 

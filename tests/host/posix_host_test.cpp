@@ -539,6 +539,49 @@ TEST_F(PosixHostLock, IsTakenWhenTheHolderLetsGoWithinTheTimeOut) {
   ::close(letGo[0]);
 }
 
+// How many of this process's open handles are the file.
+int handlesOf(const std::filesystem::path& file) {
+  struct stat wanted{};
+  if (::stat(file.c_str(), &wanted) != 0) return 0;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat open{};
+    if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// A state file that another file replaces while a run waits for its lock:
+// once the holder lets go, the run holds the lock of the file the name now
+// leads to, which is the one the next run tries, not of the one replaced.
+TEST_F(PosixHostLock, IsTakenOnTheFileTheNameLeadsToOnceTheHolderLetsGo) {
+  scratch.write("CURRENT.SCN", "WEEKLY\r\n");
+  int holder = ::open("CURRENT.SCN", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &whole), 0);
+  LockAttempt waited{DirectoryLock::Refused, nullptr};
+  std::thread run([&] { waited = host->lockCurrentDirectory("CURRENT.SCN", kHang); });
+  // The run has the state file open and waits for its lock.
+  auto deadline = std::chrono::steady_clock::now() + kHang;
+  while (handlesOf(scratch.path() / "CURRENT.SCN") < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  scratch.write("CURRENT.NEW", "EVENTS\r\n");
+  std::filesystem::rename(scratch.path() / "CURRENT.NEW", scratch.path() / "CURRENT.SCN");
+  ::close(holder);
+  run.join();
+  ASSERT_EQ(waited.outcome, DirectoryLock::Taken);
+  int next = ::open("CURRENT.SCN", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(next, 0);
+  EXPECT_EQ(::fcntl(next, F_OFD_SETLK, &whole), -1) << "the next run got the lock while the waiting run held one";
+  ::close(next);
+}
+
 // --- Stop signals held while the state and the targets are rewritten.
 
 struct StopSignalCase {
