@@ -11,8 +11,10 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -431,9 +433,9 @@ std::string faultsOfRun(int index, const std::filesystem::path& root) {
   return faults.empty() ? faults : "run " + std::to_string(index) + ":" + faults;
 }
 
-TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
-  testing::ScratchDirectory scratch;
-  std::vector<std::string> faults(kRuns);
+// Calls work(index) for each index below count, on several threads.
+template <class Work>
+void forEachIndex(int count, Work work) {
   std::atomic<int> next{0};
   std::vector<std::thread> workers;
   // qemu-user sometimes hangs a fork made while other threads run: under
@@ -441,13 +443,194 @@ TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
   unsigned parallelRuns = testing::runsUnderEmulation() ? 1 : kParallelRuns;
   for (unsigned i = 0; i < parallelRuns; ++i) {
     workers.emplace_back([&] {
-      for (int index = next++; index < kRuns; index = next++) {
-        faults[static_cast<std::size_t>(index)] = faultsOfRun(index, scratch.path());
-      }
+      for (int index = next++; index < count; index = next++) work(index);
     });
   }
   for (std::thread& worker : workers) worker.join();
+}
+
+TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> faults(kRuns);
+  forEachIndex(kRuns, [&](int index) { faults[static_cast<std::size_t>(index)] = faultsOfRun(index, scratch.path()); });
   for (const std::string& fault : faults) EXPECT_EQ(fault, "");
+}
+
+// Random layouts of the files a night touches: each of the configuration,
+// CURRENT.SCN, the news files of two entries and the two targets is a plain
+// file (of some mode), missing, a hard link to another of them, or a
+// symbolic link to another (made yet or not), to one through a directory
+// link, to a directory or to where nothing can be made; the configuration
+// spells targets and entries in some letter case, now and then a name of
+// another of the files. Over the two nights of the rotation, --check exits 1
+// exactly when a night ends in the advice, the check changes nothing, the
+// configuration never changes, and where the check passes no file changes
+// but CURRENT.SCN and the targets.
+constexpr int kLayouts = 1000;
+const char* const kLayoutFiles[] = {"NEWS.CFG", "CURRENT.SCN", "A.ASC", "A.ANS", "B.ASC", "B.ANS", "MONO.TXT", "ANSI.TXT"};
+constexpr std::size_t kLayoutFileCount = std::size(kLayoutFiles);
+
+std::string someCase(Random& random, std::string name) {
+  if (random.percent(70)) return name;
+  for (char& c : name) c = static_cast<char>(random.percent(50) ? std::tolower(static_cast<unsigned char>(c)) : c);
+  return name;
+}
+
+struct Layout {
+  std::string description;  // how each file was laid out, to tell a failing layout
+  std::string parameter = "NEWS.CFG";
+  // Upper-cased: the files the nights may write.
+  std::set<std::string> written;
+};
+
+Layout layOut(Random& random, const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  Layout layout;
+  fs::create_directories(directory / "D");
+  fs::create_directory_symlink(".", directory / "L");
+  std::string monoTarget = someCase(random, "MONO.TXT");
+  std::string ansiTarget = someCase(random, "ANSI.TXT");
+  if (random.percent(10)) monoTarget = someCase(random, kLayoutFiles[random.below(kLayoutFileCount)]);
+  if (random.percent(10)) ansiTarget = someCase(random, kLayoutFiles[random.below(kLayoutFileCount)]);
+  std::string first = someCase(random, "A");
+  std::string config = ansiTarget + "\r\n" + monoTarget + "\r\n.ANS\r\n.ASC\r\n" + first + "\r\n" +
+                       someCase(random, "B") + "\r\n";
+  layout.description = "targets " + monoTarget + " and " + ansiTarget + ";";
+  layout.written = {"CURRENT.SCN", upper(monoTarget), upper(ansiTarget)};
+  // The state names the first entry as its line spells it, or none: a state
+  // the rotation stays on would never bring the second entry's turn.
+  std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", random.percent(50) ? "" : first + "\r\n"},
+                                           {"A.ASC", "A MONO\r\n"}, {"A.ANS", "A ANSI\r\n"}, {"B.ASC", "B MONO\r\n"},
+                                           {"B.ANS", "B ANSI\r\n"}, {"MONO.TXT", "OLD MONO\r\n"},
+                                           {"ANSI.TXT", "OLD ANSI\r\n"}};
+  // Plain files first, so that hard links find them.
+  enum class Kind { Plain, Missing, HardLink, Link, LinkThroughDirectoryLink, LinkToDirectory, LinkToNowhere };
+  std::vector<Kind> kinds;
+  for (std::size_t file = 0; file < kLayoutFileCount; ++file) {
+    unsigned draw = static_cast<unsigned>(random.below(100));
+    kinds.push_back(draw < 45   ? Kind::Plain
+                    : draw < 55 ? Kind::Missing
+                    : draw < 67 ? Kind::HardLink
+                    : draw < 82 ? Kind::Link
+                    : draw < 90 ? Kind::LinkThroughDirectoryLink
+                    : draw < 95 ? Kind::LinkToDirectory
+                                : Kind::LinkToNowhere);
+  }
+  for (std::size_t file = 0; file < kLayoutFileCount; ++file) {
+    if (kinds[file] != Kind::Plain && kinds[file] != Kind::HardLink) continue;
+    std::ofstream(directory / kLayoutFiles[file], std::ios::binary) << plain[kLayoutFiles[file]];
+  }
+  for (std::size_t file = 0; file < kLayoutFileCount; ++file) {
+    fs::path at = directory / kLayoutFiles[file];
+    std::string other = kLayoutFiles[(file + 1 + random.below(kLayoutFileCount - 1)) % kLayoutFileCount];
+    std::string how = "plain";
+    std::error_code error;
+    switch (kinds[file]) {
+      case Kind::Plain:
+        if (random.percent(5)) {
+          fs::permissions(at, fs::perms::owner_read | fs::perms::group_read, error);
+          how = "plain, read-only";
+        }
+        break;
+      case Kind::Missing: how = "missing"; break;
+      case Kind::HardLink:
+        fs::remove(at);
+        fs::create_hard_link(directory / other, at, error);
+        how = error ? "missing (no " + other + " to link)" : "hard link to " + other;
+        break;
+      case Kind::Link:
+        fs::create_symlink(other, at);
+        how = "link to " + other;
+        break;
+      case Kind::LinkThroughDirectoryLink:
+        fs::create_symlink("L/" + other, at);
+        how = "link to L/" + other;
+        break;
+      case Kind::LinkToDirectory:
+        fs::create_symlink("D", at);
+        how = "link to D";
+        break;
+      case Kind::LinkToNowhere:
+        fs::create_symlink("GONE/" + other, at);
+        how = "link to GONE/" + other;
+        break;
+    }
+    layout.description += " " + std::string(kLayoutFiles[file]) + " " + how + ";";
+  }
+  if (random.percent(10)) layout.parameter = "news.cfg";
+  return layout;
+}
+
+// Each name in the directory as it stands: a link's text, or a file's bytes.
+std::map<std::string, std::string> layoutOf(const std::filesystem::path& directory) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(entry.path(), error);
+    if (fs::is_symlink(status)) {
+      names[name] = "-> " + fs::read_symlink(entry.path(), error).string();
+    } else if (fs::is_regular_file(status)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      names[name] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+      names[name] = "(not a file)";
+    }
+  }
+  return names;
+}
+
+// What is wrong with one layout; empty when nothing is.
+std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem::path& root) {
+  Random random(seed + static_cast<std::uint32_t>(index));
+  std::filesystem::path directory = root / std::to_string(index);
+  Layout layout = layOut(random, directory);
+  auto start = [&](std::vector<std::string> arguments) {
+    return testing::runBinary(testing::newsjuggleBinary(), {std::move(arguments), {"COMSPEC=/bin/true"}, directory, kTimeout});
+  };
+  std::map<std::string, std::string> before = layoutOf(directory);
+  std::string faults;
+  testing::BinaryRun check = start({"--check", layout.parameter});
+  if (check.timedOut || (check.exitStatus != 0 && check.exitStatus != 1)) {
+    faults += " the check ended with status " + std::to_string(check.exitStatus) + ";";
+  }
+  if (layoutOf(directory) != before) faults += " the check changed a file;";
+  bool advised = false;
+  for (int night = 0; night < 2; ++night) {
+    testing::BinaryRun run = start({layout.parameter});
+    if (run.timedOut) faults += " a night hung;";
+    advised = advised || run.output.find(" SORRY THERE SEEMS TO BE AN ERROR!\r\n") != std::string::npos;
+  }
+  if (advised != (check.exitStatus == 1)) {
+    faults += advised ? " a night ended in the advice where the check passed:\n" + check.output
+                      : " the check failed where no night ended in the advice:\n" + check.output;
+  }
+  std::map<std::string, std::string> after = layoutOf(directory);
+  for (const auto& [name, bytes] : before) {
+    bool written = layout.written.count(upper(name)) != 0;
+    auto found = after.find(name);
+    bool changed = found == after.end() || found->second != bytes;
+    if (changed && (name == "NEWS.CFG" || (check.exitStatus == 0 && !written))) faults += " " + name + " changed;";
+  }
+  return faults.empty() ? faults : "layout " + std::to_string(index) + " (" + layout.description + "):" + faults;
+}
+
+// The seed is drawn anew for each run of the suite and printed; set
+// NEWSJUGGLE_LAYOUT_SEED to lay the same layouts out again, and
+// NEWSJUGGLE_LAYOUTS to draw more of them.
+TEST(RandomLayouts, TheCheckAndTheNightsAgreeAndNoKeptFileChanges) {
+  const char* seedText = std::getenv("NEWSJUGGLE_LAYOUT_SEED");
+  const char* countText = std::getenv("NEWSJUGGLE_LAYOUTS");
+  std::uint32_t seed = seedText != nullptr ? static_cast<std::uint32_t>(std::stoul(seedText)) : std::random_device{}();
+  int count = countText != nullptr ? std::stoi(countText) : kLayouts;
+  std::cout << "NEWSJUGGLE_LAYOUT_SEED=" << seed << " NEWSJUGGLE_LAYOUTS=" << count << "\n";
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> faults(static_cast<std::size_t>(count));
+  forEachIndex(count, [&](int index) {
+    faults[static_cast<std::size_t>(index)] = faultsOfLayout(seed, index, scratch.path());
+  });
+  for (const std::string& fault : faults) EXPECT_EQ(fault, "") << "NEWSJUGGLE_LAYOUT_SEED=" << seed;
 }
 
 }  // namespace

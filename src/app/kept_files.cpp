@@ -1,5 +1,6 @@
 #include "kept_files.h"
 
+#include "dos_string.h"
 #include "run_error.h"
 
 namespace newsjuggle {
@@ -33,20 +34,27 @@ bool isSameFile(const Sighting& a, const Sighting& b) {
   return a.isDiskName() && b.isDiskName() && isSameFile(seenFileOf(a), seenFileOf(b));
 }
 
-bool wouldBeSameFile(const Sighting& a, const Sighting& b) {
-  if (isSameFile(a, b)) return true;
-  if (!a.isDiskName() || !b.isDiskName() || a.found.error != host::Condition::NoSuchFile ||
-      b.found.error != host::Condition::NoSuchFile) {
+bool wouldBeSameFile(const Sighting& first, const Sighting& later) {
+  if (isSameFile(first, later)) return true;
+  if (!first.isDiskName() || !later.isDiskName() || first.found.error != host::Condition::NoSuchFile ||
+      later.found.error != host::Condition::NoSuchFile) {
     return false;
   }
-  const std::optional<host::MadePlace>& aMadeAt = a.found.value.madeAt;
-  const std::optional<host::MadePlace>& bMadeAt = b.found.value.madeAt;
-  return aMadeAt && bMadeAt ? *aMadeAt == *bMadeAt : a.hostPath == b.hostPath;
+  const std::optional<host::MadePlace>& firstAt = first.found.value.madeAt;
+  const std::optional<host::MadePlace>& laterAt = later.found.value.madeAt;
+  if (!firstAt || !laterAt) return first.hostPath == later.hostPath;
+  if (firstAt->directoryDevice != laterAt->directoryDevice || firstAt->directoryInode != laterAt->directoryInode) {
+    return false;
+  }
+  // A name looked up by itself finds a file made first in its directory
+  // under another letter case; a link leads only where it is spelled.
+  return firstAt->name == laterAt->name ||
+         (laterAt->byItsOwnName && upperCased(firstAt->name) == upperCased(laterAt->name));
 }
 
 std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept) {
   for (const KeptSighting& file : kept) {
-    if (wouldBeSameFile(target, *file.file)) return file.role;
+    if (wouldBeSameFile(*file.file, target)) return file.role;
   }
   return std::nullopt;
 }

@@ -37,10 +37,12 @@ SeenFile seenFileOf(const Sighting& sighting);
 // device name is no file that could be lost.
 bool isSameFile(const Sighting& a, const Sighting& b);
 
-// The same, or two names under which nothing stands yet whose links lead to
-// one place: a copy would make the one file under both. Only what a run
-// makes is asked so: a file it reads must exist to be read.
-bool wouldBeSameFile(const Sighting& a, const Sighting& b);
+// The same, or two names under which nothing stands yet, the first made
+// before the later one, that would name one file: their links lead to one
+// place, or the later name is looked up by itself in the directory where the
+// first is made under another letter case. Only what a run makes is asked
+// so: a file it reads must exist to be read.
+bool wouldBeSameFile(const Sighting& first, const Sighting& later);
 
 // The first kept file that the target is, or would be once made; none when
 // it is none of them.

@@ -56,7 +56,8 @@ struct MadePlace {
   std::uint64_t directoryDevice = 0;
   std::uint64_t directoryInode = 0;
   std::string name;
-  bool operator==(const MadePlace&) const = default;
+  // The name looked at is itself the place, no link leading there.
+  bool byItsOwnName = false;
 };
 
 // Device and inode together tell one file from another; each is as wide as

@@ -654,7 +654,11 @@ HostResult<FileIdentity> nothingAt(const std::string& place, int error) {
 // A name that is no link is looked at once; only a link is followed.
 HostResult<FileIdentity> PosixHost::identifyPath(const std::string& path) {
   struct stat status{};
-  if (::lstat(path.c_str(), &status) < 0) return nothingAt(path, errno);
+  if (::lstat(path.c_str(), &status) < 0) {
+    HostResult<FileIdentity> nothing = nothingAt(path, errno);
+    if (nothing.value.madeAt) nothing.value.madeAt->byItsOwnName = true;
+    return nothing;
+  }
   if (S_ISLNK(status.st_mode) && ::stat(path.c_str(), &status) < 0) {
     int error = errno;
     HostResult<LinksEnd> end = linksEndOf(path);

@@ -353,6 +353,22 @@ std::vector<RefusalCase> pairRows() {
                     },
                     {target.place + ": error: " + target.label + " target " + target.name}});
   }
+  // A name looked up by itself finds what a link made first under another
+  // letter case.
+  rows.push_back({"the ANSI target and CURRENT.SCN", "by CURRENT.SCN linked to where the target, in other letter case, will be made",
+                  [](const auto& s, auto& n) {
+                    fs::remove(s.path() / "BBSNEWS.ANS");
+                    symbolicLink(s, "CURRENT.SCN", "BBSNEWS.ANS");
+                    n.lines.ansiTarget = "bbsnews.ans";
+                  },
+                  {"NEWS.CFG:1: error: ANSI target bbsnews.ans is the state file CURRENT.SCN"}});
+  rows.push_back({"the two targets", "by the mono target linked to where the ANSI target, in other letter case, will be made",
+                  [](const auto& s, auto& n) {
+                    fs::remove(s.path() / "BBSNEWS.ANS");
+                    symbolicLink(s, "BBSNEWS.ASC", "BBSNEWS.ANS");
+                    n.lines.ansiTarget = "bbsnews.ans";
+                  },
+                  {"NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target bbsnews.ans of line 1"}});
   const std::string oneFile = "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target ";
   rows.push_back({"the two targets", "by name", [](const auto&, auto& n) { n.lines.ansiTarget = "BBSNEWS.ASC"; },
                   {oneFile + "BBSNEWS.ASC of line 1, one file"}});
