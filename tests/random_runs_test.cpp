@@ -481,6 +481,9 @@ struct Layout {
   std::string parameter = "NEWS.CFG";
   // Upper-cased: the files the nights may write.
   std::set<std::string> written;
+  // Upper-cased: the files the targets name.
+  std::string monoTarget;
+  std::string ansiTarget;
 };
 
 Layout layOut(Random& random, const std::filesystem::path& directory) {
@@ -497,6 +500,8 @@ Layout layOut(Random& random, const std::filesystem::path& directory) {
                        someCase(random, "B") + "\r\n";
   layout.description = "targets " + monoTarget + " and " + ansiTarget + ";";
   layout.written = {"CURRENT.SCN", upper(monoTarget), upper(ansiTarget)};
+  layout.monoTarget = upper(monoTarget);
+  layout.ansiTarget = upper(ansiTarget);
   // The state names the first entry as its line spells it, or none: a state
   // the rotation stays on would never bring the second entry's turn.
   std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", random.percent(50) ? "" : first + "\r\n"},
@@ -596,11 +601,33 @@ std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem:
     faults += " the check ended with status " + std::to_string(check.exitStatus) + ";";
   }
   if (layoutOf(directory) != before) faults += " the check changed a file;";
+  // What each variant's news may be, read through the entries' names.
+  auto through = [&](const char* name) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(directory / name, error)) return std::string("(no file)");
+    std::ifstream in(directory / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // A target is found as the run finds it: regardless of letter case.
+  auto target = [&](const std::string& name) {
+    std::set<std::string> matches;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      if (upper(entry.path().filename().string()) == name) matches.insert(entry.path().filename().string());
+    }
+    return matches.empty() ? std::string("(no file)") : through(matches.begin()->c_str());
+  };
+  std::set<std::string> monoNews{through("A.ASC"), through("B.ASC")};
+  std::set<std::string> ansiNews{through("A.ANS"), through("B.ANS")};
   bool advised = false;
   for (int night = 0; night < 2; ++night) {
     testing::BinaryRun run = start({layout.parameter});
     if (run.timedOut) faults += " a night hung;";
     advised = advised || run.output.find(" SORRY THERE SEEMS TO BE AN ERROR!\r\n") != std::string::npos;
+    // A night the check said yes to puts each variant's news in its target.
+    if (check.exitStatus == 0 &&
+        (monoNews.count(target(layout.monoTarget)) == 0 || ansiNews.count(target(layout.ansiTarget)) == 0)) {
+      faults += " a target holds news not of its variant;";
+    }
   }
   if (advised != (check.exitStatus == 1)) {
     faults += advised ? " a night ended in the advice where the check passed:\n" + check.output
