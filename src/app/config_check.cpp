@@ -313,6 +313,20 @@ class ConfigurationCheck {
     return "is a device, not a file";
   }
 
+  // The system's cause, where an open that fails as a missing file would
+  // fails for another; none for a file that is not there.
+  static std::optional<std::string> openRefusalText(const FailureCause& cause) {
+    if (!cause.condition) return std::nullopt;
+    switch (*cause.condition) {
+      case host::Condition::NoSpace: return "cannot be opened: the disk or the quota is full";
+      case host::Condition::NoFreeHandle:
+        return "cannot be opened: the system has no file handle free; check again once fewer files are open";
+      case host::Condition::OutOfMemory: return "cannot be opened: the system is out of memory";
+      case host::Condition::Other: return "cannot be opened: the system refused the open";
+      default: return std::nullopt;
+    }
+  }
+
   // Why the run's open or read of a file failed, from the cause the failure
   // carries; the written name only shapes the hint for a directory not found.
   std::string reasonFor(const RunError& failure, std::string_view written) {
@@ -322,6 +336,7 @@ class ConfigurationCheck {
         if (cause.kind == host::FileKind::Directory || cause.condition == host::Condition::IsDirectory) {
           return kindText(host::FileKind::Directory);
         }
+        if (std::optional<std::string> refused = openRefusalText(cause)) return *refused;
         return "does not exist";
       case ErrorNumber::PathNotFound:
         // The host takes no path this long: the run reads that as a path not found.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config_check.h"
+#include "support/case_names.h"
 #include "support/scratch_files_test.h"
 
 namespace newsjuggle {
@@ -58,6 +59,59 @@ TEST_F(CheckOfHostAnswers, AFileMarkedReadOnlyGetsTheAttribThatClearsTheMark) {
             line("CURRENT.SCN: error: is marked read-only; `attrib -r CURRENT.SCN` clears the mark") +
                 note("the next run ends in the advice before it selects an entry"));
 }
+
+
+struct CauseCase {
+  const char* what;
+  host::Condition condition;
+  std::string reason;  // what the check says of the news file, after its name
+};
+
+void PrintTo(const CauseCase& c, std::ostream* out) { *out << c.what; }
+
+class CheckOfFailedOpens : public CheckOfHostAnswers, public ::testing::WithParamInterface<CauseCase> {};
+
+// Each cause an open's failure carries gets its own reason in the check's
+// finding on the file that failed to open.
+TEST_P(CheckOfFailedOpens, TellsTheCauseTheFailureCarries) {
+  const CauseCase& c = GetParam();
+  host.fail({testing::HostCall::OpenFile, "WEEKLY.ASC"}, c.condition);
+  EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), 1);
+  EXPECT_EQ(host.console(),
+            line("NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY" + c.reason) +
+                note("the next run selects WEEKLY and copies WEEKLY.ASC over BBSNEWS.ASC and WEEKLY.ANS over "
+                     "BBSNEWS.ANS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CheckOfFailedOpens,
+    ::testing::Values(CauseCase{"no such file", host::Condition::NoSuchFile, " does not exist"},
+                      CauseCase{"no such directory", host::Condition::NoSuchDirectory,
+                                ": its directory does not exist"},
+                      CauseCase{"a directory", host::Condition::IsDirectory, " is a directory"},
+                      CauseCase{"access refused", host::Condition::AccessRefused,
+                                " cannot be read (no read permission, or a FIFO)"},
+                      CauseCase{"a sharing violation", host::Condition::SharingViolation,
+                                " cannot be read: Permission denied"},
+                      CauseCase{"a lock violation", host::Condition::LockViolation,
+                                " cannot be read: Permission denied"},
+                      CauseCase{"a read-only disk", host::Condition::ReadOnly, " cannot be read: Permission denied"},
+                      CauseCase{"no space", host::Condition::NoSpace,
+                                " cannot be opened: the disk or the quota is full"},
+                      CauseCase{"no free handle", host::Condition::NoFreeHandle,
+                                " cannot be opened: the system has no file handle free; check again once fewer "
+                                "files are open"},
+                      CauseCase{"out of memory", host::Condition::OutOfMemory,
+                                " cannot be opened: the system is out of memory"},
+                      CauseCase{"an unknown unit", host::Condition::UnknownUnit, " is a device, not a file"},
+                      CauseCase{"a drive not ready", host::Condition::NotReady, " cannot be read: Disk not ready"},
+                      CauseCase{"an input or output error", host::Condition::IoError,
+                                " cannot be read: Device I/O error"},
+                      CauseCase{"a path too long", host::Condition::NameTooLong,
+                                ": its path is longer than the system takes"},
+                      CauseCase{"another failure", host::Condition::Other,
+                                " cannot be opened: the system refused the open"}),
+    testing::NamedByLabel());
 
 }  // namespace
 }  // namespace newsjuggle
