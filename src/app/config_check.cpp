@@ -40,20 +40,22 @@ namespace t = check_texts;
 #if defined(_WIN32)
 constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
-    "suffix, mono suffix); save it once with CR LF line ends";
+    "suffix, mono suffix); save it once with CR LF line ends (cmd.exe has no command that converts them)";
 constexpr std::string_view kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; save it once with "
-    "CR LF line ends";
+    "CR LF line ends (cmd.exe has no command that converts them)";
 constexpr std::string_view kConfigByteOrderMark =
     "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; save the "
-    "file without it (as ANSI, or UTF-8 without BOM)";
+    "file without it (as ANSI, or UTF-8 without BOM), as cmd.exe has no command that removes it";
 constexpr std::string_view kNewsLineFeedsAlone =
-    "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends";
+    "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends (cmd.exe "
+    "has no command that converts them)";
 constexpr std::string_view kNewsLongLineOfLineFeeds =
-    "{} has a line of {} bytes or more, as its lines end in a line feed alone; save it once with CR LF line ends";
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; save it once with CR LF line ends "
+    "(cmd.exe has no command that converts them)";
 constexpr std::string_view kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
-    "it once with CR LF line ends";
+    "it once with CR LF line ends (cmd.exe has no command that converts them)";
 constexpr std::string_view kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
@@ -68,7 +70,8 @@ constexpr std::string_view kOwnFileCommand = "copy {} {} && move /y {} {} && del
 // a run from a console ends in the advice.
 constexpr std::string_view kTargetIsConsole =
     "{} is the console, not a file: a run from a console ends in the advice, and one whose output is redirected "
-    "(as a scheduled .cmd file's is) writes the news there and into no file; name a file";
+    "(as a scheduled .cmd file's is) writes the news there and into no file; name a file (no command is given, as its name is the operator's to "
+    "choose)";
 #else
 constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
@@ -115,14 +118,14 @@ constexpr std::string_view kStateIsNewsFile =
 #if defined(_WIN32)
 constexpr std::string_view kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
-    "the art; save it again without the mark, in code page 437";
+    "the art; save it again without the mark, in code page 437, as cmd.exe has no command that removes it";
 constexpr std::string_view kNewsUtf8 =
     "{}: it is saved as UTF-8, where the board shows code page 437, so each character beyond ASCII shows as two or "
-    "three others; save it again in code page 437 (OEM United States)";
+    "three others; save it again in code page 437 (OEM United States), as cmd.exe has no command that converts it";
 constexpr std::string_view kNewsUtf8WithByteOrderMark =
     "{}: it is saved as UTF-8 with a byte-order mark, \xEF\xBB\xBF, where the board shows code page 437, so the "
     "mark and each character beyond ASCII show as two or three others; save it again in code page 437 (OEM United "
-    "States)";
+    "States), as cmd.exe has no command that converts it";
 #else
 constexpr std::string_view kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
@@ -153,7 +156,8 @@ constexpr std::string_view kStartDirectoryElsewhereInWords =
 // A news file whose name is the state file's own can only be renamed.
 constexpr std::string_view kStateIsNewsFileByName =
     "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
-    "it reads, and ends in the advice; give the entry another name and its news files names to match";
+    "it reads, and ends in the advice; give the entry another name and its news files names to match (no command is given, as "
+    "the new name is the operator's to choose)";
 // Files a run as another user (root) left behind, given back in one command;
 // only a host that tells owners finds them.
 constexpr std::string_view kFileTaken =
@@ -301,16 +305,22 @@ class ConfigurationCheck {
   // What the host found under a name that a run cannot use as a file.
   static std::string kindText(host::FileKind kind) {
     switch (kind) {
-      case host::FileKind::Directory: return "is a directory";
-      case host::FileKind::NotAFile: return "is a FIFO or a socket, not a file";
+      case host::FileKind::Directory:
+        return "is a directory; name a file (no command is given, as removing the directory could lose what it "
+               "holds)";
+      case host::FileKind::NotAFile:
+        return "is a FIFO or a socket, not a file; name a file (no command is given, as what uses it is the "
+               "operator's to know)";
       case host::FileKind::Terminal:
         return "reaches the terminal through a link: a run there waits for the keyboard, and a run without one "
-               "(cron, a service) ends in the advice";
+               "(cron, a service) ends in the advice; name a file (no command is given, as what the link serves is "
+               "the operator's to know)";
       case host::FileKind::OtherDevice:
       case host::FileKind::NullDevice:
       case host::FileKind::RegularFile: break;
     }
-    return "is a device, not a file";
+    return "is a device, not a file; name a file (no command is given, as what uses the device is the operator's "
+           "to know)";
   }
 
   // The system's cause, where an open that fails as a missing file would
@@ -318,11 +328,18 @@ class ConfigurationCheck {
   static std::optional<std::string> openRefusalText(const FailureCause& cause) {
     if (!cause.condition) return std::nullopt;
     switch (*cause.condition) {
-      case host::Condition::NoSpace: return "cannot be opened: the disk or the quota is full";
+      case host::Condition::NoSpace:
+        return "cannot be opened: the disk or the quota is full; free room on it (no command is given, as what may "
+               "go is the operator's to choose)";
       case host::Condition::NoFreeHandle:
-        return "cannot be opened: the system has no file handle free; check again once fewer files are open";
-      case host::Condition::OutOfMemory: return "cannot be opened: the system is out of memory";
-      case host::Condition::Other: return "cannot be opened: the system refused the open";
+        return "cannot be opened: the system has no file handle free; check again once fewer files are open (no "
+               "command is given, as the system does not name what holds them)";
+      case host::Condition::OutOfMemory:
+        return "cannot be opened: the system is out of memory; check again once memory is free (no command is "
+               "given, as what may end is the operator's to choose)";
+      case host::Condition::Other:
+        return "cannot be opened: the system refused the open (no command is given, as the system tells no more of "
+               "the cause)";
       default: return std::nullopt;
     }
   }
@@ -337,7 +354,8 @@ class ConfigurationCheck {
           return kindText(host::FileKind::Directory);
         }
         if (std::optional<std::string> refused = openRefusalText(cause)) return *refused;
-        return "does not exist";
+        return "does not exist; make it, or name the file meant (no command is given, as which is meant is the "
+               "operator's to know)";
       case ErrorNumber::PathNotFound:
         // The host takes no path this long: the run reads that as a path not found.
         if (cause.condition == host::Condition::NameTooLong) return pathTooLongText();
@@ -349,24 +367,42 @@ class ConfigurationCheck {
       case ErrorNumber::BadFileName:
       case ErrorNumber::DeviceUnavailable:
         return cause.rule ? ruleText(*cause.rule) : kindText(host::FileKind::OtherDevice);
-      default: return withValues("cannot be read: {}", {messageFor(failure.number())});
+      default:
+        return withValues("cannot be read: {} (no command is given, as the system tells no more of the cause)",
+                          {messageFor(failure.number())});
     }
   }
 
   std::optional<ResolvedName> resolved(std::string_view name) { return resolutionOf(name, host_).name; }
 
-  static std::string unreadableText() { return "cannot be read (no read permission, or a FIFO)"; }
-  static std::string pathTooLongText() { return "its path is longer than the system takes"; }
-  static std::string directoryNotSearchableText() {
-    return "its directory cannot be searched by the user this check runs as";
+  static std::string unreadableText() {
+    return "cannot be read (no read permission, or a FIFO); let the user this check runs as read it, or name a "
+           "file (no command is given, as the system does not tell which of the two it is)";
   }
-  static std::string emptyNameText() { return "the name is empty"; }
-  static std::string readOnlyText() { return "its file system is mounted read-only"; }
+  static std::string pathTooLongText() {
+    return "its path is longer than the system takes; give it a shorter path (no command is given, as the new path "
+           "is the operator's to choose)";
+  }
+  static std::string directoryNotSearchableText() {
+    return "its directory cannot be searched by the user this check runs as; let that user search each directory "
+           "on its path (no command is given, as the system does not tell which one refuses)";
+  }
+  static std::string emptyNameText() {
+    return "the name is empty; write the name on its line (no command is given, as the name is the operator's to "
+           "choose)";
+  }
+  static std::string readOnlyText() {
+    return "its file system is mounted read-only; mount it for writing, or name a file on another one (no command "
+           "is given, as whether it may be written is the operator's to know)";
+  }
   static std::string linkLeadsNowhereText() {
-    return "is a link that leads to no place a file can be (a loop, or a directory that does not exist)";
+    return "is a link that leads to no place a file can be (a loop, or a directory that does not exist); mend the "
+           "link or name another file (no command is given, as where it should lead is the operator's to know)";
   }
   static std::string directoryMissingText(std::string_view written) {
-    return withValues("its directory does not exist{}", {directoryShapingHint(written)});
+    return withValues("its directory does not exist{}; make it, or name the directory meant (no command is given, "
+                      "as which is meant is the operator's to know)",
+                      {directoryShapingHint(written)});
   }
 
   // What a disk name reaches that a run must not read as a file (the
@@ -383,7 +419,10 @@ class ConfigurationCheck {
     std::optional<ResolvedName> resolvedName = resolved(name);
     if (!resolvedName) return;
     if (std::optional<std::string> shaped = reshapedLastPart(name, *resolvedName)) {
-      report(Severity::Warning, place, withValues("{} is read as {}", {lastPartAsWritten(name), *shaped}));
+      report(Severity::Warning, place,
+             withValues("{} is read as {}; write {} to name the file the run reads, or rename the file (no command "
+                        "is given, as which of the two names is meant is the operator's to know)",
+                        {lastPartAsWritten(name), *shaped, *shaped}));
     }
   }
 
@@ -429,7 +468,9 @@ class ConfigurationCheck {
         }
         report(Severity::Error, configPlace(),
                lineFeedsOnly ? withValues(kConfigLineFeedsOnly, {lineEndsCure(configPath_)})
-                             : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)");
+                             : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix); add "
+                               "the lines missing with a text editor (no command is given, as their names are the "
+                               "operator's to choose)");
         // Read with its line ends mended, the first line would still begin with it.
         if (configStart_.starts_with(t::kByteOrderMarkBytes)) reportByteOrderMark(Severity::Error);
         return;
@@ -441,8 +482,10 @@ class ConfigurationCheck {
         std::string_view sentence =
             surplusLineBlank_
                 ? "entry {} is one too many; a run takes at most {} entries (it is blank: delete the empty line at the "
-                  "end)"
-                : "entry {} is one too many; a run takes at most {} entries";
+                  "end with a text editor; no command is given, as one that deletes a line by its number deletes "
+                  "another once the file has changed)"
+                : "entry {} is one too many; a run takes at most {} entries; take out entries with a text editor "
+                  "until no more than that many are left (no command is given, as which to take out is the operator's to choose)";
         report(Severity::Error, configPlace(kSurplusLine), withValues(sentence, {surplus, slots}));
         return;
       }
@@ -496,7 +539,10 @@ class ConfigurationCheck {
   // the host tells owners.
   std::string directoryNotWritableText(const std::string& directory) {
     std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(directory);
-    if (!ownership) return "its directory is not writable";
+    if (!ownership) {
+      return "its directory is not writable; let the user the run starts as write it (no command is given, as this "
+             "system names no owner)";
+    }
     const std::string& user = ownership->asker;
     if (ownership->owner != user) {
       return withValues("its directory {} is not writable by {}, the user this check runs as: it belongs to {}; as "
@@ -520,7 +566,8 @@ class ConfigurationCheck {
     if (condition == host::Condition::NoSuchDirectory) {
       return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
     }
-    return std::string(messageFor(errorNumberFor(condition, FileOperation::OpenOutput)));
+    return withValues("{} (no command is given, as the system tells no more of the cause)",
+                      {messageFor(errorNumberFor(condition, FileOperation::OpenOutput))});
   }
 
   // Why a file the run must rewrite cannot be, with who owns it and as whom
@@ -530,7 +577,11 @@ class ConfigurationCheck {
   std::string withOwner(const std::string& reason, const std::string& path) {
     std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(path);
     std::optional<std::string> start = startDirectory();
-    if (!ownership || !start) return reason;
+    if (!ownership || !start) {
+      return withValues("{}; let the user the run starts as write it (no command is given, as this system names no "
+                        "owner)",
+                        {reason});
+    }
     std::string cure = asNightUser("chmod u+w " + shellWord(pastedPath(path, *start)));
     return withValues("{} (owned by {}; this check runs as {}); `{}` lets its owner write it",
                       {reason, ownership->owner, ownership->asker, cure});
@@ -569,8 +620,10 @@ class ConfigurationCheck {
       host::FileKind kind = identity.value.kind;
       if (kind == host::FileKind::NullDevice) {
         report(Severity::Error, statePlace(),
-               "reaches the null device through a link, which would forget the state every night; a run refuses "
-               "it and ends in the advice");
+               withValues("reaches the null device through a link, which would forget the state every night; a "
+                          "run refuses it and ends in the advice; `{}` removes the link, and the next run starts over "
+                          "at the first entry",
+                          {asNightUser(removingCommand(pastedName(kStateFileName)))}));
       } else {
         reportStateProblem("cannot be read: {}", kind == host::FileKind::NotAFile ? unreadableText() : kindText(kind));
       }
@@ -633,7 +686,8 @@ class ConfigurationCheck {
       report(Severity::Error, statePlace(),
              withValues("is locked now by a process the system does not name, as a run locks it (most likely a "
                         "run under way); a run started now waits up to {} seconds for it, then ends in the advice "
-                        "and changes nothing; check again once it has let go",
+                        "and changes nothing; check again once it has let go (no command is given, as the system does not name "
+                        "the process)",
                         {wait}));
       return;
     }
@@ -700,7 +754,8 @@ class ConfigurationCheck {
     if (name.find('\n') != std::string::npos) return;
     if (!fitsString(name.size())) {
       report(Severity::Error, place,
-             withValues("{} is refused: the name is longer than {} bytes",
+             withValues("{} is refused: the name is longer than {} bytes; give the entry a shorter name (no command "
+                        "is given, as the new name is the operator's to choose)",
                         {newsFileLabel(variant, entry, entry), withThousands(kMaxStringLength)}));
       return;
     }
@@ -710,7 +765,9 @@ class ConfigurationCheck {
       if (resolvedName->device == DeviceName::Console || resolvedName->device == DeviceName::Null) {
         // Reading the console would wait for the operator; the run copies
         // whatever these devices give.
-        report(Severity::Warning, place, withValues("{} names the device CON or NUL, not a file", {label}));
+        report(Severity::Warning, place, withValues("{} names the device CON or NUL, not a file; give the entry another name (no "
+                                                    "command is given, as the new name is the operator's to choose)",
+                                                    {label}));
         return;
       }
       reportShaping(place, name);
@@ -774,7 +831,7 @@ class ConfigurationCheck {
     ErrorNumber number = failure.number();
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
       if (std::optional<NameRule> rule = failure.cause().rule) {
-        report(Severity::Error, place, withValues("{} is refused: {}{}", {label, ruleText(*rule), shapingHint(entry)}));
+        report(Severity::Error, place, withValues("{} is refused{}: {}", {label, shapingHint(entry), ruleText(*rule)}));
         return;
       }
     }
@@ -804,13 +861,16 @@ class ConfigurationCheck {
     std::string label = withValues(variant.targetLabel, {target});
     if (!typeCommandFits(target)) {
       report(Severity::Error, place,
-             withValues("{}: its TYPE command would pass {} characters", {label, std::to_string(kMaxCommandLength)}));
+             withValues("{}: its TYPE command would pass {} characters; give it a shorter name (no command is "
+                        "given, as the new name is the operator's to choose)",
+                        {label, std::to_string(kMaxCommandLength)}));
     }
     if (!interpreterTakesName(target)) {
       report(Severity::Error, place,
              withValues("{}: the display's command interpreter would change a character of it even within double "
                         "quotes (a % or \"), so the display refuses it and the run ends in the advice after the "
-                        "copies: keep such characters out of the name",
+                        "copies: keep such characters out of the name (no command is given, as the new name is the operator's "
+                        "to choose)",
                         {label}));
     }
     if (target.empty()) {
@@ -850,12 +910,14 @@ class ConfigurationCheck {
       switch (*role) {
         case KeptFile::Configuration:
           report(Severity::Error, place,
-                 withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps",
+                 withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps: name another "
+                            "target (no command is given, as its name is the operator's to choose)",
                             {label, configName_}));
           return;
         case KeptFile::State:
           report(Severity::Error, place,
-                 withValues("{} is the state file {}; the run refuses to overwrite a file it keeps",
+                 withValues("{} is the state file {}; the run refuses to overwrite a file it keeps: name another "
+                            "target (no command is given, as its name is the operator's to choose)",
                             {label, kStateFileName}));
           return;
         case KeptFile::MonoNews:
@@ -871,9 +933,13 @@ class ConfigurationCheck {
           std::string_view sentence =
               entry != selections.front()
                   ? "{} is {}{}; every run before that entry's turn overwrites it with other news, and the run of "
-                    "its turn refuses it: name another target"
-              : &news == &variant ? "{} is {}{} under another name or a link; the copy refuses to overwrite its source"
-                                  : "{} is {}{}; the run refuses to overwrite a file it keeps";
+                    "its turn refuses it: name another target (no command is given, as its name is the operator's to "
+                    "choose)"
+              : &news == &variant ? "{} is {}{} under another name or a link; the copy refuses to overwrite its "
+                                    "source: name another target (no command is given, as its name is the operator's "
+                                    "to choose)"
+                                  : "{} is {}{}; the run refuses to overwrite a file it keeps: name another target (no "
+                                    "command is given, as its name is the operator's to choose)";
           report(Severity::Error, place, withValues(sentence, {label, source, onLine}));
         }
       }
@@ -962,7 +1028,7 @@ class ConfigurationCheck {
       report(Severity::Error, configPlace(variant->targetLine),
              withValues("{} needs {} bytes more than it holds for the news of {}, and its file system {} has {} "
                         "free{}; the copy stops where the room ends and the run ends in the advice; free {} bytes "
-                        "on {}",
+                        "on {} (no command is given, as what may go is the operator's to choose)",
                         {label, withThousands(needed), entry, room->fileSystem, withThousands(left),
                          takenThere > needed ? " after the mono copy" : "", withThousands(needed - left),
                          room->fileSystem}));
@@ -983,7 +1049,8 @@ class ConfigurationCheck {
     if (!program) return;
     if (program->empty()) {
       report(Severity::Error, comspecPlace(),
-             "is set but empty, so the display has no program to start: unset it, or name the program");
+             "is set but empty, so the display has no program to start: unset it, or name the program, where the "
+             "run is started (no command is given, as the environment a run starts in is not this shell's)");
       return;
     }
     host::Condition refusal = host_.checkerQuestions().startRefusal(*program);
@@ -993,7 +1060,8 @@ class ConfigurationCheck {
                                   : "is not a program this system can start";
     report(Severity::Error, comspecPlace(),
            withValues("the display's command interpreter {} cannot be started ({}); the run ends in the advice "
-                      "after the copies",
+                      "after the copies; unset COMSPEC, or name a program that starts, where the run is started (no "
+                      "command is given, as the environment a run starts in is not this shell's)",
                       {*program, reason}));
   }
 

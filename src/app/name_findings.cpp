@@ -7,24 +7,43 @@
 
 namespace newsjuggle {
 
-std::string longLineText() { return withValues("has a line of {} bytes or more", {withThousands(kMaxStringLength)}); }
+std::string longLineText() {
+  return withValues("has a line of {} bytes or more; shorten its lines with a text editor (no command is given, as "
+                    "where to break them is the operator's to choose)",
+                    {withThousands(kMaxStringLength)});
+}
 
 std::string ruleText(NameRule rule) {
   switch (rule) {
     case NameRule::RefusedCharacter:
-      return "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)";
-    case NameRule::LeadingDot: return "has a part that begins with a dot";
-    case NameRule::SecondDot: return "has a second dot in one part";
-    case NameRule::AboveRoot: return "climbs above the root with ..";
+      return "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?); give it a "
+             "name without one (no command is given, as the new name is the operator's to choose)";
+    case NameRule::LeadingDot:
+      return "has a part that begins with a dot; give it a name without one (no command is given, as the new name "
+             "is the operator's to choose)";
+    case NameRule::SecondDot:
+      return "has a second dot in one part; give it a name with one dot a part (no command is given, as the new "
+             "name is the operator's to choose)";
+    case NameRule::AboveRoot:
+      return "climbs above the root with ..; name the directory meant (no command is given, as which one is meant "
+             "is the operator's to know)";
     case NameRule::TooLong:
-      return withValues("is longer than {} characters once resolved", {std::to_string(kMaxResolvedNameLength)});
-    case NameRule::OtherDrive: return "names a drive this system does not have";
-    case NameRule::NoCurrentDirectory: return "needs the current directory, which is gone";
+      return withValues("is longer than {} characters once resolved; give it a shorter path (no command is given, "
+                        "as the new path is the operator's to choose)",
+                        {std::to_string(kMaxResolvedNameLength)});
+    case NameRule::OtherDrive:
+      return "names a drive this system does not have; name a drive it has (no command is given, as which one is "
+             "meant is the operator's to know)";
+    case NameRule::NoCurrentDirectory:
+      return "needs the current directory, which is gone; start the run in a directory that exists (no command is "
+             "given, as which one is meant is the operator's to know)";
     case NameRule::CurrentDirectoryTooLong:
-      return "needs the current directory, whose path is longer than the system gives";
+      return "needs the current directory, whose path is longer than the system gives; start the run in a "
+             "directory with a shorter path (no command is given, as which one is meant is the operator's to know)";
     case NameRule::ReservedDevice: break;
   }
-  return "names a device the run cannot open";
+  return "names a device the run cannot open; give it the name of a file (no command is given, as the new name is "
+         "the operator's to choose)";
 }
 
 std::string_view lastPartAsWritten(std::string_view name) {

@@ -73,7 +73,9 @@ std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::str
     std::string_view text = lineText(config, line);
     if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) {
       findings.push_back({Severity::Warning, configPlace(configName, line),
-                          "blanks at the start or end of the line are part of the name"});
+                          "blanks at the start or end of the line are part of the name; where they are not meant, "
+                          "delete them with a text editor (no command is given, as whether they belong to the name "
+                          "is the operator's to know)"});
     }
   }
   return findings;
@@ -123,7 +125,7 @@ std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::str
                                             rotation.selections.end();
 #if defined(_WIN32)
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
-                                  "it; save the file once with CR LF line ends",
+                                  "it; save the file once with CR LF line ends (cmd.exe has no command that converts them)",
                                   {text});
 #else
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
@@ -144,16 +146,25 @@ std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::str
     if (entry.empty()) {
       std::string leftOut = leftOutAfter(config, slot, rotation);
       findings.push_back({Severity::Warning, place,
-                          leftOut.empty() ? "blank entry line: the entry before it wraps to the first entry"
-                                          : withValues("blank entry line: the entry before it wraps to the first "
-                                                       "entry; left out of the rotation: {}",
-                                                       {leftOut})});
+                          leftOut.empty()
+                              ? "blank entry line: the entry before it wraps to the first entry; where that is not "
+                                "meant, delete the line with a text editor (no command is given: one that deletes a "
+                                "line by its number, pasted after another, deletes the wrong line)"
+                              : withValues("blank entry line: the entry before it wraps to the first entry; left out "
+                                           "of the rotation: {}; delete the line with a text editor (no command is "
+                                           "given: one that deletes a line by its number, pasted after another, "
+                                           "deletes the wrong line)",
+                                           {leftOut})});
     } else if (int first = *firstSlotOf(config, entry); first != slot) {
       std::string leftOut = leftOutAfter(config, slot, rotation);
       std::string line = std::to_string(kHeaderLines + first);
       std::string_view sentence =
-          leftOut.empty() ? "entry {} repeats line {}, which alone is matched"
-                          : "entry {} repeats line {}, which alone is matched; left out of the rotation: {}";
+          leftOut.empty() ? "entry {} repeats line {}, which alone is matched; delete one of the two with a text "
+                            "editor (no command is given: one that deletes a line by its number, pasted after "
+                            "another, deletes the wrong line)"
+                          : "entry {} repeats line {}, which alone is matched; left out of the rotation: {}; delete "
+                            "one of the two with a text editor (no command is given: one that deletes a line by its "
+                            "number, pasted after another, deletes the wrong line)";
       findings.push_back({Severity::Warning, place, withValues(sentence, {entry, line, leftOut})});
     }
   }

@@ -85,32 +85,47 @@ TEST_P(CheckOfFailedOpens, TellsTheCauseTheFailureCarries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, CheckOfFailedOpens,
-    ::testing::Values(CauseCase{"no such file", host::Condition::NoSuchFile, " does not exist"},
+    ::testing::Values(CauseCase{"no such file", host::Condition::NoSuchFile, " does not exist; make it, or name the file meant (no command is given, as which is meant "
+                                "is the operator's to know)"},
                       CauseCase{"no such directory", host::Condition::NoSuchDirectory,
-                                ": its directory does not exist"},
-                      CauseCase{"a directory", host::Condition::IsDirectory, " is a directory"},
+                                ": its directory does not exist; make it, or name the directory meant (no command is "
+                                "given, as which is meant is the operator's to know)"},
+                      CauseCase{"a directory", host::Condition::IsDirectory, " is a directory; name a file (no command is given, as removing the directory could lose "
+                                "what it holds)"},
                       CauseCase{"access refused", host::Condition::AccessRefused,
-                                " cannot be read (no read permission, or a FIFO)"},
+                                " cannot be read (no read permission, or a FIFO); let the user this check runs as read it, "
+                                "or name a file (no command is given, as the system does not tell which of the two it "
+                                "is)"},
                       CauseCase{"a sharing violation", host::Condition::SharingViolation,
-                                " cannot be read: Permission denied"},
+                                " cannot be read: Permission denied (no command is given, as the system tells no more of "
+                                "the cause)"},
                       CauseCase{"a lock violation", host::Condition::LockViolation,
-                                " cannot be read: Permission denied"},
-                      CauseCase{"a read-only disk", host::Condition::ReadOnly, " cannot be read: Permission denied"},
+                                " cannot be read: Permission denied (no command is given, as the system tells no more of "
+                                "the cause)"},
+                      CauseCase{"a read-only disk", host::Condition::ReadOnly, " cannot be read: Permission denied (no command is given, as the system tells no more of "
+                                "the cause)"},
                       CauseCase{"no space", host::Condition::NoSpace,
-                                " cannot be opened: the disk or the quota is full"},
+                                " cannot be opened: the disk or the quota is full; free room on it (no command is given, "
+                                "as what may go is the operator's to choose)"},
                       CauseCase{"no free handle", host::Condition::NoFreeHandle,
                                 " cannot be opened: the system has no file handle free; check again once fewer "
-                                "files are open"},
+                                "files are open (no command is given, as the system does not name what holds them)"},
                       CauseCase{"out of memory", host::Condition::OutOfMemory,
-                                " cannot be opened: the system is out of memory"},
-                      CauseCase{"an unknown unit", host::Condition::UnknownUnit, " is a device, not a file"},
-                      CauseCase{"a drive not ready", host::Condition::NotReady, " cannot be read: Disk not ready"},
+                                " cannot be opened: the system is out of memory; check again once memory is free (no "
+                                "command is given, as what may end is the operator's to choose)"},
+                      CauseCase{"an unknown unit", host::Condition::UnknownUnit, " is a device, not a file; name a file (no command is given, as what uses the device is "
+                                "the operator's to know)"},
+                      CauseCase{"a drive not ready", host::Condition::NotReady, " cannot be read: Disk not ready (no command is given, as the system tells no more of "
+                                "the cause)"},
                       CauseCase{"an input or output error", host::Condition::IoError,
-                                " cannot be read: Device I/O error"},
+                                " cannot be read: Device I/O error (no command is given, as the system tells no more of "
+                                "the cause)"},
                       CauseCase{"a path too long", host::Condition::NameTooLong,
-                                ": its path is longer than the system takes"},
+                                ": its path is longer than the system takes; give it a shorter path (no command is "
+                                "given, as the new path is the operator's to choose)"},
                       CauseCase{"another failure", host::Condition::Other,
-                                " cannot be opened: the system refused the open"}),
+                                " cannot be opened: the system refused the open (no command is given, as the system "
+                                "tells no more of the cause)"}),
     testing::NamedByLabel());
 
 }  // namespace

@@ -476,10 +476,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a sound configuration", [](const auto&, auto&) {}, kTonight, 0},
         // The configuration.
         CheckSetup{"a missing configuration", [](const auto& s, auto&) { fs::remove(s.path() / "NEWS.CFG"); },
-              "NEWS.CFG: error: the configuration does not exist\n" + kNoSelection, 1},
+              "NEWS.CFG: error: the configuration does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n" + kNoSelection, 1},
         CheckSetup{"a configuration of two lines",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n"); },
-              "NEWS.CFG: error: has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)\n" +
+              "NEWS.CFG: error: has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix)"
+              "; add the lines missing with a text editor (no command is given, as their names are the "
+              "operator's to choose)\n" +
                   kNoSelection,
               1},
         CheckSetup{"a configuration with line feeds only",
@@ -519,7 +523,9 @@ INSTANTIATE_TEST_SUITE_P(
               1, false, 3},
         CheckSetup{"a configuration name that the shaping shortens",
               [](const auto&, auto& l) { l.configName = "NEWS.CFGX"; },
-              "NEWS.CFGX: warning: NEWS.CFGX is read as NEWS.CFG\n" + replaced(kTonight, "NEWS.CFG:", "NEWS.CFGX:"),
+              "NEWS.CFGX: warning: NEWS.CFGX is read as NEWS.CFG; write NEWS.CFG to name the file the run reads, or "
+              "rename the file (no command is given, as which of the two names is meant is the operator's to know)\n" +
+                  replaced(kTonight, "NEWS.CFG:", "NEWS.CFGX:"),
               0},
         CheckSetup{"forty entries", [](const auto& s, auto&) { writeFortyEntries(s); }, tonightFor("E01"), 0},
         CheckSetup{"a 41st entry",
@@ -528,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(
                 for (int i = 0; i < 40; ++i) entries += "WEEKLY\r\n";
                 writeConfig(s, entries + "EXTRA\r\n");
               },
-              "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries\n" + kNoSelection, 1},
+              "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries"
+              "; take out entries with a text editor until no more than that many are left (no command is "
+              "given, as which to take out is the operator's to choose)\n" + kNoSelection, 1},
         CheckSetup{"a 41st entry that is a trailing blank line",
               [](const auto& s, auto&) {
                 std::string entries;
@@ -536,18 +544,23 @@ INSTANTIATE_TEST_SUITE_P(
                 writeConfig(s, entries + "\r\n");
               },
               "NEWS.CFG:45: error: entry 41 is one too many; a run takes at most 40 entries (it is blank: delete "
-              "the empty line at the end)\n" +
+              "the empty line at the end with a text editor; no command is given, as one that deletes a line by its "
+              "number deletes another once the file has changed)\n" +
                   kNoSelection,
               1},
         CheckSetup{"blanks at the ends of a line",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\n BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
-              "NEWS.CFG:2: warning: blanks at the start or end of the line are part of the name\n" +
+              "NEWS.CFG:2: warning: blanks at the start or end of the line are part of the name"
+              "; where they are not meant, delete them with a text editor (no command is given, as whether "
+              "they belong to the name is the operator's to know)\n" +
                   tonightFor("WEEKLY", " BBSNEWS.ASC"),
               0},
         CheckSetup{"a blank entry line ends the rotation, after the empty state selected the entry below it",
               [](const auto& s, auto&) { writeConfig(s, "WEEKLY\r\n\r\nEVENTS\r\n"); },
               "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; left out of "
-              "the rotation: EVENTS\n" +
+              "the rotation: EVENTS; delete the line with a text editor "
+              "(no command is given: one that deletes a line by its number, pasted after another, deletes the wrong "
+              "line)\n" +
                   tonightFor("EVENTS"),
               0},
         CheckSetup{"an entry listed twice hides the entries after its second copy",
@@ -556,86 +569,114 @@ INSTANTIATE_TEST_SUITE_P(
                 writeState(s, "EVENTS\r\n");
               },
               "NEWS.CFG:7: warning: entry WEEKLY repeats line 5, which alone is matched; left out of the rotation: "
-              "HIDDEN\n" +
+              "HIDDEN; delete one of the two with a text editor "
+              "(no command is given: one that deletes a line by its number, pasted after another, deletes the wrong "
+              "line)\n" +
                   kTonight,
               0},
         // Names.
         CheckSetup{"an entry with a refused character", [](const auto& s, auto&) { writeConfig(s, "WEEK+LY\r\n"); },
               "NEWS.CFG:5: error: mono news file WEEK+LY.ASC of entry WEEK+LY is refused: holds a character no "
-              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?)\n"
+              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?); give it a name without one (no "
+              "command is given, as the new name is the operator's to choose)\n"
               "NEWS.CFG:5: error: ANSI news file WEEK+LY.ANS of entry WEEK+LY is refused: holds a character no "
-              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?)\n" +
+              "name may hold (a control character, \" + , : ; < = > [ ] | * or ?); give it a name without one (no "
+              "command is given, as the new name is the operator's to choose)\n" +
                   tonightFor("WEEK+LY"),
               1},
         CheckSetup{"an entry of ten letters before a suffix with a dot",
               [](const auto& s, auto&) { s.write("NEWS.CFG", kHeader.substr(0, 26) + "\r\n.ASC\r\nWEEKLYNEWS\r\n"); },
-              "NEWS.CFG:5: error: mono news file WEEKLYNEWS.ASC of entry WEEKLYNEWS is refused: has a second dot "
-              "in one part (WEEKLYNEWS is read as WEEKLYNE.WS)\n"
-              "NEWS.CFG:5: warning: WEEKLYNEWS is read as WEEKLYNE.WS\n"
-              "NEWS.CFG:5: error: ANSI news file WEEKLYNEWS of entry WEEKLYNEWS does not exist\n"
+              "NEWS.CFG:5: error: mono news file WEEKLYNEWS.ASC of entry WEEKLYNEWS is refused (WEEKLYNEWS is "
+              "read as WEEKLYNE.WS): has a second dot in one part; give it a name with one dot a part (no command is "
+              "given, as the new name is the operator's to choose)\n"
+              "NEWS.CFG:5: warning: WEEKLYNEWS is read as WEEKLYNE.WS; write WEEKLYNE.WS to name the file the run "
+              "reads, or rename the file (no command is given, as which of the two names is meant is the operator's "
+              "to know)\n"
+              "NEWS.CFG:5: error: ANSI news file WEEKLYNEWS of entry WEEKLYNEWS does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n"
               "NEWS.CFG: note: the next run selects WEEKLYNEWS and copies WEEKLYNEWS.ASC over BBSNEWS.ASC and "
               "WEEKLYNEWS over BBSNEWS.ANS; names without a directory are looked up in {START}\n",
               1},
         CheckSetup{"suffixes that the shaping cuts",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANSI\r\n.ASCII\r\nWEEKLY\r\n"); },
-              "NEWS.CFG:5: warning: WEEKLY.ASCII is read as WEEKLY.ASC\n"
-              "NEWS.CFG:5: warning: WEEKLY.ANSI is read as WEEKLY.ANS\n"
+              "NEWS.CFG:5: warning: WEEKLY.ASCII is read as WEEKLY.ASC; write WEEKLY.ASC to name the file the run reads, or "
+              "rename the file (no command is given, as which of the two names is meant is the operator's to know)\n"
+              "NEWS.CFG:5: warning: WEEKLY.ANSI is read as WEEKLY.ANS; write WEEKLY.ANS to name the file the run reads, or "
+              "rename the file (no command is given, as which of the two names is meant is the operator's to know)\n"
               "NEWS.CFG: note: the next run selects WEEKLY and copies WEEKLY.ASCII over BBSNEWS.ASC and "
               "WEEKLY.ANSI over BBSNEWS.ANS; names without a directory are looked up in {START}\n",
               0},
         CheckSetup{"an entry whose name grows too long", [](const auto& s, auto&) { writeConfig(s, deepEntry() + "\r\n"); },
               "NEWS.CFG:5: error: mono news file " + deepEntry() + ".ASC of entry " + deepEntry() +
-                  " is refused: is longer than 129 characters once resolved\n"
+                  " is refused: is longer than 129 characters once resolved"
+                  "; give it a shorter path (no command is given, as the new path is the operator's to choose)\n"
                   "NEWS.CFG:5: error: ANSI news file " + deepEntry() + ".ANS of entry " + deepEntry() +
-                  " is refused: is longer than 129 characters once resolved\n" + tonightFor(deepEntry()),
+                  " is refused: is longer than 129 characters once resolved"
+                  "; give it a shorter path (no command is given, as the new path is the operator's to choose)\n" + tonightFor(deepEntry()),
               1},
         CheckSetup{"an entry on another drive", [](const auto& s, auto&) { writeConfig(s, "D:WEEKLY\r\n"); },
               "NEWS.CFG:5: error: mono news file D:WEEKLY.ASC of entry D:WEEKLY is refused: names a drive this "
-              "system does not have\n"
+              "system does not have; name a drive it has (no command is given, as which one is meant is the "
+              "operator's to know)\n"
               "NEWS.CFG:5: error: ANSI news file D:WEEKLY.ANS of entry D:WEEKLY is refused: names a drive this "
-              "system does not have\n" +
+              "system does not have; name a drive it has (no command is given, as which one is meant is the "
+              "operator's to know)\n" +
                   tonightFor("D:WEEKLY"),
               1},
         CheckSetup{"an entry naming a reserved device", [](const auto& s, auto&) { writeConfig(s, "PRN\r\n"); },
               "NEWS.CFG:5: error: mono news file PRN.ASC of entry PRN is refused: names a device the run cannot "
-              "open\n"
+              "open; give it the name of a file (no command is given, as the new name is the operator's to choose)\n"
               "NEWS.CFG:5: error: ANSI news file PRN.ANS of entry PRN is refused: names a device the run cannot "
-              "open\n" +
+              "open; give it the name of a file (no command is given, as the new name is the operator's to choose)\n" +
                   tonightFor("PRN"),
               1},
         CheckSetup{"an entry naming the null device is not read", [](const auto& s, auto&) { writeConfig(s, "NUL\r\n"); },
-              "NEWS.CFG:5: warning: mono news file NUL.ASC of entry NUL names the device CON or NUL, not a file\n"
-              "NEWS.CFG:5: warning: ANSI news file NUL.ANS of entry NUL names the device CON or NUL, not a file\n" +
+              "NEWS.CFG:5: warning: mono news file NUL.ASC of entry NUL names the device CON or NUL, not a file"
+              "; give the entry another name (no command is given, as the new name is the operator's to "
+              "choose)\n"
+              "NEWS.CFG:5: warning: ANSI news file NUL.ANS of entry NUL names the device CON or NUL, not a file"
+              "; give the entry another name (no command is given, as the new name is the operator's to "
+              "choose)\n" +
                   tonightFor("NUL"),
               0},
         // News files.
         CheckSetup{"a missing news file", [](const auto& s, auto&) { fs::remove(s.path() / "WEEKLY.ASC"); },
-              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist\n" + kTonight, 1},
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n" + kTonight, 1},
         CheckSetup{"a news file of a later entry missing", [](const auto& s, auto&) { fs::remove(s.path() / "EVENTS.ANS"); },
-              "NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist\n" + kTonight, 1, false, 2},
+              "NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n" + kTonight, 1, false, 2},
         CheckSetup{"a news file that is a directory",
               [](const auto& s, auto&) {
                 fs::remove(s.path() / "WEEKLY.ANS");
                 fs::create_directory(s.path() / "WEEKLY.ANS");
               },
-              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY is a directory\n" + kTonight, 1},
+              "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY is a directory"
+              "; name a file (no command is given, as removing the directory could lose what it holds)\n" + kTonight, 1},
         CheckSetup{"a news file that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "WEEKLY.ASC"); },
               "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY cannot be read (no read permission, "
-              "or a FIFO)\n" + kTonight,
+              "or a FIFO); let the user this check runs as read it, or name a file (no command is given, as the "
+              "system does not tell which of the two it is)\n" + kTonight,
               1},
         CheckSetup{"a news file without read permission",
               [](const auto& s, auto&) { setMode(s, "WEEKLY.ASC", fs::perms::none); },
               "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY cannot be read (no read permission, "
-              "or a FIFO)\n" + kTonight,
+              "or a FIFO); let the user this check runs as read it, or name a file (no command is given, as the "
+              "system does not tell which of the two it is)\n" + kTonight,
               1, true},
         CheckSetup{"a news file that links to a device",
               [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ASC", "/dev/zero"); },
-              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY is a device, not a file\n" + kTonight,
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY is a device, not a file"
+              "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kTonight,
               1},
         CheckSetup{"a news file that links to the terminal is not read",
               [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ANS", "/dev/tty"); },
               "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY reaches the terminal through a link: a "
-              "run there waits for the keyboard, and a run without one (cron, a service) ends in the advice\n" +
+              "run there waits for the keyboard, and a run without one (cron, a service) ends in the advice"
+              "; name a file (no command is given, as what the link serves is the operator's to know)\n" +
                   kTonight,
               1},
         CheckSetup{"a news file with a line of 32,766 bytes",
@@ -643,7 +684,9 @@ INSTANTIATE_TEST_SUITE_P(
               kTonight, 0},
         CheckSetup{"a news file with a line of 32,767 bytes",
               [](const auto& s, auto&) { s.write("WEEKLY.ASC", "SHORT\r\n" + kLongLine + "\r\n"); },
-              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY has a line of 32,767 bytes or more\n" +
+              "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY has a line of 32,767 bytes or more"
+              "; shorten its lines with a text editor (no command is given, as where to break them is the "
+              "operator's to choose)\n" +
                   kTonight,
               1},
         CheckSetup{"a long news file with line feeds only",
@@ -672,12 +715,15 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a mono target with a refused character",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBS|NEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
               "NEWS.CFG:2: error: mono target BBS|NEWS.ASC is refused: holds a character no name may hold (a "
-              "control character, \" + , : ; < = > [ ] | * or ?)\n" +
+              "control character, \" + , : ; < = > [ ] | * or ?); give it a name without one (no "
+              "command is given, as the new name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "BBS|NEWS.ASC"),
               1},
         CheckSetup{"a mono target in a missing directory",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nNOSUCH\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
-              "NEWS.CFG:2: error: mono target NOSUCH\\BBSNEWS.ASC: its directory does not exist\n" +
+              "NEWS.CFG:2: error: mono target NOSUCH\\BBSNEWS.ASC: its directory does not exist"
+              "; make it, or name the directory meant (no command is given, as which is meant is the "
+              "operator's to know)\n" +
                   tonightFor("WEEKLY", "NOSUCH\\BBSNEWS.ASC"),
               1},
         CheckSetup{"an ANSI target in a directory whose long name the shaping shortens",
@@ -687,7 +733,9 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "NEWS.CFG:1: error: ANSI target textfiles/BBSNEWS.ANS: its directory does not exist (the directory "
               "part textfiles is read as textfile.s, its DOS form, which is why it is not found: give the directory "
-              "a link with a short name, or start the run there)\n" +
+              "a link with a short name, or start the run there)"
+              "; make it, or name the directory meant (no command is given, as which is meant is the "
+              "operator's to know)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "textfiles/BBSNEWS.ANS"),
               1},
         CheckSetup{"a mono target whose TYPE command is 124 characters",
@@ -700,14 +748,16 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::create_directory(s.path() / "D");
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + typeOf125() + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
               },
-              "NEWS.CFG:2: error: mono target " + typeOf125() + ": its TYPE command would pass 124 characters\n" +
+              "NEWS.CFG:2: error: mono target " + typeOf125() + ": its TYPE command would pass 124 characters"
+              "; give it a shorter name (no command is given, as the new name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", typeOf125()),
               1},
         CheckSetup{"a mono target whose TYPE command passes 124 characters",
               [](const auto& s, auto&) {
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\n" + typePassing124() + "\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
               },
-              "NEWS.CFG:2: error: mono target " + typePassing124() + ": its TYPE command would pass 124 characters\n" +
+              "NEWS.CFG:2: error: mono target " + typePassing124() + ": its TYPE command would pass 124 characters"
+              "; give it a shorter name (no command is given, as the new name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", typePassing124()),
               1},
         CheckSetup{"a mono target that cannot be written",
@@ -726,21 +776,28 @@ INSTANTIATE_TEST_SUITE_P(
               "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS: its directory {START} is not writable by its owner {USER}, the "
               "user this check runs as; `chmod u+w {START}` lets {USER} write it\n" + kTonight, 1, true},
         CheckSetup{"a mono target that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "BBSNEWS.ASC"); },
-              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a FIFO or a socket, not a file\n" + kTonight, 1},
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a FIFO or a socket, not a file"
+              "; name a file (no command is given, as what uses it is the operator's to know)\n" + kTonight, 1},
         CheckSetup{"an ANSI target that is a socket", [](const auto& s, auto&) { replaceWithSocket(s, "BBSNEWS.ANS"); },
-              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a FIFO or a socket, not a file\n" + kTonight, 1},
+              "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a FIFO or a socket, not a file"
+              "; name a file (no command is given, as what uses it is the operator's to know)\n" + kTonight, 1},
         CheckSetup{"a mono target that links to a device",
               [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "/dev/zero"); },
-              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a device, not a file\n" + kTonight, 1},
+              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a device, not a file"
+              "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kTonight, 1},
         CheckSetup{"a mono target that links to itself",
               [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "BBSNEWS.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a link that leads to no place a file can be (a loop, "
-              "or a directory that does not exist)\n" + kTonight,
+              "or a directory that does not exist)"
+              "; mend the link or name another file (no command is given, as where it should lead is the "
+              "operator's to know)\n" + kTonight,
               1},
         CheckSetup{"an ANSI target that links into a missing directory",
               [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ANS", "NOSUCH/BBSNEWS.ANS"); },
               "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a link that leads to no place a file can be (a loop, "
-              "or a directory that does not exist)\n" + kTonight,
+              "or a directory that does not exist)"
+              "; mend the link or name another file (no command is given, as where it should lead is the "
+              "operator's to know)\n" + kTonight,
               1},
         CheckSetup{"an ANSI target that links to a file not yet made, in a directory that exists",
               [](const auto& s, auto&) {
@@ -782,7 +839,8 @@ INSTANTIATE_TEST_SUITE_P(
                 l.holdsAfter = {{"CURRENT.SCN", "WEEKLY\r\n"}};
               },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
-              "overwrite a file it keeps\n" + kTonight,
+              "overwrite a file it keeps: name another target (no command is given, as "
+              "its name is the operator's to choose)\n" + kTonight,
               1},
         CheckSetup{"an ANSI target linked to .. after a directory link, which leads into the link's directory",
               [](const auto& s, auto& l) {
@@ -806,7 +864,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a mono target that links to the entry's mono news file",
               [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "WEEKLY.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is mono news file WEEKLY.ASC of entry WEEKLY on line 5 "
-              "under another name or a link; the copy refuses to overwrite its source\n" + kTonight,
+              "under another name or a link; the copy refuses to overwrite its source"
+              ": name another target (no command is given, as its name is the operator's to choose)\n" + kTonight,
               1},
         CheckSetup{"an ANSI target that spells a later entry's ANSI news file otherwise",
               [](const auto& s, auto&) {
@@ -814,31 +873,35 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "NEWS.CFG:1: error: ANSI target .\\events.ans is ANSI news file EVENTS.ANS of entry EVENTS on line 6; "
               "every run before that entry's turn overwrites it with other news, and the run of its turn refuses it: "
-              "name another target\n" +
+              "name another target (no command is given, as its name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", ".\\events.ans"),
               1, false, 2},
         CheckSetup{"a mono target that is the entry's ANSI news file",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nWEEKLY.ANS\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
               "NEWS.CFG:2: error: mono target WEEKLY.ANS is ANSI news file WEEKLY.ANS of entry WEEKLY on line 5; "
-              "the run refuses to overwrite a file it keeps\n" +
+              "the run refuses to overwrite a file it keeps"
+              ": name another target (no command is given, as its name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "WEEKLY.ANS"),
               1},
         CheckSetup{"a mono target that is the configuration",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nnews.cfg\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
               "NEWS.CFG:2: error: mono target news.cfg is the configuration NEWS.CFG; the run refuses to overwrite "
-              "a file it keeps\n" +
+              "a file it keeps: name another target (no command is given, as "
+              "its name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "news.cfg"),
               1},
         CheckSetup{"an ANSI target that is CURRENT.SCN",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "CURRENT.SCN\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
               "NEWS.CFG:1: error: ANSI target CURRENT.SCN is the state file CURRENT.SCN; the run refuses to "
-              "overwrite a file it keeps\n" +
+              "overwrite a file it keeps: name another target (no command is given, as "
+              "its name is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "CURRENT.SCN"),
               1},
         CheckSetup{"a mono target linked to CURRENT.SCN before it is made",
               [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "CURRENT.SCN"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
-              "overwrite a file it keeps\n" + kTonight,
+              "overwrite a file it keeps: name another target (no command is given, as "
+              "its name is the operator's to choose)\n" + kTonight,
               1},
         CheckSetup{"two targets that the copies would make one file",
               [](const auto& s, auto&) {
@@ -910,9 +973,12 @@ INSTANTIATE_TEST_SUITE_P(
               1},
         CheckSetup{"CURRENT.SCN that is a directory",
               [](const auto& s, auto&) { fs::create_directory(s.path() / "CURRENT.SCN"); },
-              "CURRENT.SCN: error: cannot be read: is a directory\n" + kNoSelection, 1},
+              "CURRENT.SCN: error: cannot be read: is a directory"
+              "; name a file (no command is given, as removing the directory could lose what it holds)\n" + kNoSelection, 1},
         CheckSetup{"CURRENT.SCN that is a FIFO", [](const auto& s, auto&) { replaceWithFifo(s, "CURRENT.SCN"); },
-              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,
+              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)"
+              "; let the user this check runs as read it, or name a file (no command is given, as the system "
+              "does not tell which of the two it is)\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that cannot be read",
               [](const auto& s, auto&) {
@@ -920,7 +986,9 @@ INSTANTIATE_TEST_SUITE_P(
                 giveToBoardUser(s, "CURRENT.SCN");
                 setMode(s, "CURRENT.SCN", fs::perms::none);
               },
-              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)\n" + kNoSelection,
+              "CURRENT.SCN: error: cannot be read: cannot be read (no read permission, or a FIFO)"
+              "; let the user this check runs as read it, or name a file (no command is given, as the system "
+              "does not tell which of the two it is)\n" + kNoSelection,
               1, true},
         CheckSetup{"CURRENT.SCN left behind by another user",
               [](const auto& s, auto&) {
@@ -954,21 +1022,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"CURRENT.SCN that links into a missing directory",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "NOSUCH/CURRENT.SCN"); },
               "CURRENT.SCN: error: cannot be created: is a link that leads to no place a file can be (a loop, or a "
-              "directory that does not exist)\n" + kNoSelection,
+              "directory that does not exist); mend the link or name another file (no command is given, as where it "
+              "should lead is the operator's to know)\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to the terminal is not read",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/tty"); },
               "CURRENT.SCN: error: cannot be read: reaches the terminal through a link: a run there waits for the "
-              "keyboard, and a run without one (cron, a service) ends in the advice\n" + kNoSelection,
+              "keyboard, and a run without one (cron, a service) ends in the advice"
+              "; name a file (no command is given, as what the link serves is the operator's to know)\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to the null device",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/null"); },
               "CURRENT.SCN: error: reaches the null device through a link, which would forget the state every night; "
-              "a run refuses it and ends in the advice\n" + kNoSelection,
+              "a run refuses it and ends in the advice; `rm CURRENT.SCN` removes the link, and the next run starts "
+              "over at the first entry\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to a pseudo-terminal master",
               [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/ptmx"); },
-              "CURRENT.SCN: error: cannot be read: is a device, not a file\n" + kNoSelection, 1},
+              "CURRENT.SCN: error: cannot be read: is a device, not a file"
+              "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kNoSelection, 1},
         CheckSetup{"CURRENT.SCN read-locked past its end by a user who may only read it",
               [](const auto& s, auto& l) {
                 s.write("CURRENT.SCN", "");
@@ -997,14 +1069,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            "EVENTS.ANS", "BBSNEWS.ASC", "BBSNEWS.ANS"});
                 l.startIn = "RO";
               },
-              "CURRENT.SCN: error: cannot be rewritten: its file system is mounted read-only\n" + kNoSelection, 1},
+              "CURRENT.SCN: error: cannot be rewritten: its file system is mounted read-only"
+              "; mount it for writing, or name a file on another one (no command is given, as whether it may "
+              "be written is the operator's to know)\n" + kNoSelection, 1},
         CheckSetup{"a missing CURRENT.SCN on a file system mounted read-only",
               [](const auto& s, auto& l) {
                 copyToReadOnlyMount(s, l, {"NEWS.CFG", "WEEKLY.ASC", "WEEKLY.ANS", "EVENTS.ASC", "EVENTS.ANS",
                                            "BBSNEWS.ASC", "BBSNEWS.ANS"});
                 l.startIn = "RO";
               },
-              "CURRENT.SCN: error: cannot be created: its file system is mounted read-only\n" + kNoSelection, 1},
+              "CURRENT.SCN: error: cannot be created: its file system is mounted read-only"
+              "; mount it for writing, or name a file on another one (no command is given, as whether it may "
+              "be written is the operator's to know)\n" + kNoSelection, 1},
         CheckSetup{"a mono target on a file system with less room than the news",
               [](const auto& s, auto& l) {
                 s.write("NEWS.CFG", "BBSNEWS.ANS\r\nROOM\\BBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n");
@@ -1014,7 +1090,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "NEWS.CFG:2: error: mono target ROOM\\BBSNEWS.ASC needs 61,440 bytes more than it holds for the news "
               "of WEEKLY, and its file system {DIR}/ROOM has 8,192 free; the copy stops where the room ends and the "
-              "run ends in the advice; free 53,248 bytes on {DIR}/ROOM\n" + tonightFor("WEEKLY", "ROOM\\BBSNEWS.ASC"),
+              "run ends in the advice; free 53,248 bytes on {DIR}/ROOM (no command is given, as what may "
+              "go is the operator's to choose)\n" + tonightFor("WEEKLY", "ROOM\\BBSNEWS.ASC"),
               1},
         CheckSetup{"an ANSI target with room for its news only without the mono copy",
               [](const auto& s, auto& l) {
@@ -1025,7 +1102,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "NEWS.CFG:1: error: ANSI target ROOM\\BBSNEWS.ANS needs 8,192 bytes more than it holds for the news of "
               "WEEKLY, and its file system {DIR}/ROOM has 4,096 free after the mono copy; the copy stops where the "
-              "room ends and the run ends in the advice; free 4,096 bytes on {DIR}/ROOM\n" +
+              "room ends and the run ends in the advice; free 4,096 bytes on {DIR}/ROOM (no command is given, as what may "
+              "go is the operator's to choose)\n" +
                   tonightFor("WEEKLY", "ROOM\\BBSNEWS.ASC", "ROOM\\BBSNEWS.ANS"),
               1},
         CheckSetup{"news larger than the file size limit",
@@ -1050,7 +1128,8 @@ INSTANTIATE_TEST_SUITE_P(
                 copyToReadOnlyMount(s, l, {"BBSNEWS.ASC"});
               },
               "NEWS.CFG:2: error: mono target RO\\BBSNEWS.ASC cannot be written: its file system is mounted "
-              "read-only\n" + tonightFor("WEEKLY", "RO\\BBSNEWS.ASC"),
+              "read-only; mount it for writing, or name a file on another one (no command is given, as whether it may "
+              "be written is the operator's to know)\n" + tonightFor("WEEKLY", "RO\\BBSNEWS.ASC"),
               1},
         // A state file that is a file the rotation reads.
         CheckSetup{"CURRENT.SCN that is a hard link to the configuration",
@@ -1104,7 +1183,8 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "CURRENT.SCN: error: is mono news file CURRENT.SCN of entry CURRENT on line 6, by its own name; a run "
               "refuses to write the rotation's state over a file it reads, and ends in the advice; give the entry "
-              "another name and its news files names to match\n" + kNoSelection,
+              "another name and its news files names to match"
+              " (no command is given, as the new name is the operator's to choose)\n" + kNoSelection,
               1},
         // Where the programs start.
         CheckSetup{"a start directory that has been deleted",
@@ -1113,7 +1193,9 @@ INSTANTIATE_TEST_SUITE_P(
                 l.startDirectoryRemoved = true;
                 l.configName = "{DIR}/NEWS.CFG";
               },
-              "CURRENT.SCN: error: cannot be read: needs the current directory, which is gone\n"
+              "CURRENT.SCN: error: cannot be read: needs the current directory, which is gone"
+              "; start the run in a directory that exists (no command is given, as which one is meant is the "
+              "operator's to know)\n"
               "{DIR}/NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a "
               "directory cannot be looked up: the current directory is gone\n",
               1},
@@ -1124,7 +1206,8 @@ INSTANTIATE_TEST_SUITE_P(
                 l.configName = "{DIR}/NEWS.CFG";
                 l.runShows = "File name too long\r\n";
               },
-              "CURRENT.SCN: error: cannot be read: its path is longer than the system takes\n"
+              "CURRENT.SCN: error: cannot be read: its path is longer than the system takes"
+              "; give it a shorter path (no command is given, as the new path is the operator's to choose)\n"
               "{DIR}/NEWS.CFG: note: the configuration lies in {DIR}, outside the start directory {START}, where a "
               "run looks for CURRENT.SCN and every name without a directory; start in the configuration's "
               "directory: `cd {DIR} && newsjuggle --check NEWS.CFG`\n"
@@ -1139,10 +1222,18 @@ INSTANTIATE_TEST_SUITE_P(
                 }
                 l.configName = "NEWS/NEWS.CFG";
               },
-              "NEWS/NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist\n"
-              "NEWS/NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY does not exist\n"
-              "NEWS/NEWS.CFG:6: error: mono news file EVENTS.ASC of entry EVENTS does not exist\n"
-              "NEWS/NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist\n"
+              "NEWS/NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n"
+              "NEWS/NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n"
+              "NEWS/NEWS.CFG:6: error: mono news file EVENTS.ASC of entry EVENTS does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n"
+              "NEWS/NEWS.CFG:6: error: ANSI news file EVENTS.ANS of entry EVENTS does not exist"
+              "; make it, or name the file meant (no command is given, as which is meant is the operator's to "
+              "know)\n"
               "NEWS/NEWS.CFG: note: the configuration lies in {DIR}/NEWS, outside the start directory {DIR}, where "
               "a run looks for CURRENT.SCN and every name without a directory; start in the configuration's "
               "directory: `cd {DIR}/NEWS && newsjuggle --check NEWS.CFG`\n" +
@@ -1154,12 +1245,16 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"COMSPEC naming no program",
               [](const auto& s, auto& l) { l.environment = {"COMSPEC=" + (s.path() / "COMMAND.COM").string()}; },
               "COMSPEC: error: the display's command interpreter {DIR}/COMMAND.COM cannot be started (does not "
-              "exist); the run ends in the advice after the copies\n" + kTonight,
+              "exist); the run ends in the advice after the copies"
+              "; unset COMSPEC, or name a program that starts, where the run is started (no command is given, "
+              "as the environment a run starts in is not this shell's)\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC naming a file that is no program",
               [](const auto&, auto& l) { l.environment = {"COMSPEC=/dev/null"}; },
               "COMSPEC: error: the display's command interpreter /dev/null cannot be started (is not a program "
-              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              "this system can start); the run ends in the advice after the copies"
+              "; unset COMSPEC, or name a program that starts, where the run is started (no command is given, "
+              "as the environment a run starts in is not this shell's)\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC naming a script whose first line names a shell",
               [](const auto& s, auto& l) {
@@ -1175,7 +1270,9 @@ INSTANTIATE_TEST_SUITE_P(
                 l.environment = {"COMSPEC=" + (s.path() / "OTHER").string()};
               },
               "COMSPEC: error: the display's command interpreter {DIR}/OTHER cannot be started (is not a program "
-              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              "this system can start); the run ends in the advice after the copies"
+              "; unset COMSPEC, or name a program that starts, where the run is started (no command is given, "
+              "as the environment a run starts in is not this shell's)\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC naming a script whose first line is padded with 300 blanks",
               [](const auto& s, auto& l) {
@@ -1203,7 +1300,9 @@ INSTANTIATE_TEST_SUITE_P(
                 l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
               },
               "COMSPEC: error: the display's command interpreter {DIR}/view.sh cannot be started (is not a program "
-              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              "this system can start); the run ends in the advice after the copies"
+              "; unset COMSPEC, or name a program that starts, where the run is started (no command is given, "
+              "as the environment a run starts in is not this shell's)\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC naming a script whose interpreter is missing",
               [](const auto& s, auto& l) {
@@ -1212,7 +1311,9 @@ INSTANTIATE_TEST_SUITE_P(
                 l.environment = {"COMSPEC=" + (s.path() / "view.sh").string()};
               },
               "COMSPEC: error: the display's command interpreter {DIR}/view.sh cannot be started (is not a program "
-              "this system can start); the run ends in the advice after the copies\n" + kTonight,
+              "this system can start); the run ends in the advice after the copies"
+              "; unset COMSPEC, or name a program that starts, where the run is started (no command is given, "
+              "as the environment a run starts in is not this shell's)\n" + kTonight,
               1, false, 1, true},
         CheckSetup{"COMSPEC set but empty",
               [](const auto&, auto& l) {
@@ -1220,7 +1321,8 @@ INSTANTIATE_TEST_SUITE_P(
                 l.runShows = "Illegal function call in displayCurrentFiles\r\n";
               },
               "COMSPEC: error: is set but empty, so the display has no program to start: unset it, or name the "
-              "program\n" + kTonight,
+              "program, where the run is started (no command is given, as the environment a run starts in is not this "
+              "shell's)\n" + kTonight,
               1, false, 1, true}),
     newsjuggle::testing::NamedByLabel());
 
@@ -1252,7 +1354,8 @@ TEST(CheckConfigurationAlone, SaysSoWhenTheCurrentDirectorysPathIsLongerThanTheS
   EXPECT_EQ(checkConfiguration(host, "NEWS.CFG"), kCheckFoundErrors);
   EXPECT_EQ(host.console(),
             "NEWS.CFG: error: the configuration needs the current directory, whose path is longer than the system "
-            "gives\n"
+            "gives; start the run in a directory with a shorter path (no command is given, as which one is meant is "
+            "the operator's to know)\n"
             "NEWS.CFG: note: the next run ends in the advice before it selects an entry; names without a directory "
             "cannot be looked up: the current directory's path is longer than the system gives\n");
 }
@@ -1277,7 +1380,7 @@ TEST(CheckConfigurationAlone, TellsOfALockThatNamesNoProcess) {
   EXPECT_EQ(host.console(),
             "CURRENT.SCN: error: is locked now by a process the system does not name, as a run locks it (most likely "
             "a run under way); a run started now waits up to 60 seconds for it, then ends in the advice and changes "
-            "nothing; check again once it has let go\n" +
+            "nothing; check again once it has let go (no command is given, as the system does not name the process)\n" +
                 replaced(kTonight, "{START}", scratch.path().string()));
 }
 

@@ -54,18 +54,33 @@ struct RuleCase {
 TEST(NameFindings, TellEachNamingRuleAndTheLongLine) {
   const RuleCase cases[] = {
       {NameRule::RefusedCharacter,
-       "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)"},
-      {NameRule::LeadingDot, "has a part that begins with a dot"},
-      {NameRule::SecondDot, "has a second dot in one part"},
-      {NameRule::AboveRoot, "climbs above the root with .."},
-      {NameRule::TooLong, "is longer than 129 characters once resolved"},
-      {NameRule::OtherDrive, "names a drive this system does not have"},
-      {NameRule::NoCurrentDirectory, "needs the current directory, which is gone"},
-      {NameRule::CurrentDirectoryTooLong, "needs the current directory, whose path is longer than the system gives"},
-      {NameRule::ReservedDevice, "names a device the run cannot open"},
+       "holds a character no name may hold (a control character, \" + , : ; < = > [ ] | * or ?)"
+       "; give it a name without one (no command is given, as the new name is the operator's to choose)"},
+      {NameRule::LeadingDot, "has a part that begins with a dot"
+       "; give it a name without one (no command is given, as the new name is the operator's to choose)"},
+      {NameRule::SecondDot, "has a second dot in one part"
+       "; give it a name with one dot a part (no command is given, as the new name is the operator's "
+       "to choose)"},
+      {NameRule::AboveRoot, "climbs above the root with .."
+       "; name the directory meant (no command is given, as which one is meant is the operator's to "
+       "know)"},
+      {NameRule::TooLong, "is longer than 129 characters once resolved"
+       "; give it a shorter path (no command is given, as the new path is the operator's to choose)"},
+      {NameRule::OtherDrive, "names a drive this system does not have"
+       "; name a drive it has (no command is given, as which one is meant is the operator's to know)"},
+      {NameRule::NoCurrentDirectory, "needs the current directory, which is gone"
+       "; start the run in a directory that exists (no command is given, as which one is meant is the "
+       "operator's to know)"},
+      {NameRule::CurrentDirectoryTooLong, "needs the current directory, whose path is longer than the system gives"
+       "; start the run in a directory with a shorter path (no command is given, as which one is meant "
+       "is the operator's to know)"},
+      {NameRule::ReservedDevice, "names a device the run cannot open"
+       "; give it the name of a file (no command is given, as the new name is the operator's to choose)"},
   };
   for (const RuleCase& c : cases) EXPECT_EQ(ruleText(c.rule), c.told) << c.told;
-  EXPECT_EQ(longLineText(), "has a line of 32,767 bytes or more");
+  EXPECT_EQ(longLineText(),
+            "has a line of 32,767 bytes or more; shorten its lines with a text editor (no command is given, as "
+            "where to break them is the operator's to choose)");
 }
 
 struct DirectoryPartCase {

@@ -46,20 +46,28 @@ TEST(RotationFindings, TellTheBlankAndRepeatedEntriesAndWhatTheRotationLeavesOut
       {"every entry in turn", configWith({"A", "B", "C"}), "B", {"C", "A", "B"}, 0, ""},
       {"a blank entry wraps", configWith({"A", "", "C"}), "A", {"A"}, 0,
        "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
-       "left out of the rotation: C\n"},
+       "left out of the rotation: C; delete the line with a text editor "
+       "(no command is given: one that deletes a line by its number, pasted after another, deletes the wrong line)\n"},
       {"a state on the blank entry: C runs once, then A for ever", configWith({"A", "", "C"}), "", {"C", "A"}, 1,
        "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
-       "left out of the rotation: C\n"},
+       "left out of the rotation: C; delete the line with a text editor "
+       "(no command is given: one that deletes a line by its number, pasted after another, deletes the wrong line)\n"},
       {"a repeated entry matches only its first line", configWith({"A", "B", "A", "C"}), "C", {"A", "B"}, 0,
-       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched; left out of the rotation: C\n"},
+       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched; left out of the rotation: C; delete one of the two with a "
+       "text editor (no command is given: one that deletes a line by its number, pasted after another, deletes the wrong line)\n"},
       {"a repeated entry with nothing after it", configWith({"A", "B", "A"}), "B", {"A", "B"}, 0,
-       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched\n"},
+       "NEWS.CFG:7: warning: entry A repeats line 5, which alone is matched"
+       "; delete one of the two with a text editor (no command is given: one that deletes a line by "
+       "its number, pasted after another, deletes the wrong line)\n"},
       {"a blank entry that leaves two out", configWith({"A", "", "C", "D"}), "A", {"A"}, 0,
        "NEWS.CFG:6: warning: blank entry line: the entry before it wraps to the first entry; "
-       "left out of the rotation: C, D\n"},
+       "left out of the rotation: C, D; delete the line with a text editor "
+       "(no command is given: one that deletes a line by its number, pasted after another, deletes the wrong line)\n"},
       {"a state no entry names stays", configWith({"A", "B"}), "X", {"X"}, 0, ""},
       {"the rotation comes round after the state", configWith({"A", "B", ""}), "B", {"A", "B"}, 0,
-       "NEWS.CFG:7: warning: blank entry line: the entry before it wraps to the first entry\n"},
+       "NEWS.CFG:7: warning: blank entry line: the entry before it wraps to the first entry"
+       "; where that is not meant, delete the line with a text editor (no command is given: one that "
+       "deletes a line by its number, pasted after another, deletes the wrong line)\n"},
   };
   for (const RotationCase& c : cases) {
     Rotation rotation = rotationFrom(c.config, c.state);
@@ -138,9 +146,15 @@ TEST(ConfigurationLineFindings, TellEachLineThatBeginsOrEndsInABlank) {
   RotationConfig config = configWith({"A", " B", "C ", "D"});
   config.monoSuffix = ".ASC ";
   EXPECT_EQ(linesOf(blanksAtEndsFindings(config, "NEWS.CFG")),
-            "NEWS.CFG:4: warning: blanks at the start or end of the line are part of the name\n"
-            "NEWS.CFG:6: warning: blanks at the start or end of the line are part of the name\n"
-            "NEWS.CFG:7: warning: blanks at the start or end of the line are part of the name\n");
+            "NEWS.CFG:4: warning: blanks at the start or end of the line are part of the name"
+            "; where they are not meant, delete them with a text editor (no command is given, as whether "
+            "they belong to the name is the operator's to know)\n"
+            "NEWS.CFG:6: warning: blanks at the start or end of the line are part of the name"
+            "; where they are not meant, delete them with a text editor (no command is given, as whether "
+            "they belong to the name is the operator's to know)\n"
+            "NEWS.CFG:7: warning: blanks at the start or end of the line are part of the name"
+            "; where they are not meant, delete them with a text editor (no command is given, as whether "
+            "they belong to the name is the operator's to know)\n");
   EXPECT_EQ(entryPlace(config, "NEWS.CFG", "D"), (Place{"NEWS.CFG", 8}));
   EXPECT_EQ(entryPlace(config, "NEWS.CFG", "E"), (Place{"CURRENT.SCN", std::nullopt}));
 }
