@@ -171,8 +171,12 @@ class WholeRunTest : public ::testing::Test {
 
   // What the check finds on a rotation whose second entry has no news files.
   static std::string secondEntryMissing(const std::string& config) {
-    return config + ":6: error: mono news file SECOND.MON of entry SECOND does not exist\r\n" + config +
-           ":6: error: ANSI news file SECOND.ANS of entry SECOND does not exist\r\n";
+    return config +
+           ":6: error: mono news file SECOND.MON of entry SECOND does not exist; make it, or name the file meant (no "
+           "command is given, as which is meant is the operator's to know)\r\n" +
+           config +
+           ":6: error: ANSI news file SECOND.ANS of entry SECOND does not exist; make it, or name the file meant (no "
+           "command is given, as which is meant is the operator's to know)\r\n";
   }
 
   void writeRotation(const std::string& mono, const std::string& ansi) {
@@ -244,7 +248,8 @@ TEST_F(WholeRunTest, ATargetNameThatTheInterpreterWouldRewriteIsNotHandedOverAnd
             secondEntryMissing("news.cfg") +
                 "news.cfg:1: error: ANSI target N%OS%.ANS: the display's command interpreter would change a "
                 "character of it even within double quotes (a % or \"), so the display refuses it and the run ends "
-                "in the advice after the copies: keep such characters out of the name\r\n" +
+                "in the advice after the copies: keep such characters out of the name (no command is given, as "
+                "the new name is the operator's to choose)\r\n" +
                 firstSelectedNote("news.cfg", ansi));
   std::string console = run(L"newsjuggle news.cfg");
   EXPECT_EQ(console.find("another file"), std::string::npos) << console;
@@ -272,7 +277,8 @@ TEST_F(WholeRunTest, TheOptionsAnswerAsOnLinuxWithTheirBytesUnchanged) {
   ASSERT_NE(process, nullptr);
   EXPECT_NE(statusAtEnd(process), 0u);
   EXPECT_EQ(readFile(consoleFile()),
-            "missing.cfg: error: the configuration does not exist\r\n"
+            "missing.cfg: error: the configuration does not exist; make it, or name the file meant (no command is "
+            "given, as which is meant is the operator's to know)\r\n"
             "missing.cfg: note: the next run ends in the advice before it selects an entry; names without a "
             "directory are looked up in " +
                 scratch.string() + "\r\n");
@@ -376,7 +382,8 @@ TEST_F(WholeRunTest, AnInterpreterThatIsNoProgramFailsTheCheckAndTheDisplay) {
   EXPECT_EQ(findings, secondEntryMissing("news.cfg") + "COMSPEC: error: the display's command interpreter " +
                           (scratch / "VIEW.EXE").string() +
                           " cannot be started (is not a program this system can start); the run ends in the advice "
-                          "after the copies\r\n" +
+                          "after the copies; unset COMSPEC, or name a program that starts, where the run is started "
+                          "(no command is given, as the environment a run starts in is not this shell's)\r\n" +
                           firstSelectedNote("news.cfg"));
   EXPECT_NE(console.find("Illegal function call in displayCurrentFiles"), std::string::npos) << console;
   EXPECT_EQ(readFile(scratch / "MONO.TXT"), "first mono\r\n");
@@ -394,12 +401,16 @@ TEST_F(WholeRunTest, ATargetThatIsASerialPortOrTheConsoleHangsNoNightAndFailsThe
     bool advised;
   };
   const Case cases[] = {
-      {"AUX.ANS", "news.cfg:1: error: ANSI target AUX.ANS is refused: names a device the run cannot open\r\n", true},
-      {"COM1", "news.cfg:1: error: ANSI target COM1 is refused: names a device the run cannot open\r\n", true},
+      {"AUX.ANS", "news.cfg:1: error: ANSI target AUX.ANS is refused: names a device the run cannot open; give it "
+       "the name of a file (no command is given, as the new name is the operator's to choose)\r\n",
+       true},
+      {"COM1", "news.cfg:1: error: ANSI target COM1 is refused: names a device the run cannot open; give it "
+       "the name of a file (no command is given, as the new name is the operator's to choose)\r\n",
+       true},
       {"CON",
        "news.cfg:1: error: ANSI target CON is the console, not a file: a run from a console ends in the advice, and "
        "one whose output is redirected (as a scheduled .cmd file's is) writes the news there and into no file; name "
-       "a file\r\n",
+       "a file (no command is given, as its name is the operator's to choose)\r\n",
        false},
   };
   for (const Case& c : cases) {
