@@ -124,7 +124,8 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
 // The cure that ends every line of the configuration in CR LF.
 constexpr std::string_view kLineEndsCommand = "LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG";
 #if defined(_WIN32)
-constexpr std::string_view kLineEndsCure = "save the file once with CR LF line ends";
+constexpr std::string_view kLineEndsCure =
+    "save the file once with CR LF line ends (cmd.exe has no command that converts them)";
 #else
 constexpr std::string_view kLineEndsCure =
     "end each line in CR LF once with `LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' NEWS.CFG`";
