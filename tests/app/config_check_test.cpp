@@ -30,6 +30,7 @@
 #include "support/elf_headers.h"
 #include "support/emulator_limits.h"
 #include "support/scratch_files_test.h"
+#include "support/finding_lines.h"
 #include "support/case_names.h"
 
 namespace newsjuggle {
@@ -404,6 +405,7 @@ TEST_P(CheckAndRun, TheCheckFailsExactlyWhenTheRunEndsInTheAdvice) {
   BinaryRun check = start(layout, {"--check", layout.configName}, runAs);
   ASSERT_FALSE(check.timedOut) << "the check hung";
   EXPECT_EQ(check.output, findings);
+  EXPECT_EQ(testing::findingsWithoutACure(check.output), "") << "every error and warning ends in its cure";
   EXPECT_EQ(check.exitStatus, c.status);
   EXPECT_EQ(snapshotOf(scratch), before) << "the check changed a file";
   if (c.interpreterCannotStart && testing::runsUnderEmulation()) {

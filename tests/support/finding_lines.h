@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "check_findings.h"
@@ -15,6 +16,21 @@ inline std::string lineOf(const Finding& finding) {
   std::string line = findingLine(finding);
   EXPECT_TRUE(line.ends_with(check_texts::kFindingEnd)) << line;
   return line.substr(0, line.size() - check_texts::kFindingEnd.size()) + "\n";
+}
+
+// The error and warning lines of a check's output that give the operator
+// neither a command to paste, between backquotes, nor words saying why no
+// command is given.
+inline std::string findingsWithoutACure(const std::string& output) {
+  std::istringstream lines(output);
+  std::string without;
+  for (std::string line; std::getline(lines, line);) {
+    bool told = line.find(": error: ") != std::string::npos || line.find(": warning: ") != std::string::npos;
+    std::size_t opens = line.find('`');
+    bool command = opens != std::string::npos && line.find('`', opens + 1) != std::string::npos;
+    if (told && !command && line.find("no command") == std::string::npos) without += line + "\n";
+  }
+  return without;
 }
 
 }  // namespace newsjuggle::testing
