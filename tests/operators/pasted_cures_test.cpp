@@ -387,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
                fs::create_hard_link(news / "EVENTS.ASC", news / "CURRENT.SCN");
              },
              "is mono news file EVENTS.ASC", "WEEKLY"},
+        Trap{"CURRENT.SCN a link to the null device",
+             [](const auto&, const fs::path& news) { fs::create_symlink("/dev/null", news / "CURRENT.SCN"); },
+             "reaches the null device", "WEEKLY", false, "news", "NEWS.CFG", "news", true},
         Trap{"the configuration checked from the directory above the news",
              [](const auto&, const auto&) {}, "outside the start directory", "WEEKLY", false, "", "news/NEWS.CFG"}),
     NamedByLabel());
