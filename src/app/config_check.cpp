@@ -70,8 +70,8 @@ constexpr std::string_view kOwnFileCommand = "copy {} {} && move /y {} {} && del
 // a run from a console ends in the advice.
 constexpr std::string_view kTargetIsConsole =
     "{} is the console, not a file: a run from a console ends in the advice, and one whose output is redirected "
-    "(as a scheduled .cmd file's is) writes the news there and into no file; name a file (no command is given, as its name is the operator's to "
-    "choose)";
+    "(as a scheduled .cmd file's is) writes the news there and into no file; name a file (no command is given, "
+    "as its name is the operator's to choose)";
 #else
 constexpr std::string_view kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
@@ -156,8 +156,8 @@ constexpr std::string_view kStartDirectoryElsewhereInWords =
 // A news file whose name is the state file's own can only be renamed.
 constexpr std::string_view kStateIsNewsFileByName =
     "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
-    "it reads, and ends in the advice; give the entry another name and its news files names to match (no command is given, as "
-    "the new name is the operator's to choose)";
+    "it reads, and ends in the advice; give the entry another name and its news files names to match (no "
+    "command is given, as the new name is the operator's to choose)";
 // Files a run as another user (root) left behind, given back in one command;
 // only a host that tells owners finds them.
 constexpr std::string_view kFileTaken =
@@ -485,7 +485,8 @@ class ConfigurationCheck {
                   "end with a text editor; no command is given, as one that deletes a line by its number deletes "
                   "another once the file has changed)"
                 : "entry {} is one too many; a run takes at most {} entries; take out entries with a text editor "
-                  "until no more than that many are left (no command is given, as which to take out is the operator's to choose)";
+                  "until no more than that many are left (no command is given, as which to take out is the "
+                  "operator's to choose)";
         report(Severity::Error, configPlace(kSurplusLine), withValues(sentence, {surplus, slots}));
         return;
       }
@@ -686,8 +687,8 @@ class ConfigurationCheck {
       report(Severity::Error, statePlace(),
              withValues("is locked now by a process the system does not name, as a run locks it (most likely a "
                         "run under way); a run started now waits up to {} seconds for it, then ends in the advice "
-                        "and changes nothing; check again once it has let go (no command is given, as the system does not name "
-                        "the process)",
+                        "and changes nothing; check again once it has let go (no command is given, as the system "
+                        "does not name the process)",
                         {wait}));
       return;
     }
@@ -765,9 +766,10 @@ class ConfigurationCheck {
       if (resolvedName->device == DeviceName::Console || resolvedName->device == DeviceName::Null) {
         // Reading the console would wait for the operator; the run copies
         // whatever these devices give.
-        report(Severity::Warning, place, withValues("{} names the device CON or NUL, not a file; give the entry another name (no "
-                                                    "command is given, as the new name is the operator's to choose)",
-                                                    {label}));
+        report(Severity::Warning, place,
+               withValues("{} names the device CON or NUL, not a file; give the entry another name (no command is "
+                          "given, as the new name is the operator's to choose)",
+                          {label}));
         return;
       }
       reportShaping(place, name);
@@ -820,7 +822,8 @@ class ConfigurationCheck {
                           bool byteOrderMark, bool savedAsUtf8) {
     if (savedAsUtf8) {
       report(Severity::Warning, place,
-             withValues(byteOrderMark ? kNewsUtf8WithByteOrderMark : kNewsUtf8, {label, cp437Cure(name, byteOrderMark)}));
+             withValues(byteOrderMark ? kNewsUtf8WithByteOrderMark : kNewsUtf8,
+                        {label, cp437Cure(name, byteOrderMark)}));
     } else if (byteOrderMark) {
       report(Severity::Warning, place, withValues(kNewsByteOrderMark, {label, byteOrderMarkCure(name)}));
     }
@@ -869,8 +872,8 @@ class ConfigurationCheck {
       report(Severity::Error, place,
              withValues("{}: the display's command interpreter would change a character of it even within double "
                         "quotes (a % or \"), so the display refuses it and the run ends in the advice after the "
-                        "copies: keep such characters out of the name (no command is given, as the new name is the operator's "
-                        "to choose)",
+                        "copies: keep such characters out of the name (no command is given, as the new name is the "
+                        "operator's to choose)",
                         {label}));
     }
     if (target.empty()) {

@@ -30,7 +30,8 @@ void PlannedOpens::checkHandle(const ResolvedName& name, OpenMode mode, const ho
   if (!asLookedAt) throw RunError(ErrorNumber::PathFileAccessError, {}, name.dosName);
   if (!sighting->exists()) sighting->found = {opened};
   if (!writes) return;
-  refuseKeptHandle(opened, *sighting, sighting == &plan_.state ? filesTheStateIsNot(plan_) : keptFilesOf(plan_, entry_));
+  refuseKeptHandle(opened, *sighting,
+                   sighting == &plan_.state ? filesTheStateIsNot(plan_) : keptFilesOf(plan_, entry_));
 }
 
 }  // namespace newsjuggle

@@ -87,7 +87,8 @@ std::optional<Finding> stateLineEndFinding(const std::string& state, const std::
   return Finding{Severity::Error, statePlace(),
                  withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes "
                             "it back so; {}",
-                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right", nightUser)})};
+                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right",
+                                                    nightUser)})};
 }
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
@@ -125,7 +126,8 @@ std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::str
                                             rotation.selections.end();
 #if defined(_WIN32)
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
-                                  "it; save the file once with CR LF line ends (cmd.exe has no command that converts them)",
+                                  "it; save the file once with CR LF line ends (cmd.exe has no command that converts "
+                                  "them)",
                                   {text});
 #else
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "

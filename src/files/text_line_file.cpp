@@ -162,7 +162,8 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 std::unique_ptr<host::File> FileTable::openHandle(const ResolvedName& name, OpenMode mode) {
   if (name.device != DeviceName::None) return openOnHost(host_, name, mode);
   std::optional<std::string> planned = plan_ ? plan_->plannedPath(name) : std::nullopt;
-  std::unique_ptr<host::File> handle = planned ? openOnHostAt(host_, name, *planned, mode) : openOnHost(host_, name, mode);
+  std::unique_ptr<host::File> handle =
+      planned ? openOnHostAt(host_, name, *planned, mode) : openOnHost(host_, name, mode);
   const host::FileIdentity& identity = handle->identity();
   try {
     if (std::optional<ErrorNumber> refusal = refusalOfKind(identity.kind, mode)) {

@@ -80,13 +80,16 @@ std::optional<std::wstring> argumentsPart(const std::vector<std::wstring>& argum
 
 }  // namespace
 
-std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments) {
+std::optional<std::wstring> interpreterCommandLine(const std::wstring& path,
+                                                   const std::vector<std::wstring>& arguments) {
   std::optional<std::wstring> part = argumentsPart(arguments);
   if (!part) return std::nullopt;
   return quotedArgument(path) + *part;
 }
 
-bool batchFileIsNamedAsWritten(const std::wstring& batch) { return batch.find_first_of(kRewrittenInQuotes) == std::wstring::npos; }
+bool batchFileIsNamedAsWritten(const std::wstring& batch) {
+  return batch.find_first_of(kRewrittenInQuotes) == std::wstring::npos;
+}
 
 std::optional<std::wstring> batchCommandLine(const std::wstring& interpreter, const std::wstring& batch,
                                              const std::vector<std::wstring>& arguments) {

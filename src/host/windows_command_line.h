@@ -28,7 +28,8 @@ bool commandIsHandedOver(const std::wstring& command);
 // The interpreter's command line: its path, then the switch, then the
 // command's verb and its operand in double quotes; none for a command that
 // is not handed over as written.
-std::optional<std::wstring> interpreterCommandLine(const std::wstring& path, const std::vector<std::wstring>& arguments);
+std::optional<std::wstring> interpreterCommandLine(const std::wstring& path,
+                                                   const std::vector<std::wstring>& arguments);
 
 // Whether cmd.exe reads the batch file's name, in double quotes, as written:
 // it holds no % (which cmd.exe expands even there) and no double quote.

@@ -64,7 +64,8 @@ std::wstring toWide(std::string_view oem) {
 
 std::string oemFromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
-  int length = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  int length =
+      WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string oem(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), oem.data(), length, nullptr, nullptr);
   return oem;
@@ -153,7 +154,8 @@ bool systemRunsMachine(std::uint16_t machine) {
   using Wow64Process2 = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
   using GuestMachineSupported = HRESULT(WINAPI*)(USHORT, BOOL*);
   HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  auto wow64Process2 = reinterpret_cast<Wow64Process2>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")));
+  auto wow64Process2 =
+      reinterpret_cast<Wow64Process2>(reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process2")));
   auto guestSupported = reinterpret_cast<GuestMachineSupported>(
       reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64GuestMachineSupported")));
   USHORT processMachine = 0;

@@ -85,12 +85,14 @@ TEST_P(CheckOfFailedOpens, TellsTheCauseTheFailureCarries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, CheckOfFailedOpens,
-    ::testing::Values(CauseCase{"no such file", host::Condition::NoSuchFile, " does not exist; make it, or name the file meant (no command is given, as which is meant "
+    ::testing::Values(CauseCase{"no such file", host::Condition::NoSuchFile,
+                                " does not exist; make it, or name the file meant (no command is given, as which is meant "
                                 "is the operator's to know)"},
                       CauseCase{"no such directory", host::Condition::NoSuchDirectory,
                                 ": its directory does not exist; make it, or name the directory meant (no command is "
                                 "given, as which is meant is the operator's to know)"},
-                      CauseCase{"a directory", host::Condition::IsDirectory, " is a directory; name a file (no command is given, as removing the directory could lose "
+                      CauseCase{"a directory", host::Condition::IsDirectory,
+                                " is a directory; name a file (no command is given, as removing the directory could lose "
                                 "what it holds)"},
                       CauseCase{"access refused", host::Condition::AccessRefused,
                                 " cannot be read (no read permission, or a FIFO); let the user this check runs as read it, "
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CauseCase{"a lock violation", host::Condition::LockViolation,
                                 " cannot be read: Permission denied (no command is given, as the system tells no more of "
                                 "the cause)"},
-                      CauseCase{"a read-only disk", host::Condition::ReadOnly, " cannot be read: Permission denied (no command is given, as the system tells no more of "
+                      CauseCase{"a read-only disk", host::Condition::ReadOnly,
+                                " cannot be read: Permission denied (no command is given, as the system tells no more of "
                                 "the cause)"},
                       CauseCase{"no space", host::Condition::NoSpace,
                                 " cannot be opened: the disk or the quota is full; free room on it (no command is given, "
@@ -113,9 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CauseCase{"out of memory", host::Condition::OutOfMemory,
                                 " cannot be opened: the system is out of memory; check again once memory is free (no "
                                 "command is given, as what may end is the operator's to choose)"},
-                      CauseCase{"an unknown unit", host::Condition::UnknownUnit, " is a device, not a file; name a file (no command is given, as what uses the device is "
+                      CauseCase{"an unknown unit", host::Condition::UnknownUnit,
+                                " is a device, not a file; name a file (no command is given, as what uses the device is "
                                 "the operator's to know)"},
-                      CauseCase{"a drive not ready", host::Condition::NotReady, " cannot be read: Disk not ready (no command is given, as the system tells no more of "
+                      CauseCase{"a drive not ready", host::Condition::NotReady,
+                                " cannot be read: Disk not ready (no command is given, as the system tells no more of "
                                 "the cause)"},
                       CauseCase{"an input or output error", host::Condition::IoError,
                                 " cannot be read: Device I/O error (no command is given, as the system tells no more of "
