@@ -481,7 +481,7 @@ struct Layout {
   std::string parameter = "NEWS.CFG";
   // Upper-cased: the files the nights may write.
   std::set<std::string> written;
-  // Upper-cased: the files the targets name.
+  // The targets as the configuration spells them.
   std::string monoTarget;
   std::string ansiTarget;
 };
@@ -500,8 +500,8 @@ Layout layOut(Random& random, const std::filesystem::path& directory) {
                        someCase(random, "B") + "\r\n";
   layout.description = "targets " + monoTarget + " and " + ansiTarget + ";";
   layout.written = {"CURRENT.SCN", upper(monoTarget), upper(ansiTarget)};
-  layout.monoTarget = upper(monoTarget);
-  layout.ansiTarget = upper(ansiTarget);
+  layout.monoTarget = monoTarget;
+  layout.ansiTarget = ansiTarget;
   // The state names the first entry as its line spells it, or none: a state
   // the rotation stays on would never bring the second entry's turn.
   std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", random.percent(50) ? "" : first + "\r\n"},
@@ -608,11 +608,15 @@ std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem:
     std::ifstream in(directory / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  // A target is found as the run finds it: regardless of letter case.
+  // A target is found as the run finds it: as spelled, or else the first
+  // name in byte order that matches regardless of letter case. A night can
+  // make both, as when one target links to the other's name in other case.
   auto target = [&](const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(directory / name, error))) return through(name.c_str());
     std::set<std::string> matches;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      if (upper(entry.path().filename().string()) == name) matches.insert(entry.path().filename().string());
+      if (upper(entry.path().filename().string()) == upper(name)) matches.insert(entry.path().filename().string());
     }
     return matches.empty() ? std::string("(no file)") : through(matches.begin()->c_str());
   };
@@ -643,13 +647,23 @@ std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem:
   return faults.empty() ? faults : "layout " + std::to_string(index) + " (" + layout.description + "):" + faults;
 }
 
-// The seed is drawn anew for each run of the suite and printed; set
-// NEWSJUGGLE_LAYOUT_SEED to lay the same layouts out again, and
-// NEWSJUGGLE_LAYOUTS to draw more of them.
-TEST(RandomLayouts, TheCheckAndTheNightsAgreeAndNoKeptFileChanges) {
+// The suite lays out the same layouts each time, so that a build passes or
+// fails on its code alone. Set NEWSJUGGLE_LAYOUT_SEED to another number, or
+// to "random" to draw one (it is printed), to explore further, and
+// NEWSJUGGLE_LAYOUTS to draw more of them. The seed is the one whose layout
+// 860 (a target linked to the other's name in other letter case) once failed.
+constexpr std::uint32_t kLayoutSeed = 3601604955;
+
+std::uint32_t layoutSeed() {
   const char* seedText = std::getenv("NEWSJUGGLE_LAYOUT_SEED");
+  if (seedText == nullptr) return kLayoutSeed;
+  if (std::string_view(seedText) == "random") return std::random_device{}();
+  return static_cast<std::uint32_t>(std::stoul(seedText));
+}
+
+TEST(RandomLayouts, TheCheckAndTheNightsAgreeAndNoKeptFileChanges) {
   const char* countText = std::getenv("NEWSJUGGLE_LAYOUTS");
-  std::uint32_t seed = seedText != nullptr ? static_cast<std::uint32_t>(std::stoul(seedText)) : std::random_device{}();
+  std::uint32_t seed = layoutSeed();
   int count = countText != nullptr ? std::stoi(countText) : kLayouts;
   std::cout << "NEWSJUGGLE_LAYOUT_SEED=" << seed << " NEWSJUGGLE_LAYOUTS=" << count << "\n";
   testing::ScratchDirectory scratch;
