@@ -11,7 +11,6 @@
 #include "check_texts.h"
 #include "command_interpreter.h"
 #include "command_tail.h"
-#include "cp437.h"
 #include "console_texts.h"
 #include "dos_string.h"
 #include "host_errors.h"
@@ -20,6 +19,7 @@
 #include "night_plan.h"
 #include "name_resolution.h"
 #include "news_copy.h"
+#include "news_look.h"
 #include "rotation_config.h"
 #include "rotation_findings.h"
 #include "rotation_state.h"
@@ -780,40 +780,25 @@ class ConfigurationCheck {
         return;
       }
     }
-    std::string line;
     std::string start;
-    bool lineFeedsAlone = false;
-    // What the copy writes: each line read, and a CR LF after it.
-    std::int64_t copied = 0;
-    std::optional<bool> byteOrderMark;
-    Cp437AsUtf8 utf8;
+    NewsLook look;
     try {
       files_.open(name, kNewsFile, OpenMode::Input, kNewsBufferSize);
       start = leadingBytesOf(kNewsFile);
-      while (!files_.atEnd(kNewsFile)) {
-        files_.readLine(kNewsFile, line);
-        if (line.find('\n') != std::string::npos) lineFeedsAlone = true;
-        copied += static_cast<std::int64_t>(line.size() + kLineEnding.size());
-        std::string_view text = line;
-        if (!byteOrderMark) {
-          byteOrderMark = text.starts_with(t::kByteOrderMarkBytes);
-          if (*byteOrderMark) text.remove_prefix(t::kByteOrderMarkBytes.size());
-        }
-        utf8.read(text);
-      }
+      files_.copyLines(kNewsFile, look);
       files_.closeAll();
-      copiedSizes_[{entry, &variant}] = copied;
+      copiedSizes_[{entry, &variant}] = look.copiedBytes();
     } catch (const RunError& failure) {
       files_.closeAll();
-      reportNewsFileFailure(place, label, failure, name, entry, line);
+      reportNewsFileFailure(place, label, failure, name, entry, look.lineFeedInLineStopped());
       return;
     }
-    if (lineFeedsAlone) {
+    if (look.lineFeedsAlone()) {
       report(Severity::Warning, place, withValues(kNewsLineFeedsAlone, {label, crLfCure(name)}));
     } else if (endsItsFirstLineTwice(start)) {
       report(Severity::Warning, place, withValues(kNewsConvertedTwice, {label, lineEndsCure(name)}));
     }
-    reportNewsEncoding(place, label, name, byteOrderMark.value_or(false), utf8.found());
+    reportNewsEncoding(place, label, name, look.byteOrderMark(), look.savedAsUtf8());
   }
 
   // News saved by an editor that writes UTF-8, which the board shows as
@@ -830,7 +815,7 @@ class ConfigurationCheck {
   }
 
   void reportNewsFileFailure(const Place& place, const std::string& label, const RunError& failure,
-                             const std::string& name, std::string_view entry, const std::string& lineSoFar) {
+                             const std::string& name, std::string_view entry, bool lineFeedInLineStopped) {
     ErrorNumber number = failure.number();
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
       if (std::optional<NameRule> rule = failure.cause().rule) {
@@ -839,7 +824,7 @@ class ConfigurationCheck {
       }
     }
     // A line that fails as too long keeps what was read of it.
-    if (number == ErrorNumber::IllegalFunctionCall && lineSoFar.find('\n') != std::string::npos) {
+    if (number == ErrorNumber::IllegalFunctionCall && lineFeedInLineStopped) {
       report(Severity::Error, place,
              withValues(kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), crLfCure(name)}));
       return;

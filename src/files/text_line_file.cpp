@@ -55,6 +55,7 @@ struct StringLine {
 struct FileTable::BufferedLines {
   FileTable& table;
   TextLineFile& target;
+  bool& lineRead;
   std::string spill;
   std::size_t placed = 0;
   bool spilled = target.isDevice;
@@ -80,8 +81,15 @@ struct FileTable::BufferedLines {
     spilled = true;
   }
 
+  // Plain lines are moved as they stand.
+  void plain(const char* bytes, std::size_t size) {
+    lineRead = true;
+    table.appendToBuffer(target, {bytes, size});
+  }
+
   // The line read is written: its ending added in place, or the spill sent.
   void endLine() {
+    lineRead = true;
     if (!spilled && !fits(0)) spillPlaced();
     if (spilled) {
       table.writeLine(target.fileNumber, spill);
@@ -93,6 +101,14 @@ struct FileTable::BufferedLines {
     }
     placed = 0;
   }
+};
+
+// Lines copied to a receiver, as they would reach a target file.
+struct FileTable::ReceivedLines {
+  LineReceiver& receiver;
+  void plain(const char* bytes, std::size_t size) { receiver.plainLines({bytes, size}); }
+  void append(const char* bytes, std::size_t size) { receiver.lineBytes({bytes, size}); }
+  void endLine() { receiver.lineEnd(); }
 };
 
 FileTable::~FileTable() {
@@ -269,12 +285,21 @@ void FileTable::readLine(int fileNumber, std::string& line) {
 void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
   TextLineFile& source = inputFile(sourceNumber);
   TextLineFile& target = outputFile(targetNumber);
-  BufferedLines sink{*this, target, {}};
+  BufferedLines sink{*this, target, lineRead, {}};
+  // A device receives each line on its own.
+  copyInto(source, sink, !target.isDevice);
+}
+
+void FileTable::copyLines(int sourceNumber, LineReceiver& receiver) {
+  ReceivedLines sink{receiver};
+  copyInto(inputFile(sourceNumber), sink, true);
+}
+
+// The one copy loop. Plain lines are looked for after plain lines only: a
+// source whose lines end otherwise is read line by line throughout.
+template <class Sink>
+void FileTable::copyInto(TextLineFile& source, Sink& sink, bool takesPlainLines) {
   try {
-    // A device receives each line on its own. Plain lines are looked for
-    // after plain lines only: a source whose lines end otherwise is read
-    // line by line throughout.
-    const bool takesPlainLines = !target.isDevice;
     bool plainBefore = takesPlainLines;
     while (hasLine(source)) {
       const char* lines = source.buffer.get() + source.position;
@@ -282,12 +307,10 @@ void FileTable::copyLines(int sourceNumber, int targetNumber, bool& lineRead) {
       std::size_t plain = plainBefore ? plainLinesLength(lines, source.filled - source.position, ordinary) : 0;
       if (plain > 0) {
         source.position += plain;
-        lineRead = true;
-        appendToBuffer(target, {lines, plain});
+        sink.plain(lines, plain);
         continue;
       }
       plainBefore = scanLine(source, sink, ordinary) && takesPlainLines;
-      lineRead = true;
       sink.endLine();
     }
   } catch (const std::bad_alloc&) {

@@ -52,6 +52,21 @@ class NamePlan {
   virtual void checkHandle(const ResolvedName& name, OpenMode mode, const host::FileIdentity& opened) = 0;
 };
 
+// What a copy hands the lines it reads to when they go to no file: a reader
+// that looks at what a copy into a file would write, read by the copy's own
+// code.
+class LineReceiver {
+ public:
+  virtual ~LineReceiver() = default;
+  // Whole lines that the copy writes exactly as they stand in the source,
+  // each with its CR LF.
+  virtual void plainLines(std::string_view lines) = 0;
+  // The next bytes of the line being read, as the copy writes them.
+  virtual void lineBytes(std::string_view bytes) = 0;
+  // The line being read is whole: the copy writes it, and a CR LF after it.
+  virtual void lineEnd() = 0;
+};
+
 // The open files, by file number. Every failure raises RunError.
 class FileTable {
  public:
@@ -75,6 +90,9 @@ class FileTable {
   // holding exactly the lines before it; lineRead is set once the first line
   // is read, before it is written.
   void copyLines(int sourceNumber, int targetNumber, bool& lineRead);
+  // The same copy of the source's lines, handed to the receiver in place of
+  // a target file.
+  void copyLines(int sourceNumber, LineReceiver& receiver);
   bool atEnd(int fileNumber);
   // The bytes of an input file fetched into its buffer and not yet read:
   // once atEnd has been asked of a file just opened, the bytes at its start,
@@ -102,6 +120,9 @@ class FileTable {
   const TextLineFile* slotOf(int fileNumber) const;
   TextLineFile& fileInUse(int fileNumber);
   struct BufferedLines;
+  struct ReceivedLines;
+  template <class Sink>
+  void copyInto(TextLineFile& source, Sink& sink, bool takesPlainLines);
   TextLineFile& inputFile(int fileNumber);
   TextLineFile& outputFile(int fileNumber);
   bool hasLine(TextLineFile& file);

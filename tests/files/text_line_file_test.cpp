@@ -976,6 +976,39 @@ TEST_F(CopyLines, StopsAtALineTooLongAfterTheLinesBeforeIt) {
   }
 }
 
+// What a copy hands a receiver, put together as the copy writes it: a line
+// counts once it is whole.
+struct WrittenAsCopied : LineReceiver {
+  std::string written;
+  std::string line;
+  void plainLines(std::string_view lines) override { written += lines; }
+  void lineBytes(std::string_view bytes) override { line += bytes; }
+  void lineEnd() override {
+    written += line + "\r\n";
+    line.clear();
+  }
+};
+
+// A copy to a receiver is the copy to a file, plain lines and all: what it
+// hands over is what the file receives, up to the same failure.
+TEST_F(CopyLines, HandsAReceiverWhatItWritesToAFile) {
+  std::string tooLong = mixedNews() + "\r\n" + std::string(kMaxStringLength, 'L') + "\r\nlast\r\n";
+  for (const std::string& source : {mixedNews(), mixedNews() + "\r\n\x1a" "after the mark\r\n", tooLong}) {
+    scratch.write("SOURCE.TXT", source);
+    for (int bufferSize : {1, 2, 3, 7, 64, 100, 299, 5000, kMaxBufferSize}) {
+      CopyOutcome straight = copy(Way::Straight, bufferSize, "TARGET.TXT");
+      WrittenAsCopied received;
+      FileTable table{real};
+      std::optional<ErrorNumber> raised = testing::raisedBy([&] {
+        table.open("SOURCE.TXT", 1, OpenMode::Input, bufferSize);
+        table.copyLines(1, received);
+      });
+      EXPECT_EQ(raised, straight.raised) << "buffer " << bufferSize;
+      EXPECT_EQ(received.written, straight.target) << "buffer " << bufferSize;
+    }
+  }
+}
+
 // --- Failures while reading, writing and closing
 
 TEST_F(TextLineFileTest, ClosingWithoutWritingSendsNeitherTheCutNorTheBuffer) {
