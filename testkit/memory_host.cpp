@@ -160,9 +160,10 @@ std::optional<std::string> MemoryHost::driveRoot(char drive) {
   return kRoot;
 }
 
-host::HostResult<std::vector<std::string>> MemoryHost::currentDirectoryOfDrive(char drive) {
-  if (!driveRoot(drive)) return {{}, host::Condition::UnknownUnit};
-  return {};
+const host::HostResult<std::vector<std::string>>& MemoryHost::currentDirectoryOfDrive(char drive) {
+  static const host::HostResult<std::vector<std::string>> root;
+  static const host::HostResult<std::vector<std::string>> noSuchDrive{{}, host::Condition::UnknownUnit};
+  return driveRoot(drive) ? root : noSuchDrive;
 }
 
 host::Condition MemoryHost::writeRefusal(const std::string& path) {

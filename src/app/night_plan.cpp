@@ -104,15 +104,15 @@ const EntryNews* NightPlan::newsOf(std::string_view entry) const {
 }
 
 const Sighting* NightPlan::sightingOf(const ResolvedName& name) const {
-  std::vector<const Sighting*> planned{&configuration, &state, &monoTarget, &ansiTarget};
+  auto sees = [&](const Sighting& sighting) { return sighting.isDiskName() && sighting.name->dosName == name.dosName; };
+  for (const Sighting* sighting : {&configuration, &state, &monoTarget, &ansiTarget}) {
+    if (sees(*sighting)) return sighting;
+  }
   for (const std::vector<EntryNews>* list : {&entries, &otherEntries}) {
     for (const EntryNews& news : *list) {
-      planned.push_back(&news.mono);
-      planned.push_back(&news.ansi);
+      if (sees(news.mono)) return &news.mono;
+      if (sees(news.ansi)) return &news.ansi;
     }
-  }
-  for (const Sighting* sighting : planned) {
-    if (sighting->isDiskName() && sighting->name->dosName == name.dosName) return sighting;
   }
   return nullptr;
 }

@@ -29,6 +29,14 @@ constexpr std::array<std::string_view, 9> kAbsentDevices{
 // Characters no name may hold, besides the control characters.
 constexpr std::string_view kRefusedCharacters = "\"+,:;<=>[]|*?";
 
+// Each byte a name may not hold, marked by its value.
+constexpr std::array<bool, 256> kRefusedBytes = [] {
+  std::array<bool, 256> refused{};
+  for (std::size_t c = 0; c < 0x20; ++c) refused[c] = true;
+  for (char c : kRefusedCharacters) refused[static_cast<unsigned char>(c)] = true;
+  return refused;
+}();
+
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isReservedDeviceName(std::string_view name) {
@@ -39,9 +47,7 @@ bool isReservedDeviceName(std::string_view name) {
 }
 
 bool hasRefusedCharacter(std::string_view component) {
-  return std::ranges::any_of(component, [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || kRefusedCharacters.find(c) != std::string_view::npos;
-  });
+  return std::ranges::any_of(component, [](char c) { return kRefusedBytes[static_cast<unsigned char>(c)]; });
 }
 
 // Shapes one component into the eight-plus-three form: a ninth character
@@ -50,29 +56,23 @@ bool hasRefusedCharacter(std::string_view component) {
 // part of the name. Gives the rule that refuses the component, if one does.
 std::optional<NameRule> shapeComponent(std::string_view component, std::string& shaped) {
   if (component.front() == '.') return NameRule::LeadingDot;
-  bool inExtension = false;
-  std::size_t baseLength = 0;
-  std::size_t extensionLength = 0;
-  for (char c : component) {
-    if (c == '.') {
-      if (inExtension) return NameRule::SecondDot;
-      inExtension = true;
-      shaped += '.';
-      continue;
-    }
-    if (!inExtension && baseLength == kMaxBaseLength) {
-      inExtension = true;
-      shaped += '.';
-    }
-    if (!inExtension) {
-      shaped += c;
-      ++baseLength;
-    } else if (extensionLength < kMaxExtensionLength) {
-      shaped += c;
-      ++extensionLength;
-    }
+  std::size_t dot = component.find('.');
+  std::string_view base = component.substr(0, dot);
+  std::string_view extension;
+  if (base.size() > kMaxBaseLength) {
+    // The extension started at the ninth character, so any dot is a second.
+    if (dot != std::string_view::npos) return NameRule::SecondDot;
+    extension = base.substr(kMaxBaseLength);
+    base = base.substr(0, kMaxBaseLength);
+  } else if (dot != std::string_view::npos) {
+    extension = component.substr(dot + 1);
+    if (extension.find('.') != std::string_view::npos) return NameRule::SecondDot;
   }
-  if (shaped.back() == '.') shaped.pop_back();
+  shaped.assign(base);
+  if (!extension.empty()) {
+    shaped += '.';
+    shaped.append(extension.substr(0, kMaxExtensionLength));
+  }
   return std::nullopt;
 }
 
@@ -97,28 +97,38 @@ DeviceName deviceNamed(const std::vector<std::string>& components) {
 }
 
 std::string dosNameOf(const ResolvedName& resolved) {
+  std::size_t length = kDrivePrefix.size() + resolved.hostBase.size() + resolved.components.size();
+  for (const auto* part : {&resolved.hostBase, &resolved.components}) {
+    for (const std::string& component : *part) length += component.size();
+  }
   std::string name{resolved.drive, kDriveSeparator, '\\'};
+  name.reserve(length);
   bool first = true;
   for (const auto* part : {&resolved.hostBase, &resolved.components}) {
     for (const std::string& component : *part) {
       if (!first) name += '\\';
-      name += upperCased(component);
+      std::size_t at = name.size();
+      name += component;
+      std::transform(name.begin() + static_cast<std::ptrdiff_t>(at), name.end(), name.begin() + static_cast<std::ptrdiff_t>(at), asciiUpper);
       first = false;
     }
   }
   return name;
 }
 
+bool equalIgnoringCase(std::string_view first, std::string_view second) {
+  return std::ranges::equal(first, second, {}, asciiUpper, asciiUpper);
+}
+
 // The first entry of the directory in byte order that matches the
 // component regardless of case; the component as written when none does.
 std::string spellingAmongEntries(host::Host& host, const std::string& directory, const std::string& component) {
-  std::string wanted = upperCased(component);
-  std::vector<std::string> matches;
-  for (std::string& entry : host.directoryEntries(directory)) {
-    if (upperCased(entry) == wanted) matches.push_back(std::move(entry));
+  std::vector<std::string> entries = host.directoryEntries(directory);
+  const std::string* first = nullptr;
+  for (const std::string& entry : entries) {
+    if (equalIgnoringCase(entry, component) && (!first || entry < *first)) first = &entry;
   }
-  if (matches.empty()) return component;
-  return *std::min_element(matches.begin(), matches.end());
+  return first ? *first : component;
 }
 
 // The spelling under which a component exists in the directory: as written
@@ -201,14 +211,13 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 // Resolves the name after its drive letter on the drive, whose own current
 // directory (none when it cannot be had, for the rule given) a relative name
 // starts from.
-NameResolution resolveOnDrive(char drive, std::string_view name,
-                              const std::optional<std::vector<std::string>>& driveCurrentDirectory,
+NameResolution resolveOnDrive(char drive, std::string_view name, const std::vector<std::string>* driveCurrentDirectory,
                               NameRule whyNone = NameRule::NoCurrentDirectory) {
   ResolvedName resolved;
   resolved.drive = drive;
   if (isRelative(name)) {
     // A relative name is never resolved against any other directory.
-    if (!driveCurrentDirectory) return NameResolution{std::nullopt, whyNone};
+    if (driveCurrentDirectory == nullptr) return NameResolution{std::nullopt, whyNone};
     resolved.hostBase = *driveCurrentDirectory;
   }
   if (std::optional<NameRule> refusal = resolveComponents(name, resolved)) return NameResolution{std::nullopt, *refusal};
@@ -230,7 +239,7 @@ NameResolution resolutionOf(std::string_view name, const std::optional<std::vect
     if (asciiUpper(name[0]) != kCurrentDrive) return NameResolution{std::nullopt, NameRule::OtherDrive};
     name.remove_prefix(2);
   }
-  return resolveOnDrive(kCurrentDrive, name, currentDirectory);
+  return resolveOnDrive(kCurrentDrive, name, currentDirectory ? &*currentDirectory : nullptr);
 }
 
 NameResolution resolutionOf(std::string_view name, host::Host& host) {
@@ -244,12 +253,12 @@ NameResolution resolutionOf(std::string_view name, host::Host& host) {
   }
   if (!drive) return NameResolution{std::nullopt, NameRule::NoCurrentDirectory};
   if (!host.driveRoot(*drive)) return NameResolution{std::nullopt, NameRule::OtherDrive};
-  host::HostResult<std::vector<std::string>> current = host.currentDirectoryOfDrive(*drive);
-  std::optional<std::vector<std::string>> currentDirectory;
-  if (current.ok()) currentDirectory = std::move(current.value);
+  // Only a relative name starts from the drive's current directory.
+  if (!isRelative(name)) return resolveOnDrive(*drive, name, nullptr);
+  const host::HostResult<std::vector<std::string>>& current = host.currentDirectoryOfDrive(*drive);
   NameRule whyNone =
       current.error == host::Condition::NameTooLong ? NameRule::CurrentDirectoryTooLong : NameRule::NoCurrentDirectory;
-  return resolveOnDrive(*drive, name, currentDirectory, whyNone);
+  return resolveOnDrive(*drive, name, current.ok() ? &current.value : nullptr, whyNone);
 }
 
 ErrorNumber errorNumberOf(NameRule rule) {

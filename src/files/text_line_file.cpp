@@ -139,7 +139,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
     throw RunError(ErrorNumber::DeviceUnavailable, FailureCause::ofRule(NameRule::ReservedDevice), resolved.dosName);
   }
   if (mode != OpenMode::Input) {
-    for (const std::unique_ptr<TextLineFile>& open : files_) {
+    for (const std::unique_ptr<TextLineFile>& open : slotsUsed()) {
       if (open && isSameFile({resolved.dosName}, {open->resolvedName})) raise(ErrorNumber::FileAlreadyOpen);
     }
   }
@@ -169,6 +169,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
     positionForAppend(file, identity.size);
   }
   files_[static_cast<std::size_t>(fileNumber)] = std::move(opened);
+  highestNumberUsed_ = std::max(highestNumberUsed_, fileNumber);
 }
 
 
@@ -196,7 +197,7 @@ std::unique_ptr<host::File> FileTable::openHandle(const ResolvedName& name, Open
 // A file open under one name must not be opened for writing under another
 // (a link, or a spelling that resolves elsewhere to the same file).
 void FileTable::refuseSecondNameForOpenFile(const TextLineFile& file) {
-  for (const std::unique_ptr<TextLineFile>& open : files_) {
+  for (const std::unique_ptr<TextLineFile>& open : slotsUsed()) {
     if (open && isSameFile({file.resolvedName, &file.handle->identity()},
                            {open->resolvedName, &open->handle->identity()})) {
       file.handle->close();
@@ -557,7 +558,7 @@ void FileTable::close(int fileNumber) {
 
 void FileTable::closeAll() {
   std::optional<RunError> firstFailure;
-  for (int fileNumber = kLowestFileNumber; fileNumber <= kHighestFileNumber; ++fileNumber) {
+  for (int fileNumber = kLowestFileNumber; fileNumber <= highestNumberUsed_; ++fileNumber) {
     if (!files_[static_cast<std::size_t>(fileNumber)]) continue;
     try {
       close(fileNumber);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,11 @@ class FileTable {
 
  private:
   const TextLineFile* slotOf(int fileNumber) const;
+  // The slots up to the highest file number opened so far; no file stands
+  // in the slots after them.
+  std::span<const std::unique_ptr<TextLineFile>> slotsUsed() const {
+    return std::span(files_).first(static_cast<std::size_t>(highestNumberUsed_) + 1);
+  }
   TextLineFile& fileInUse(int fileNumber);
   struct BufferedLines;
   struct ReceivedLines;
@@ -146,6 +152,7 @@ class FileTable {
   // Indexed by file number; every line read or written looks its file up.
   // The slots hold pointers so that a table, most of it empty, stays small.
   std::array<std::unique_ptr<TextLineFile>, kHighestFileNumber + 1> files_;
+  int highestNumberUsed_ = 0;
 };
 
 }  // namespace newsjuggle

@@ -564,7 +564,7 @@ class PosixHost : public Host {
   }
   std::optional<char> currentDrive() override { return kOnlyDrive; }
   std::optional<std::string> driveRoot(char drive) override;
-  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
   Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override { return writeAll(STDOUT_FILENO, bytes); }
@@ -686,8 +686,9 @@ std::optional<std::string> PosixHost::driveRoot(char drive) {
   return std::string(1, kPathSeparator);
 }
 
-HostResult<std::vector<std::string>> PosixHost::currentDirectoryOfDrive(char drive) {
-  if (drive != kOnlyDrive) return {{}, Condition::UnknownUnit};
+const HostResult<std::vector<std::string>>& PosixHost::currentDirectoryOfDrive(char drive) {
+  static const HostResult<std::vector<std::string>> noSuchDrive{{}, Condition::UnknownUnit};
+  if (drive != kOnlyDrive) return noSuchDrive;
   return startDirectory();
 }
 

@@ -459,7 +459,7 @@ class WindowsHost : public Host {
   std::string childPath(const std::string& directory, const std::string& name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
-  HostResult<std::vector<std::string>> currentDirectoryOfDrive(char drive) override;
+  const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
   Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
@@ -478,9 +478,13 @@ class WindowsHost : public Host {
  private:
   // The directory the run started in; none when it cannot be had.
   std::optional<std::string> startDirectory();
+  HostResult<std::vector<std::string>> askCurrentDirectoryOfDrive(char drive);
 
   std::vector<std::string> environment_;
   WindowsCheckerQuestions checkerQuestions_;
+  // A drive's current directory is asked of the system at each call; the
+  // last answer is kept here until the next.
+  HostResult<std::vector<std::string>> driveCurrentDirectory_;
   bool holdingStops_ = false;
 };
 
@@ -556,7 +560,12 @@ std::optional<std::string> WindowsHost::driveRoot(char drive) {
   return std::string{drive, kDriveSeparator, kPathSeparator};
 }
 
-HostResult<std::vector<std::string>> WindowsHost::currentDirectoryOfDrive(char drive) {
+const HostResult<std::vector<std::string>>& WindowsHost::currentDirectoryOfDrive(char drive) {
+  driveCurrentDirectory_ = askCurrentDirectoryOfDrive(drive);
+  return driveCurrentDirectory_;
+}
+
+HostResult<std::vector<std::string>> WindowsHost::askCurrentDirectoryOfDrive(char drive) {
   if (!driveRoot(drive)) return {{}, Condition::UnknownUnit};
   // The full path of a bare "D:" is D:'s own current directory.
   std::wstring bare = toWide(std::string{drive, kDriveSeparator});

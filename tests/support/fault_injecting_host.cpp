@@ -167,8 +167,11 @@ host::Condition FaultInjectingHost::RefusingQuestions::creationRefusal(const std
   return refused == refusals_.end() ? CheckerQuestionsWrapper::creationRefusal(path) : refused->second;
 }
 
-host::HostResult<std::vector<std::string>> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
-  if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) return {{}, fault->condition};
+const host::HostResult<std::vector<std::string>>& FaultInjectingHost::currentDirectoryOfDrive(char drive) {
+  if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) {
+    failedCurrentDirectory_ = {{}, fault->condition};
+    return failedCurrentDirectory_;
+  }
   return HostWrapper::currentDirectoryOfDrive(drive);
 }
 
