@@ -151,8 +151,9 @@ std::vector<std::string> MemoryHost::directoryEntries(const std::string& path) {
 
 std::string MemoryHost::nullDevicePath() { return kNullDevice; }
 
-std::string MemoryHost::childPath(const std::string& directory, const std::string& name) {
-  return withTrailingSlash(directory) + name;
+void MemoryHost::appendChild(std::string& path, std::string_view name) {
+  if (!path.ends_with('/')) path += '/';
+  path += name;
 }
 
 std::optional<std::string> MemoryHost::driveRoot(char drive) {

@@ -35,7 +35,7 @@ class MemoryHost : public host::Host, private host::CheckerQuestions {
   host::CheckerQuestions& checkerQuestions() override { return *this; }
 
   std::string nullDevicePath() override;
-  std::string childPath(const std::string& directory, const std::string& name) override;
+  void appendChild(std::string& path, std::string_view name) override;
   std::optional<char> currentDrive() override { return 'C'; }
   std::optional<std::string> driveRoot(char drive) override;
   const host::HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;

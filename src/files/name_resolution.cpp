@@ -131,36 +131,45 @@ std::string spellingAmongEntries(host::Host& host, const std::string& directory,
   return first ? *first : component;
 }
 
-// The spelling under which a component exists in the directory: as written
-// if it exists so, else as found among the entries.
-std::string hostSpelling(host::Host& host, const std::string& directory, const std::string& component) {
-  if (host.identifyPath(host.childPath(directory, component)).ok()) return component;
-  return spellingAmongEntries(host, directory, component);
+// Appends the component to the host path of its directory under the
+// spelling it exists under there: as written if it exists so, else as found
+// among the directory's entries.
+void appendHostSpelling(host::Host& host, std::string& path, const std::string& component) {
+  std::size_t directoryLength = path.size();
+  host.appendChild(path, component);
+  if (host.identifyPath(path).ok()) return;
+  std::string directory = path.substr(0, directoryLength);
+  path.resize(directoryLength);
+  host.appendChild(path, spellingAmongEntries(host, directory, component));
 }
 
 // The host path of the directory a resolved name starts from: its drive's
-// root and the directories of hostBase, as the host spells a path.
+// root and the directories of hostBase, as the host spells a path. It has
+// room for the name's components as well.
 std::string basePathOf(host::Host& host, const ResolvedName& name) {
   std::optional<std::string> root = host.driveRoot(name.drive);
   // The drive went away after the name was resolved.
   if (!root) throw RunError(ErrorNumber::DeviceUnavailable, FailureCause::ofRule(NameRule::OtherDrive));
-  std::string path = *root;
-  for (const std::string& directory : name.hostBase) path = host.childPath(path, directory);
+  std::string path = std::move(*root);
+  std::size_t room = path.size();
+  for (const auto* part : {&name.hostBase, &name.components}) {
+    for (const std::string& component : *part) room += component.size() + 1;
+  }
+  path.reserve(room);
+  for (const std::string& directory : name.hostBase) host.appendChild(path, directory);
   return path;
 }
 
 // The host path of the name's first componentCount components as spelled.
 std::string spelledPrefixOf(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
   std::string path = basePathOf(host, name);
-  for (std::size_t i = 0; i < componentCount; ++i) path = host.childPath(path, name.components[i]);
+  for (std::size_t i = 0; i < componentCount; ++i) host.appendChild(path, name.components[i]);
   return path;
 }
 
 std::string locate(host::Host& host, const ResolvedName& name, std::size_t componentCount) {
   std::string path = basePathOf(host, name);
-  for (std::size_t i = 0; i < componentCount; ++i) {
-    path = host.childPath(path, hostSpelling(host, path, name.components[i]));
-  }
+  for (std::size_t i = 0; i < componentCount; ++i) appendHostSpelling(host, path, name.components[i]);
   return path;
 }
 
@@ -293,14 +302,17 @@ std::string spelledHostPathOf(host::Host& host, const ResolvedName& name) {
 std::string otherCaseHostPathOf(host::Host& host, const ResolvedName& name) {
   if (name.device == DeviceName::Null || name.components.empty()) return hostPathOf(host, name);
   std::size_t last = name.components.size() - 1;
-  std::string directory = locate(host, name, last);
+  std::string path = locate(host, name, last);
   const std::string& component = name.components[last];
   // Where the directories stand as spelled, the host has already said that
   // the name itself does not.
-  std::string spelling = directory == spelledPrefixOf(host, name, last)
-                             ? spellingAmongEntries(host, directory, component)
-                             : hostSpelling(host, directory, component);
-  return host.childPath(directory, spelling);
+  if (path == spelledPrefixOf(host, name, last)) {
+    std::string directory = path;
+    host.appendChild(path, spellingAmongEntries(host, directory, component));
+  } else {
+    appendHostSpelling(host, path, component);
+  }
+  return path;
 }
 
 std::vector<ReshapedPart> reshapedParts(std::string_view name) {

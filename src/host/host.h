@@ -144,8 +144,9 @@ class Host {
   // the one drive C:, whose root is the root of its file system.
   // The host path of the null device.
   virtual std::string nullDevicePath() = 0;
-  // The host path of the entry with this name in the host directory.
-  virtual std::string childPath(const std::string& directory, const std::string& name) = 0;
+  // Turns the host path of a directory into the path of the entry with this
+  // name in it.
+  virtual void appendChild(std::string& path, std::string_view name) = 0;
   // The drive ('A' to 'Z') the run started on; none when the host cannot
   // give it.
   virtual std::optional<char> currentDrive() = 0;

@@ -31,8 +31,8 @@ class HostWrapper : public Host {
   CheckerQuestions& checkerQuestions() override { return target_.checkerQuestions(); }
 
   std::string nullDevicePath() override { return target_.nullDevicePath(); }
-  std::string childPath(const std::string& directory, const std::string& name) override {
-    return target_.childPath(directory, name);
+  void appendChild(std::string& path, std::string_view name) override {
+    target_.appendChild(path, name);
   }
   std::optional<char> currentDrive() override { return target_.currentDrive(); }
   std::optional<std::string> driveRoot(char drive) override { return target_.driveRoot(drive); }

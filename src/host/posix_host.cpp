@@ -405,8 +405,9 @@ class PosixCheckerQuestions : public CheckerQuestions {
   std::optional<std::string> becomeOwnerOf(const std::string& path) override;
 };
 
-std::string childPathOf(const std::string& directory, const std::string& name) {
-  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+void appendChildTo(std::string& path, std::string_view name) {
+  if (!path.ends_with(kPathSeparator)) path += kPathSeparator;
+  path += name;
 }
 
 // The directory that holds the path's last name.
@@ -437,7 +438,12 @@ HostResult<LinksEnd> linksEndOf(const std::string& path) {
     if (length < 0 && (errno == EINVAL || errno == ENOENT)) return {{place, errno == EINVAL}, Condition::None};
     if (length < 0) return {{}, conditionOfErrno(errno)};
     target.resize(static_cast<std::size_t>(length));
-    place = target.starts_with(kPathSeparator) ? target : childPathOf(directoryOf(place), target);
+    if (target.starts_with(kPathSeparator)) {
+      place = std::move(target);
+    } else {
+      place = directoryOf(place);
+      appendChildTo(place, target);
+    }
   }
   return {{}, Condition::NoSuchDirectory};
 }
@@ -559,9 +565,7 @@ class PosixHost : public Host {
   std::vector<std::string> directoryEntries(const std::string& path) override;
   CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   std::string nullDevicePath() override { return kNullDevicePath; }
-  std::string childPath(const std::string& directory, const std::string& name) override {
-    return childPathOf(directory, name);
-  }
+  void appendChild(std::string& path, std::string_view name) override { appendChildTo(path, name); }
   std::optional<char> currentDrive() override { return kOnlyDrive; }
   std::optional<std::string> driveRoot(char drive) override;
   const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;

@@ -456,7 +456,7 @@ class WindowsHost : public Host {
   std::vector<std::string> directoryEntries(const std::string&) override { return {}; }
   CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
   std::string nullDevicePath() override { return kNullDevicePath; }
-  std::string childPath(const std::string& directory, const std::string& name) override;
+  void appendChild(std::string& path, std::string_view name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
   const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
@@ -545,8 +545,9 @@ std::optional<std::string> WindowsHost::startDirectory() {
   return oemFromWide(directory);
 }
 
-std::string WindowsHost::childPath(const std::string& directory, const std::string& name) {
-  return directory.ends_with(kPathSeparator) ? directory + name : directory + kPathSeparator + name;
+void WindowsHost::appendChild(std::string& path, std::string_view name) {
+  if (!path.ends_with(kPathSeparator)) path += kPathSeparator;
+  path += name;
 }
 
 std::optional<char> WindowsHost::currentDrive() {
