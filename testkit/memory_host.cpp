@@ -161,10 +161,9 @@ std::optional<std::string> MemoryHost::driveRoot(char drive) {
   return kRoot;
 }
 
-const host::HostResult<std::vector<std::string>>& MemoryHost::currentDirectoryOfDrive(char drive) {
-  static const host::HostResult<std::vector<std::string>> root;
-  static const host::HostResult<std::vector<std::string>> noSuchDrive{{}, host::Condition::UnknownUnit};
-  return driveRoot(drive) ? root : noSuchDrive;
+host::HostResult<host::DirectoryNames> MemoryHost::currentDirectoryOfDrive(char drive) {
+  if (!driveRoot(drive)) return {nullptr, host::Condition::UnknownUnit};
+  return {std::make_shared<const std::vector<std::string>>(), host::Condition::None};
 }
 
 host::Condition MemoryHost::writeRefusal(const std::string& path) {

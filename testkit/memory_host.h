@@ -38,7 +38,7 @@ class MemoryHost : public host::Host, private host::CheckerQuestions {
   void appendChild(std::string& path, std::string_view name) override;
   std::optional<char> currentDrive() override { return 'C'; }
   std::optional<std::string> driveRoot(char drive) override;
-  const host::HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
+  host::HostResult<host::DirectoryNames> currentDirectoryOfDrive(char drive) override;
   // The working directory stays the root.
   host::Condition enterDirectory(const std::string&) override { return host::Condition::NoSuchDirectory; }
 

@@ -97,15 +97,16 @@ DeviceName deviceNamed(const std::vector<std::string>& components) {
 }
 
 std::string dosNameOf(const ResolvedName& resolved) {
-  std::size_t length = kDrivePrefix.size() + resolved.hostBase.size() + resolved.components.size();
-  for (const auto* part : {&resolved.hostBase, &resolved.components}) {
-    for (const std::string& component : *part) length += component.size();
+  std::span<const std::string> parts[] = {resolved.hostBase(), resolved.components};
+  std::size_t length = kDrivePrefix.size() + parts[0].size() + parts[1].size();
+  for (std::span<const std::string> part : parts) {
+    for (const std::string& component : part) length += component.size();
   }
   std::string name{resolved.drive, kDriveSeparator, '\\'};
   name.reserve(length);
   bool first = true;
-  for (const auto* part : {&resolved.hostBase, &resolved.components}) {
-    for (const std::string& component : *part) {
+  for (std::span<const std::string> part : parts) {
+    for (const std::string& component : part) {
       if (!first) name += '\\';
       std::size_t at = name.size();
       name += component;
@@ -151,12 +152,13 @@ std::string basePathOf(host::Host& host, const ResolvedName& name) {
   // The drive went away after the name was resolved.
   if (!root) throw RunError(ErrorNumber::DeviceUnavailable, FailureCause::ofRule(NameRule::OtherDrive));
   std::string path = std::move(*root);
+  std::span<const std::string> base = name.hostBase();
   std::size_t room = path.size();
-  for (const auto* part : {&name.hostBase, &name.components}) {
-    for (const std::string& component : *part) room += component.size() + 1;
+  for (std::span<const std::string> part : {base, std::span<const std::string>(name.components)}) {
+    for (const std::string& component : part) room += component.size() + 1;
   }
   path.reserve(room);
-  for (const std::string& directory : name.hostBase) host.appendChild(path, directory);
+  for (const std::string& directory : base) host.appendChild(path, directory);
   return path;
 }
 
@@ -192,8 +194,8 @@ std::optional<NameRule> resolveComponents(std::string_view name, ResolvedName& r
     if (component == "..") {
       if (!resolved.components.empty()) {
         resolved.components.pop_back();
-      } else if (!resolved.hostBase.empty()) {
-        resolved.hostBase.pop_back();
+      } else if (resolved.baseDepth > 0) {
+        --resolved.baseDepth;
       } else {
         return NameRule::AboveRoot;
       }
@@ -220,14 +222,15 @@ std::optional<ResolvedName> reservedDevice(std::string_view name) {
 // Resolves the name after its drive letter on the drive, whose own current
 // directory (none when it cannot be had, for the rule given) a relative name
 // starts from.
-NameResolution resolveOnDrive(char drive, std::string_view name, const std::vector<std::string>* driveCurrentDirectory,
+NameResolution resolveOnDrive(char drive, std::string_view name, host::DirectoryNames driveCurrentDirectory,
                               NameRule whyNone = NameRule::NoCurrentDirectory) {
   ResolvedName resolved;
   resolved.drive = drive;
   if (isRelative(name)) {
     // A relative name is never resolved against any other directory.
-    if (driveCurrentDirectory == nullptr) return NameResolution{std::nullopt, whyNone};
-    resolved.hostBase = *driveCurrentDirectory;
+    if (!driveCurrentDirectory) return NameResolution{std::nullopt, whyNone};
+    resolved.baseDepth = driveCurrentDirectory->size();
+    resolved.startDirectory = std::move(driveCurrentDirectory);
   }
   if (std::optional<NameRule> refusal = resolveComponents(name, resolved)) return NameResolution{std::nullopt, *refusal};
   return NameResolution{std::move(resolved)};
@@ -248,7 +251,9 @@ NameResolution resolutionOf(std::string_view name, const std::optional<std::vect
     if (asciiUpper(name[0]) != kCurrentDrive) return NameResolution{std::nullopt, NameRule::OtherDrive};
     name.remove_prefix(2);
   }
-  return resolveOnDrive(kCurrentDrive, name, currentDirectory ? &*currentDirectory : nullptr);
+  if (!isRelative(name)) return resolveOnDrive(kCurrentDrive, name, nullptr);
+  return resolveOnDrive(kCurrentDrive, name,
+                        currentDirectory ? std::make_shared<const std::vector<std::string>>(*currentDirectory) : nullptr);
 }
 
 NameResolution resolutionOf(std::string_view name, host::Host& host) {
@@ -264,10 +269,10 @@ NameResolution resolutionOf(std::string_view name, host::Host& host) {
   if (!host.driveRoot(*drive)) return NameResolution{std::nullopt, NameRule::OtherDrive};
   // Only a relative name starts from the drive's current directory.
   if (!isRelative(name)) return resolveOnDrive(*drive, name, nullptr);
-  const host::HostResult<std::vector<std::string>>& current = host.currentDirectoryOfDrive(*drive);
+  host::HostResult<host::DirectoryNames> current = host.currentDirectoryOfDrive(*drive);
   NameRule whyNone =
       current.error == host::Condition::NameTooLong ? NameRule::CurrentDirectoryTooLong : NameRule::NoCurrentDirectory;
-  return resolveOnDrive(*drive, name, current.ok() ? &current.value : nullptr, whyNone);
+  return resolveOnDrive(*drive, name, current.ok() ? std::move(current.value) : nullptr, whyNone);
 }
 
 ErrorNumber errorNumberOf(NameRule rule) {

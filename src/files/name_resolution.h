@@ -2,16 +2,14 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host.h"
 #include "name_rule.h"
 #include "run_error.h"
-
-namespace newsjuggle::host {
-class Host;
-}
 
 namespace newsjuggle {
 
@@ -30,16 +28,24 @@ struct ResolvedName {
   // The fully qualified name, upper-cased: "C:\DIR\NEWS.ANS". Two opens that
   // resolve to the same text name the same file.
   std::string dosName;
-  // The host directory the name starts from below its drive's root (the
-  // drive's current directory for a relative name, after any climbing by
-  // ".."), as the names of its directories.
-  std::vector<std::string> hostBase;
+  // The drive's current directory a relative name starts from, shared with
+  // every name resolved from there, and how many of its directories, from
+  // the root down, are left after any climbing by "..".
+  host::DirectoryNames startDirectory;
+  std::size_t baseDepth = 0;
   // The name's own components after eight-plus-three shaping, spelled as
   // written.
   std::vector<std::string> components;
   DeviceName device = DeviceName::None;
   // The drive the name is on; on a host without real drives always C:.
   char drive = 'C';
+
+  // The host directory the name starts from below its drive's root, as the
+  // names of its directories.
+  std::span<const std::string> hostBase() const {
+    if (!startDirectory) return {};
+    return std::span(*startDirectory).first(baseDepth);
+  }
 };
 
 // A name resolved, or the rule that refused it.

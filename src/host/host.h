@@ -14,6 +14,10 @@
 
 namespace newsjuggle::host {
 
+// The names of a directory's directories from the root down, shared by all
+// who keep them.
+using DirectoryNames = std::shared_ptr<const std::vector<std::string>>;
+
 // What a host call gives back: a value, or the condition that refused it.
 template <class T>
 struct HostResult {
@@ -156,9 +160,8 @@ class Host {
   // The drive's own current directory, as the names of its directories from
   // the root down, or why the host cannot give it: NameTooLong for a path
   // longer than it returns, another condition when the directory was
-  // deleted or the drive is gone. The answer stands until the next call
-  // of this or of enterDirectory.
-  virtual const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) = 0;
+  // deleted or the drive is gone.
+  virtual HostResult<DirectoryNames> currentDirectoryOfDrive(char drive) = 0;
   // Makes the directory the one the program runs in, as if it had been
   // started there: the current drive and its current directory follow, and
   // so do the programs the run starts. None once there, else why not.

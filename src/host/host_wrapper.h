@@ -36,7 +36,7 @@ class HostWrapper : public Host {
   }
   std::optional<char> currentDrive() override { return target_.currentDrive(); }
   std::optional<std::string> driveRoot(char drive) override { return target_.driveRoot(drive); }
-  const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override {
+  HostResult<DirectoryNames> currentDirectoryOfDrive(char drive) override {
     return target_.currentDirectoryOfDrive(drive);
   }
   Condition enterDirectory(const std::string& path) override { return target_.enterDirectory(path); }

@@ -168,7 +168,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The directory the process runs in, as the names of its directories from
 // the root down, or why the system cannot give it.
-HostResult<std::vector<std::string>> askStartDirectory() {
+HostResult<DirectoryNames> askStartDirectory() {
   std::string path(PATH_MAX, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
     if (errno != ERANGE) return {{}, conditionOfErrno(errno)};
@@ -178,7 +178,7 @@ HostResult<std::vector<std::string>> askStartDirectory() {
   // Some systems answer with a path that is not absolute (such as
   // "(unreachable)/...") for a directory outside the process's root.
   if (!path.starts_with(kPathSeparator)) return {{}, Condition::NoSuchDirectory};
-  return {pathNamesOf(path, kPathSeparators), Condition::None};
+  return {std::make_shared<const std::vector<std::string>>(pathNamesOf(path, kPathSeparators)), Condition::None};
 }
 
 // The user's name, or its number where the system has no name for it.
@@ -568,7 +568,7 @@ class PosixHost : public Host {
   void appendChild(std::string& path, std::string_view name) override { appendChildTo(path, name); }
   std::optional<char> currentDrive() override { return kOnlyDrive; }
   std::optional<std::string> driveRoot(char drive) override;
-  const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
+  HostResult<DirectoryNames> currentDirectoryOfDrive(char drive) override;
   Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override { return writeAll(STDOUT_FILENO, bytes); }
@@ -587,11 +587,11 @@ class PosixHost : public Host {
  private:
   // The directory the run started in, as the names of its directories,
   // asked of the system once, or why it cannot be had.
-  const HostResult<std::vector<std::string>>& startDirectory();
+  const HostResult<DirectoryNames>& startDirectory();
 
   std::vector<std::string> environment_;
   PosixCheckerQuestions checkerQuestions_;
-  std::optional<HostResult<std::vector<std::string>>> startDirectory_;
+  std::optional<HostResult<DirectoryNames>> startDirectory_;
   sigset_t maskBeforeHolding_{};
   bool holdingStopSignals_ = false;
 };
@@ -680,7 +680,7 @@ std::vector<std::string> PosixHost::directoryEntries(const std::string& path) {
   return names;
 }
 
-const HostResult<std::vector<std::string>>& PosixHost::startDirectory() {
+const HostResult<DirectoryNames>& PosixHost::startDirectory() {
   if (!startDirectory_) startDirectory_ = askStartDirectory();
   return *startDirectory_;
 }
@@ -690,9 +690,8 @@ std::optional<std::string> PosixHost::driveRoot(char drive) {
   return std::string(1, kPathSeparator);
 }
 
-const HostResult<std::vector<std::string>>& PosixHost::currentDirectoryOfDrive(char drive) {
-  static const HostResult<std::vector<std::string>> noSuchDrive{{}, Condition::UnknownUnit};
-  if (drive != kOnlyDrive) return noSuchDrive;
+HostResult<DirectoryNames> PosixHost::currentDirectoryOfDrive(char drive) {
+  if (drive != kOnlyDrive) return {nullptr, Condition::UnknownUnit};
   return startDirectory();
 }
 

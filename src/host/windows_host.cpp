@@ -459,7 +459,7 @@ class WindowsHost : public Host {
   void appendChild(std::string& path, std::string_view name) override;
   std::optional<char> currentDrive() override;
   std::optional<std::string> driveRoot(char drive) override;
-  const HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
+  HostResult<DirectoryNames> currentDirectoryOfDrive(char drive) override;
   Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
@@ -478,13 +478,9 @@ class WindowsHost : public Host {
  private:
   // The directory the run started in; none when it cannot be had.
   std::optional<std::string> startDirectory();
-  HostResult<std::vector<std::string>> askCurrentDirectoryOfDrive(char drive);
 
   std::vector<std::string> environment_;
   WindowsCheckerQuestions checkerQuestions_;
-  // A drive's current directory is asked of the system at each call; the
-  // last answer is kept here until the next.
-  HostResult<std::vector<std::string>> driveCurrentDirectory_;
   bool holdingStops_ = false;
 };
 
@@ -561,12 +557,7 @@ std::optional<std::string> WindowsHost::driveRoot(char drive) {
   return std::string{drive, kDriveSeparator, kPathSeparator};
 }
 
-const HostResult<std::vector<std::string>>& WindowsHost::currentDirectoryOfDrive(char drive) {
-  driveCurrentDirectory_ = askCurrentDirectoryOfDrive(drive);
-  return driveCurrentDirectory_;
-}
-
-HostResult<std::vector<std::string>> WindowsHost::askCurrentDirectoryOfDrive(char drive) {
+HostResult<DirectoryNames> WindowsHost::currentDirectoryOfDrive(char drive) {
   if (!driveRoot(drive)) return {{}, Condition::UnknownUnit};
   // The full path of a bare "D:" is D:'s own current directory.
   std::wstring bare = toWide(std::string{drive, kDriveSeparator});
@@ -577,7 +568,8 @@ HostResult<std::vector<std::string>> WindowsHost::askCurrentDirectoryOfDrive(cha
   wide.resize(length);
   std::string directory = oemFromWide(wide);
   if (!isDrivePath(directory)) return {{}, Condition::NoSuchDirectory};
-  return {pathNamesOf(std::string_view(directory).substr(2), kPathSeparators), Condition::None};
+  return {std::make_shared<const std::vector<std::string>>(pathNamesOf(std::string_view(directory).substr(2), kPathSeparators)),
+          Condition::None};
 }
 
 // The current drive is the drive of the process's current directory, and

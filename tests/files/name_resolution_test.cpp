@@ -124,9 +124,9 @@ TEST(ResolveNameEdge, TheWorkingDirectoryNeverCountsNorIsChecked) {
   }
   ResolvedName resolved = resolveName(thirteenDirectories() + "ABCDE.FGH", directory);
   EXPECT_EQ(resolved.dosName.size(), directoryLength + 129);
-  EXPECT_EQ(resolved.hostBase.size(), 20u);
-  EXPECT_EQ(resolved.hostBase.front(), "a rather long directory, name+0");
-  EXPECT_EQ(resolveName("..\\X", directory).hostBase.back(), "a rather long directory, name+18");
+  EXPECT_EQ(resolved.hostBase().size(), 20u);
+  EXPECT_EQ(resolved.hostBase().front(), "a rather long directory, name+0");
+  EXPECT_EQ(resolveName("..\\X", directory).hostBase().back(), "a rather long directory, name+18");
 }
 
 TEST(ResolveNameEdge, ComponentsKeepTheirSpellingAfterShaping) {

@@ -420,14 +420,14 @@ TEST(PosixHostEnterDirectory, MovesTheCurrentDirectoryAlong) {
   testing::ScratchDirectory scratch;
   std::filesystem::create_directory(scratch.path() / "NEWS");
   const std::unique_ptr<Host> host = makePosixHost(nullptr);
-  HostResult<std::vector<std::string>> before = host->currentDirectoryOfDrive('C');
+  HostResult<DirectoryNames> before = host->currentDirectoryOfDrive('C');
   ASSERT_TRUE(before.ok());
   EXPECT_EQ(host->enterDirectory("NEWS"), Condition::None);
-  std::vector<std::string> inNews = before.value;
+  std::vector<std::string> inNews = *before.value;
   inNews.push_back("NEWS");
-  EXPECT_EQ(host->currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(*host->currentDirectoryOfDrive('C').value, inNews);
   EXPECT_EQ(host->enterDirectory("MISSING"), Condition::NoSuchFile);
-  EXPECT_EQ(host->currentDirectoryOfDrive('C').value, inNews);
+  EXPECT_EQ(*host->currentDirectoryOfDrive('C').value, inNews);
   EXPECT_EQ(std::filesystem::current_path(), scratch.path() / "NEWS");
 }
 

@@ -167,11 +167,8 @@ host::Condition FaultInjectingHost::RefusingQuestions::creationRefusal(const std
   return refused == refusals_.end() ? CheckerQuestionsWrapper::creationRefusal(path) : refused->second;
 }
 
-const host::HostResult<std::vector<std::string>>& FaultInjectingHost::currentDirectoryOfDrive(char drive) {
-  if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) {
-    failedCurrentDirectory_ = {{}, fault->condition};
-    return failedCurrentDirectory_;
-  }
+host::HostResult<host::DirectoryNames> FaultInjectingHost::currentDirectoryOfDrive(char drive) {
+  if (const Fault* fault = nextFault(HostCall::CurrentDirectory)) return {nullptr, fault->condition};
   return HostWrapper::currentDirectoryOfDrive(drive);
 }
 

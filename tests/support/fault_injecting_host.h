@@ -126,7 +126,7 @@ class FaultInjectingHost : public host::HostWrapper {
   host::HostResult<std::unique_ptr<host::File>> openStandardStream(host::StandardStream stream) override;
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override;
   host::CheckerQuestions& checkerQuestions() override { return checkerQuestions_; }
-  const host::HostResult<std::vector<std::string>>& currentDirectoryOfDrive(char drive) override;
+  host::HostResult<host::DirectoryNames> currentDirectoryOfDrive(char drive) override;
   host::Condition enterDirectory(const std::string& path) override;
 
   bool writeConsole(std::string_view bytes) override;
@@ -178,8 +178,6 @@ class FaultInjectingHost : public host::HostWrapper {
                                                            const std::string& path);
 
   std::vector<Fault> faults_;
-  // The answer of the last current directory asked that a fault refused.
-  host::HostResult<std::vector<std::string>> failedCurrentDirectory_;
   std::vector<FaultTarget> callsMade_;
   std::map<HostCall, int> counts_;
   std::map<std::string, host::Condition> writeRefusals_;
