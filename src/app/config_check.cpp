@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_status.h"
 #include "check_findings.h"
 #include "check_texts.h"
 #include "command_interpreter.h"
@@ -26,7 +27,6 @@
 #include "run_sequence.h"
 #include "run_error.h"
 #include "text_line_file.h"
-#include "tool_options.h"
 
 namespace newsjuggle {
 namespace {

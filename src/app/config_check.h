@@ -21,7 +21,8 @@ int refuseCheckUsage(host::Host& host);
 // per finding ("FILE:LINE: error: ..." or "... warning: ...") and a summary
 // naming the next run's entry, each ending in a line feed. Returns
 // kCheckFoundErrors when a run would end in the advice, kCheckPassed
-// otherwise, and kCheckUsageError for a name that holds no parameter.
+// otherwise, kCheckUsageError for a name that holds no parameter, and
+// kAnswerNotWritten when the findings did not wholly reach the console.
 int checkConfiguration(host::Host& host, std::string_view configName);
 
 }  // namespace newsjuggle

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer_status.h"
 #include "host.h"
 
 namespace newsjuggle {
@@ -51,9 +52,6 @@ std::string usageText();
 std::string optionAfterNameText();
 // "newsjuggle <version>", as --version prints it.
 std::string versionLine();
-
-// The exit status of an answer that did not wholly reach standard output.
-inline constexpr int kAnswerNotWritten = 1;
 
 // Writes the answer to --help or --version (the usage text, the version
 // line) or to an option after a name (optionAfterNameText) and returns the exit
