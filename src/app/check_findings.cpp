@@ -79,7 +79,7 @@ std::string withThousands(std::size_t number) {
   return grouped;
 }
 
-std::string withValues(std::string_view text, std::initializer_list<std::string_view> values) {
+std::string message_filling::filled(std::string_view text, std::initializer_list<std::string_view> values) {
   static constexpr std::string_view kSlot = "{}";
   std::string filled;
   const std::string_view* value = values.begin();
@@ -134,12 +134,12 @@ std::optional<std::string> lineWritingCommand(std::string_view line, std::string
 std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect,
                             const std::optional<std::string>& user) {
   if (std::optional<std::string> command = lineWritingCommand(line, file)) {
-    return withValues("`{}` {}", {asUser(*command, user), effect});
+    return withValues("`{}` {}", asUser(*command, user), effect);
   }
   return withValues("no command of cmd.exe writes that name as it stands (it would read a %, \", ON, OFF or /? in it, "
                     "or lose its blanks at either end); with a text editor, make the name between these brackets, "
                     "[{}], the one line of {}, ended in CR LF, which {}",
-                    {line, file, effect});
+                    line, file, effect);
 }
 
 std::string emptyingCommand(std::string_view file) { return "type nul > " + shellWord(file); }
@@ -200,7 +200,7 @@ std::optional<std::string> lineWritingCommand(std::string_view line, std::string
 
 std::string lineWritingCure(std::string_view line, std::string_view file, std::string_view effect,
                             const std::optional<std::string>& user) {
-  return withValues("`{}` {}", {asUser(*lineWritingCommand(line, file), user), effect});
+  return withValues("`{}` {}", asUser(*lineWritingCommand(line, file), user), effect);
 }
 
 std::string emptyingCommand(std::string_view file) { return ": > " + shellWord(file); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -43,8 +44,49 @@ std::string findingLine(const Finding& finding);
 // A limit as operators read it: 32767 as "32,767".
 std::string withThousands(std::size_t number);
 
+// The text of a message that takes this many values, one for each "{}" in
+// it, counted when the program is built: a text given another number of
+// values than it has slots does not compile.
+template <std::size_t Values>
+class MessageText {
+ public:
+  template <typename Text>
+    requires std::convertible_to<const Text&, std::string_view>
+  consteval MessageText(const Text& text) : text_(text) {
+    if (slotsIn(text_) != Values) theTextHasAnotherNumberOfSlotsThanValues();
+  }
+
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  static constexpr std::string_view kSlot = "{}";
+
+  static constexpr std::size_t slotsIn(std::string_view text) {
+    std::size_t slots = 0;
+    for (std::size_t at = text.find(kSlot); at != std::string_view::npos; at = text.find(kSlot, at + kSlot.size())) {
+      ++slots;
+    }
+    return slots;
+  }
+
+  // Not constexpr: reached while the text is counted, it is what the
+  // compiler names in its error.
+  static void theTextHasAnotherNumberOfSlotsThanValues();
+
+  std::string_view text_;
+};
+
+namespace message_filling {
 // The text with each "{}" replaced by the next of the values, in order.
-std::string withValues(std::string_view text, std::initializer_list<std::string_view> values);
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values);
+}  // namespace message_filling
+
+// The text with each "{}" replaced by the next of the values, in order.
+template <typename... Values>
+  requires(std::convertible_to<const Values&, std::string_view> && ...)
+std::string withValues(MessageText<sizeof...(Values)> text, const Values&... values) {
+  return message_filling::filled(text.text(), {std::string_view(values)...});
+}
 
 // A name as the shell of this system takes it in a pasted command: as it is
 // when it holds nothing the shell would read otherwise, quoted when it does.

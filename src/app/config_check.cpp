@@ -37,133 +37,155 @@ namespace t = check_texts;
 // exactly what the finding tells when pasted in the start directory, or
 // words where this system has no such command. Each {} takes a value, in
 // order.
+//
+// A CuredText takes its values and then, where the shell of this system has
+// a command that mends the file (not cmd.exe), that command in its last
+// slot; withCure fills it.
 #if defined(_WIN32)
-constexpr std::string_view kConfigLineFeedsOnly =
+constexpr std::size_t kCureSlots = 0;
+#else
+constexpr std::size_t kCureSlots = 1;
+#endif
+template <std::size_t Values>
+using CuredText = MessageText<Values + kCureSlots>;
+
+template <typename... Values>
+std::string withCure(CuredText<sizeof...(Values)> text, [[maybe_unused]] const std::string& cure,
+                     const Values&... values) {
+#if defined(_WIN32)
+  return withValues(text, values...);
+#else
+  return withValues(text, values..., cure);
+#endif
+}
+
+#if defined(_WIN32)
+constexpr CuredText<0> kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
     "suffix, mono suffix); save it once with CR LF line ends (cmd.exe has no command that converts them)";
-constexpr std::string_view kConfigConvertedTwice =
+constexpr CuredText<0> kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; save it once with "
     "CR LF line ends (cmd.exe has no command that converts them)";
-constexpr std::string_view kConfigByteOrderMark =
+constexpr CuredText<0> kConfigByteOrderMark =
     "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; save the "
     "file without it (as ANSI, or UTF-8 without BOM), as cmd.exe has no command that removes it";
-constexpr std::string_view kNewsLineFeedsAlone =
+constexpr CuredText<1> kNewsLineFeedsAlone =
     "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends (cmd.exe "
     "has no command that converts them)";
-constexpr std::string_view kNewsLongLineOfLineFeeds =
+constexpr CuredText<2> kNewsLongLineOfLineFeeds =
     "{} has a line of {} bytes or more, as its lines end in a line feed alone; save it once with CR LF line ends "
     "(cmd.exe has no command that converts them)";
-constexpr std::string_view kNewsConvertedTwice =
+constexpr CuredText<1> kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
     "it once with CR LF line ends (cmd.exe has no command that converts them)";
-constexpr std::string_view kStartDirectoryElsewhere =
+constexpr MessageText<4> kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory with `cd /d {}` and check {} again there";
-constexpr std::string_view kStateIsConfigurationByName =
+constexpr MessageText<3> kStateIsConfigurationByName =
     "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
     "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
     "{}";
-constexpr std::string_view kRenameCommand = "move {} NEWS.CFG";
+constexpr MessageText<1> kRenameCommand = "move {} NEWS.CFG";
 // The file copied to a name beside it, and the copy put in its place.
-constexpr std::string_view kOwnFileCommand = "copy {} {} && move /y {} {} && del {}";
+constexpr MessageText<5> kOwnFileCommand = "copy {} {} && move /y {} {} && del {}";
 // CON as a target is the run's own output, no file the board can show, and
 // a run from a console ends in the advice.
-constexpr std::string_view kTargetIsConsole =
+constexpr MessageText<1> kTargetIsConsole =
     "{} is the console, not a file: a run from a console ends in the advice, and one whose output is redirected "
     "(as a scheduled .cmd file's is) writes the news there and into no file; name a file (no command is given, "
     "as its name is the operator's to choose)";
 #else
-constexpr std::string_view kConfigLineFeedsOnly =
+constexpr CuredText<0> kConfigLineFeedsOnly =
     "its lines end in a line feed alone, so a run reads fewer than four lines (ANSI target, mono target, ANSI "
     "suffix, mono suffix); end each line in CR LF once with `{}`";
-constexpr std::string_view kConfigConvertedTwice =
+constexpr CuredText<0> kConfigConvertedTwice =
     "its lines end in CR CR LF, as after converting it twice, so an empty line follows each; end each line in one "
     "CR LF with `{}`";
-constexpr std::string_view kConfigByteOrderMark =
+constexpr CuredText<0> kConfigByteOrderMark =
     "begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which becomes part of the ANSI target's name; remove it "
     "with `{}`";
-constexpr std::string_view kNewsLineFeedsAlone =
+constexpr CuredText<1> kNewsLineFeedsAlone =
     "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `{}` (from the "
     "dos2unix package; without -f it skips a file with escape codes)";
-constexpr std::string_view kNewsLongLineOfLineFeeds =
+constexpr CuredText<2> kNewsLongLineOfLineFeeds =
     "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with `{}` (from the "
     "dos2unix package; without -f it skips a file with escape codes)";
-constexpr std::string_view kNewsConvertedTwice =
+constexpr CuredText<1> kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
     "each line in one CR LF with `{}`";
-constexpr std::string_view kStartDirectoryElsewhere =
+constexpr MessageText<4> kStartDirectoryElsewhere =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every "
     "name without a directory; start in the configuration's directory: `cd {} && newsjuggle --check {}`";
-constexpr std::string_view kStateIsConfigurationByName =
+constexpr MessageText<3> kStateIsConfigurationByName =
     "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
     "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
     "{}";
-constexpr std::string_view kRenameCommand = "mv -n {} NEWS.CFG";
-constexpr std::string_view kOwnFileCommand = "cp {} {} && mv {} {} && rm {}";
+constexpr MessageText<1> kRenameCommand = "mv -n {} NEWS.CFG";
+constexpr MessageText<5> kOwnFileCommand = "cp {} {} && mv {} {} && rm {}";
 // The commands of the cures above.
-constexpr std::string_view kLineEndsCommand = "LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}";
-constexpr std::string_view kByteOrderMarkCommand = "LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}";
-constexpr std::string_view kCrLfCommand = "unix2dos -f --follow-symlink {}";
+constexpr MessageText<1> kLineEndsCommand = "LC_ALL=C sed -i --follow-symlinks 's/\\r*$/\\r/' {}";
+constexpr MessageText<1> kByteOrderMarkCommand = "LC_ALL=C sed -i --follow-symlinks '1s/^\\xEF\\xBB\\xBF//' {}";
+constexpr MessageText<1> kCrLfCommand = "unix2dos -f --follow-symlink {}";
 // Through a file beside it, written back over it.
-constexpr std::string_view kCp437Command = "iconv -f UTF-8 -t CP437 {} > {} && cat {} > {} && rm {}";
+constexpr MessageText<5> kCp437Command = "iconv -f UTF-8 -t CP437 {} > {} && cat {} > {} && rm {}";
 #endif
-constexpr std::string_view kStateIsConfiguration =
+constexpr MessageText<2> kStateIsConfiguration =
     "is the configuration {} itself, through a link or another spelling; a run refuses to write the rotation's "
     "state over the file it reads, and ends in the advice; `{}` gives the configuration a file of its own, and the "
     "rotation starts over at the first entry";
-constexpr std::string_view kStateIsNewsFile =
+constexpr MessageText<5> kStateIsNewsFile =
     "is {} news file {} of entry {}{}, through a link or another spelling; a run refuses to write the rotation's "
     "state over a file it reads, and ends in the advice; `{}` gives the news file a file of its own, and the "
     "rotation starts over at the first entry";
 #if defined(_WIN32)
-constexpr std::string_view kNewsByteOrderMark =
+constexpr CuredText<1> kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
     "the art; save it again without the mark, in code page 437, as cmd.exe has no command that removes it";
-constexpr std::string_view kNewsUtf8 =
+constexpr CuredText<1> kNewsUtf8 =
     "{}: it is saved as UTF-8, where the board shows code page 437, so each character beyond ASCII shows as two or "
     "three others; save it again in code page 437 (OEM United States), as cmd.exe has no command that converts it";
-constexpr std::string_view kNewsUtf8WithByteOrderMark =
+constexpr CuredText<1> kNewsUtf8WithByteOrderMark =
     "{}: it is saved as UTF-8 with a byte-order mark, \xEF\xBB\xBF, where the board shows code page 437, so the "
     "mark and each character beyond ASCII show as two or three others; save it again in code page 437 (OEM United "
     "States), as cmd.exe has no command that converts it";
 #else
-constexpr std::string_view kNewsByteOrderMark =
+constexpr CuredText<1> kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
     "the art; remove it with `{}`";
-constexpr std::string_view kNewsUtf8 =
+constexpr CuredText<1> kNewsUtf8 =
     "{}: it is saved as UTF-8, where the board shows code page 437, so each character beyond ASCII shows as two or "
     "three others; give back its code page 437 bytes with `{}`";
-constexpr std::string_view kNewsUtf8WithByteOrderMark =
+constexpr CuredText<1> kNewsUtf8WithByteOrderMark =
     "{}: it is saved as UTF-8 with a byte-order mark, \xEF\xBB\xBF, where the board shows code page 437, so the "
     "mark and each character beyond ASCII show as two or three others; give back its code page 437 bytes with `{}`";
 #endif
 // A file marked read-only: only Windows keeps the mark, and its attrib
 // clears it.
-constexpr std::string_view kMarkedReadOnly = "is marked read-only; `attrib -r {}` clears the mark";
+constexpr MessageText<1> kMarkedReadOnly = "is marked read-only; `attrib -r {}` clears the mark";
 // What to do where no command of the shell takes a name as written (a % in
 // it, which cmd.exe reads even within double quotes).
-constexpr std::string_view kMarkedReadOnlyInWords =
+constexpr MessageText<1> kMarkedReadOnlyInWords =
     "is marked read-only; cmd.exe reads the % in {} even within quotes, so no command names it as it stands: clear "
     "Read-only in its Properties in Explorer";
-constexpr std::string_view kStateIsKeptFileInWords =
+constexpr MessageText<2> kStateIsKeptFileInWords =
     "is {}, through a link or another spelling; a run refuses to write the rotation's state over a file it reads, "
     "and ends in the advice; cmd.exe reads the % in {} even within quotes, so no command names it as it stands: in "
     "Explorer, copy that file, put the copy in its place and delete CURRENT.SCN";
-constexpr std::string_view kStartDirectoryElsewhereInWords =
+constexpr MessageText<3> kStartDirectoryElsewhereInWords =
     "the configuration lies in {}, outside the start directory {}, where a run looks for CURRENT.SCN and every name "
     "without a directory; start in the configuration's directory and check {} again there (cmd.exe reads the % in "
     "that directory's name even within quotes, so no command changes there as it stands)";
 // A news file whose name is the state file's own can only be renamed.
-constexpr std::string_view kStateIsNewsFileByName =
+constexpr MessageText<4> kStateIsNewsFileByName =
     "is {} news file {} of entry {}{}, by its own name; a run refuses to write the rotation's state over a file "
     "it reads, and ends in the advice; give the entry another name and its news files names to match (no "
     "command is given, as the new name is the operator's to choose)";
 // Files a run as another user (root) left behind, given back in one command;
 // only a host that tells owners finds them.
-constexpr std::string_view kFileTaken =
+constexpr MessageText<5> kFileTaken =
     "{} cannot be rewritten by {}, the user this check runs as: it belongs to {}; as root, `chown {}: {}` gives it "
     "back";
-constexpr std::string_view kFilesTaken =
+constexpr MessageText<5> kFilesTaken =
     "{} cannot be rewritten by {}, the user this check runs as: they belong to {}; as root, `chown {}: {}` gives "
     "them back";
 
@@ -183,8 +205,8 @@ bool endsItsFirstLineTwice(std::string_view start) {
 // One of the two copies a run makes: which suffix, which target, and how a
 // finding names its news file ({} the file, {} the entry) and its target.
 struct Variant {
-  std::string_view newsFileLabel;
-  std::string_view targetLabel;
+  MessageText<2> newsFileLabel;
+  MessageText<1> targetLabel;
   int targetLine;
   const std::string RotationConfig::*suffix;
   const std::string RotationConfig::*target;
@@ -196,6 +218,24 @@ const Variant kMono{"mono news file {} of entry {}", "mono target {}", kMonoTarg
                     &RotationConfig::currentMonoFile, &EntryNews::mono, &NightPlan::monoTarget};
 const Variant kAnsi{"ANSI news file {} of entry {}", "ANSI target {}", kAnsiTargetLine, &RotationConfig::ansiSuffix,
                     &RotationConfig::currentAnsiFile, &EntryNews::ansi, &NightPlan::ansiTarget};
+
+// What is wrong with a finding's subject, and how it follows the subject: a
+// reason that is a clause of its own ("its directory does not exist") after
+// a colon, any other ("does not exist") after a blank.
+struct Reason {
+  enum class Form { Predicate, Clause };
+  Form form;
+  std::string text;
+};
+
+Reason predicate(std::string text) { return {Reason::Form::Predicate, std::move(text)}; }
+Reason clause(std::string text) { return {Reason::Form::Clause, std::move(text)}; }
+
+// A finding's subject and what is wrong with it.
+std::string withReason(std::string_view subject, const Reason& reason) {
+  if (reason.form == Reason::Form::Clause) return withValues("{}: {}", subject, reason.text);
+  return withValues("{} {}", subject, reason.text);
+}
 
 class ConfigurationCheck {
  public:
@@ -221,7 +261,7 @@ class ConfigurationCheck {
       report(Severity::Note, configPlace(),
              withValues("started as root, this check asks as {}, who owns the news directory (or else the "
                         "configuration) and so is the user a night runs as; each cure is given for root to paste",
-                        {*nightUser_}));
+                        *nightUser_));
     }
     planInterpreter(host_, plan_);
     if (configurationConvertedTwice()) {
@@ -229,7 +269,7 @@ class ConfigurationCheck {
       // later finding would only echo the cause; a byte-order mark is a
       // cause of its own.
       checkByteOrderMark();
-      report(Severity::Note, configPlace(), withValues("the next run ends in the advice; {}", {lookupClause()}));
+      report(Severity::Note, configPlace(), withValues("the next run ends in the advice; {}", lookupClause()));
       return status();
     }
     checkByteOrderMark();
@@ -280,7 +320,7 @@ class ConfigurationCheck {
   int endWithoutSelection() {
     reportStartDirectoryElsewhere();
     report(Severity::Note, configPlace(),
-           withValues("the next run ends in the advice before it selects an entry; {}", {lookupClause()}));
+           withValues("the next run ends in the advice before it selects an entry; {}", lookupClause()));
     return status();
   }
 
@@ -293,13 +333,6 @@ class ConfigurationCheck {
 
   void report(const std::vector<Finding>& findings) {
     for (const Finding& finding : findings) report(finding);
-  }
-
-  // A finding's subject and what is wrong with it: a reason that is a clause
-  // of its own ("its directory does not exist") follows the subject after a
-  // colon, any other ("does not exist") after a blank.
-  static std::string withReason(const std::string& subject, const std::string& reason) {
-    return withValues(reason.starts_with("its ") ? "{}: {}" : "{} {}", {subject, reason});
   }
 
   // What the host found under a name that a run cannot use as a file.
@@ -346,30 +379,31 @@ class ConfigurationCheck {
 
   // Why the run's open or read of a file failed, from the cause the failure
   // carries; the written name only shapes the hint for a directory not found.
-  std::string reasonFor(const RunError& failure, std::string_view written) {
+  Reason reasonFor(const RunError& failure, std::string_view written) {
     const FailureCause& cause = failure.cause();
     switch (failure.number()) {
       case ErrorNumber::FileNotFound:
         if (cause.kind == host::FileKind::Directory || cause.condition == host::Condition::IsDirectory) {
-          return kindText(host::FileKind::Directory);
+          return predicate(kindText(host::FileKind::Directory));
         }
-        if (std::optional<std::string> refused = openRefusalText(cause)) return *refused;
-        return "does not exist; make it, or name the file meant (no command is given, as which is meant is the "
-               "operator's to know)";
+        if (std::optional<std::string> refused = openRefusalText(cause)) return predicate(*refused);
+        return predicate("does not exist; make it, or name the file meant (no command is given, as which is meant is "
+                         "the operator's to know)");
       case ErrorNumber::PathNotFound:
         // The host takes no path this long: the run reads that as a path not found.
         if (cause.condition == host::Condition::NameTooLong) return pathTooLongText();
         return directoryMissingText(written);
       case ErrorNumber::PathFileAccessError:
-        return cause.lookupRefused ? directoryNotSearchableText() : unreadableText();
-      case ErrorNumber::BadFileNameOrNumber: return emptyNameText();
-      case ErrorNumber::IllegalFunctionCall: return longLineText();
+        return cause.lookupRefused ? directoryNotSearchableText() : predicate(unreadableText());
+      case ErrorNumber::BadFileNameOrNumber: return predicate(emptyNameText());
+      case ErrorNumber::IllegalFunctionCall: return predicate(longLineText());
       case ErrorNumber::BadFileName:
       case ErrorNumber::DeviceUnavailable:
-        return cause.rule ? ruleText(*cause.rule) : kindText(host::FileKind::OtherDevice);
+        return predicate(cause.rule ? ruleText(*cause.rule) : kindText(host::FileKind::OtherDevice));
       default:
-        return withValues("cannot be read: {} (no command is given, as the system tells no more of the cause)",
-                          {messageFor(failure.number())});
+        return predicate(withValues("cannot be read: {} (no command is given, as the system tells no more of the "
+                                    "cause)",
+                                    messageFor(failure.number())));
     }
   }
 
@@ -379,30 +413,30 @@ class ConfigurationCheck {
     return "cannot be read (no read permission, or a FIFO); let the user this check runs as read it, or name a "
            "file (no command is given, as the system does not tell which of the two it is)";
   }
-  static std::string pathTooLongText() {
-    return "its path is longer than the system takes; give it a shorter path (no command is given, as the new path "
-           "is the operator's to choose)";
+  static Reason pathTooLongText() {
+    return clause("its path is longer than the system takes; give it a shorter path (no command is given, as the new "
+                  "path is the operator's to choose)");
   }
-  static std::string directoryNotSearchableText() {
-    return "its directory cannot be searched by the user this check runs as; let that user search each directory "
-           "on its path (no command is given, as the system does not tell which one refuses)";
+  static Reason directoryNotSearchableText() {
+    return clause("its directory cannot be searched by the user this check runs as; let that user search each "
+                  "directory on its path (no command is given, as the system does not tell which one refuses)");
   }
   static std::string emptyNameText() {
     return "the name is empty; write the name on its line (no command is given, as the name is the operator's to "
            "choose)";
   }
-  static std::string readOnlyText() {
-    return "its file system is mounted read-only; mount it for writing, or name a file on another one (no command "
-           "is given, as whether it may be written is the operator's to know)";
+  static Reason readOnlyText() {
+    return clause("its file system is mounted read-only; mount it for writing, or name a file on another one (no "
+                  "command is given, as whether it may be written is the operator's to know)");
   }
   static std::string linkLeadsNowhereText() {
     return "is a link that leads to no place a file can be (a loop, or a directory that does not exist); mend the "
            "link or name another file (no command is given, as where it should lead is the operator's to know)";
   }
-  static std::string directoryMissingText(std::string_view written) {
-    return withValues("its directory does not exist{}; make it, or name the directory meant (no command is given, "
-                      "as which is meant is the operator's to know)",
-                      {directoryShapingHint(written)});
+  static Reason directoryMissingText(std::string_view written) {
+    return clause(withValues("its directory does not exist{}; make it, or name the directory meant (no command is "
+                             "given, as which is meant is the operator's to know)",
+                             directoryShapingHint(written)));
   }
 
   // What a disk name reaches that a run must not read as a file (the
@@ -422,7 +456,7 @@ class ConfigurationCheck {
       report(Severity::Warning, place,
              withValues("{} is read as {}; write {} to name the file the run reads, or rename the file (no command "
                         "is given, as which of the two names is meant is the operator's to know)",
-                        {lastPartAsWritten(name), *shaped, *shaped}));
+                        lastPartAsWritten(name), *shaped, *shaped));
     }
   }
 
@@ -467,7 +501,7 @@ class ConfigurationCheck {
           lineFeedsOnly = lineFeedsOnly || line->find('\n') != std::string::npos;
         }
         report(Severity::Error, configPlace(),
-               lineFeedsOnly ? withValues(kConfigLineFeedsOnly, {lineEndsCure(configPath_)})
+               lineFeedsOnly ? withCure(kConfigLineFeedsOnly, lineEndsCure(configPath_))
                              : "has fewer than four lines (ANSI target, mono target, ANSI suffix, mono suffix); add "
                                "the lines missing with a text editor (no command is given, as their names are the "
                                "operator's to choose)");
@@ -479,19 +513,19 @@ class ConfigurationCheck {
         constexpr int kSurplusLine = kHeaderLines + kEntrySlots + 1;
         std::string surplus = std::to_string(kEntrySlots + 1);
         std::string slots = std::to_string(kEntrySlots);
-        std::string_view sentence =
+        MessageText<2> sentence =
             surplusLineBlank_
-                ? "entry {} is one too many; a run takes at most {} entries (it is blank: delete the empty line at the "
-                  "end with a text editor; no command is given, as one that deletes a line by its number deletes "
-                  "another once the file has changed)"
-                : "entry {} is one too many; a run takes at most {} entries; take out entries with a text editor "
-                  "until no more than that many are left (no command is given, as which to take out is the "
-                  "operator's to choose)";
-        report(Severity::Error, configPlace(kSurplusLine), withValues(sentence, {surplus, slots}));
+                ? MessageText<2>("entry {} is one too many; a run takes at most {} entries (it is blank: delete the "
+                                 "empty line at the end with a text editor; no command is given, as one that deletes "
+                                 "a line by its number deletes another once the file has changed)")
+                : MessageText<2>("entry {} is one too many; a run takes at most {} entries; take out entries with a "
+                                 "text editor until no more than that many are left (no command is given, as which to "
+                                 "take out is the operator's to choose)");
+        report(Severity::Error, configPlace(kSurplusLine), withValues(sentence, surplus, slots));
         return;
       }
       case ErrorNumber::IllegalFunctionCall:
-        report(Severity::Error, configPlace(), withReason("the configuration", longLineText()));
+        report(Severity::Error, configPlace(), withReason("the configuration", predicate(longLineText())));
         return;
       default:
         report(Severity::Error, configPlace(), withReason("the configuration", reasonFor(failure, configPath_)));
@@ -502,7 +536,7 @@ class ConfigurationCheck {
   bool configurationConvertedTwice() {
     if (!endsItsFirstLineTwice(configStart_)) return false;
     report(Severity::Error, configPlace(kAnsiTargetLine),
-           withValues(kConfigConvertedTwice, {lineEndsCure(configPath_)}));
+           withCure(kConfigConvertedTwice, lineEndsCure(configPath_)));
     return true;
   }
 
@@ -519,16 +553,16 @@ class ConfigurationCheck {
   }
 
   void reportByteOrderMark(Severity severity) {
-    report(severity, configPlace(kAnsiTargetLine), withValues(kConfigByteOrderMark, {byteOrderMarkCure(configPath_)}));
+    report(severity, configPlace(kAnsiTargetLine), withCure(kConfigByteOrderMark, byteOrderMarkCure(configPath_)));
   }
 
-  // Why a missing file could not be created under the host path; empty
+  // Why a missing file could not be created under the host path; none
   // when it could.
-  std::string creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
+  std::optional<Reason> creationProblem(const std::string& path, const ResolvedName& name, std::string_view written) {
     host::Condition refusal = host_.checkerQuestions().creationRefusal(path);
-    if (refusal == host::Condition::None) return "";
+    if (refusal == host::Condition::None) return std::nullopt;
     if (refusal == host::Condition::NoSuchDirectory || refusal == host::Condition::NoSuchFile) {
-      return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
+      return parentIsDirectory(name) ? predicate(linkLeadsNowhereText()) : directoryMissingText(written);
     }
     if (refusal == host::Condition::NameTooLong) return pathTooLongText();
     if (refusal == host::Condition::ReadOnly) return readOnlyText();
@@ -538,21 +572,21 @@ class ConfigurationCheck {
   // A directory a missing file cannot be created in, with who owns it, as
   // whom the check asks and what gives the user the right to write it, where
   // the host tells owners.
-  std::string directoryNotWritableText(const std::string& directory) {
+  Reason directoryNotWritableText(const std::string& directory) {
     std::optional<host::Ownership> ownership = host_.checkerQuestions().ownershipOf(directory);
     if (!ownership) {
-      return "its directory is not writable; let the user the run starts as write it (no command is given, as this "
-             "system names no owner)";
+      return clause("its directory is not writable; let the user the run starts as write it (no command is given, as "
+                    "this system names no owner)");
     }
     const std::string& user = ownership->asker;
     if (ownership->owner != user) {
-      return withValues("its directory {} is not writable by {}, the user this check runs as: it belongs to {}; as "
-                        "root, `chown {}: {}` gives it to {}",
-                        {directory, user, ownership->owner, shellWord(user), shellWord(directory), user});
+      return clause(withValues("its directory {} is not writable by {}, the user this check runs as: it belongs to "
+                               "{}; as root, `chown {}: {}` gives it to {}",
+                               directory, user, ownership->owner, shellWord(user), shellWord(directory), user));
     }
-    return withValues("its directory {} is not writable by its owner {}, the user this check runs as; `{}` lets {} "
-                      "write it",
-                      {directory, user, asNightUser("chmod u+w " + shellWord(directory)), user});
+    return clause(withValues("its directory {} is not writable by its owner {}, the user this check runs as; `{}` "
+                             "lets {} write it",
+                             directory, user, asNightUser("chmod u+w " + shellWord(directory)), user));
   }
 
   bool parentIsDirectory(const ResolvedName& name) {
@@ -561,14 +595,14 @@ class ConfigurationCheck {
   }
 
   // Why the host cannot look at the name at all (not for a missing file).
-  std::string lookupProblem(host::Condition condition, const ResolvedName& name, std::string_view written) {
+  Reason lookupProblem(host::Condition condition, const ResolvedName& name, std::string_view written) {
     if (condition == host::Condition::NameTooLong) return pathTooLongText();
     if (condition == host::Condition::AccessRefused) return directoryNotSearchableText();
     if (condition == host::Condition::NoSuchDirectory) {
-      return parentIsDirectory(name) ? linkLeadsNowhereText() : directoryMissingText(written);
+      return parentIsDirectory(name) ? predicate(linkLeadsNowhereText()) : directoryMissingText(written);
     }
-    return withValues("{} (no command is given, as the system tells no more of the cause)",
-                      {messageFor(errorNumberFor(condition, FileOperation::OpenOutput))});
+    return predicate(withValues("{} (no command is given, as the system tells no more of the cause)",
+                                messageFor(errorNumberFor(condition, FileOperation::OpenOutput))));
   }
 
   // Why a file the run must rewrite cannot be, with who owns it and as whom
@@ -581,16 +615,16 @@ class ConfigurationCheck {
     if (!ownership || !start) {
       return withValues("{}; let the user the run starts as write it (no command is given, as this system names no "
                         "owner)",
-                        {reason});
+                        reason);
     }
     std::string cure = asNightUser("chmod u+w " + shellWord(pastedPath(path, *start)));
     return withValues("{} (owned by {}; this check runs as {}); `{}` lets its owner write it",
-                      {reason, ownership->owner, ownership->asker, cure});
+                      reason, ownership->owner, ownership->asker, cure);
   }
 
   // A finding on the state file: the sentence with its problem put in.
-  void reportStateProblem(std::string_view sentence, const std::string& problem) {
-    report(Severity::Error, statePlace(), withValues(sentence, {problem}));
+  void reportStateProblem(MessageText<1> sentence, const std::string& problem) {
+    report(Severity::Error, statePlace(), withValues(sentence, problem));
   }
 
   // The state a run reads, or none when CURRENT.SCN cannot be read or
@@ -606,13 +640,13 @@ class ConfigurationCheck {
     if (identity.error == host::Condition::NoSuchFile) {
       // Missing, it can still be a news file's own name.
       if (reportStateThatIsKept()) return std::nullopt;
-      std::string problem = creationProblem(path, *stateFile.name, kStateFileName);
-      if (problem.empty()) return std::string();
-      reportStateProblem("cannot be created: {}", problem);
+      std::optional<Reason> problem = creationProblem(path, *stateFile.name, kStateFileName);
+      if (!problem) return std::string();
+      reportStateProblem("cannot be created: {}", problem->text);
       return std::nullopt;
     }
     if (!identity.ok()) {
-      reportStateProblem("cannot be read: {}", lookupProblem(identity.error, *stateFile.name, kStateFileName));
+      reportStateProblem("cannot be read: {}", lookupProblem(identity.error, *stateFile.name, kStateFileName).text);
       return std::nullopt;
     }
     // What the run refuses before it opens the file, told before the check
@@ -624,7 +658,7 @@ class ConfigurationCheck {
                withValues("reaches the null device through a link, which would forget the state every night; a "
                           "run refuses it and ends in the advice; `{}` removes the link, and the next run starts over "
                           "at the first entry",
-                          {asNightUser(removingCommand(pastedName(kStateFileName)))}));
+                          asNightUser(removingCommand(pastedName(kStateFileName)))));
       } else {
         reportStateProblem("cannot be read: {}", kind == host::FileKind::NotAFile ? unreadableText() : kindText(kind));
       }
@@ -642,12 +676,12 @@ class ConfigurationCheck {
         stateTaken_ = true;
         return std::string();
       }
-      reportStateProblem("cannot be read: {}", reasonFor(failure, kStateFileName));
+      reportStateProblem("cannot be read: {}", reasonFor(failure, kStateFileName).text);
       return std::nullopt;
     }
     host::Condition refusal = host_.checkerQuestions().writeRefusal(path);
     if (refusal == host::Condition::ReadOnly) {
-      reportStateProblem("cannot be rewritten: {}", readOnlyText());
+      reportStateProblem("cannot be rewritten: {}", readOnlyText().text);
       return std::nullopt;
     }
     if (refusal == host::Condition::ReadOnlyFile) {
@@ -678,7 +712,7 @@ class ConfigurationCheck {
       report(Severity::Warning, statePlace(),
              withValues("others may read it, and whoever may read it may lock it and keep every run waiting; "
                         "nothing but a run reads it: `chmod o-r {}` takes their access away",
-                        {state}));
+                        state));
     }
     std::optional<host::LockInTheWay> lock = questions.lockInTheWay(path);
     if (!lock) return;
@@ -689,22 +723,22 @@ class ConfigurationCheck {
                         "run under way); a run started now waits up to {} seconds for it, then ends in the advice "
                         "and changes nothing; check again once it has let go (no command is given, as the system "
                         "does not name the process)",
-                        {wait}));
+                        wait));
       return;
     }
     std::string process = std::to_string(*lock->process);
-    std::string holder = lock->user.empty() ? process : withValues("{} of user {}", {process, lock->user});
+    std::string holder = lock->user.empty() ? process : withValues("{} of user {}", process, lock->user);
     report(Severity::Error, statePlace(),
            withValues("is locked now by process {}; a run started now waits up to {} seconds for it, then ends in "
                       "the advice and changes nothing; the lock goes when the process ends (`kill {}`)",
-                      {holder, wait, process}));
+                      holder, wait, process));
   }
 
   // A file marked read-only, with the cure that clears the mark.
   std::string markedReadOnlyText(std::string_view written) {
     std::string name = pastedName(written);
-    if (!shellTakesName(name)) return withValues(kMarkedReadOnlyInWords, {name});
-    return withValues(kMarkedReadOnly, {shellWord(name)});
+    if (!shellTakesName(name)) return withValues(kMarkedReadOnlyInWords, name);
+    return withValues(kMarkedReadOnly, shellWord(name));
   }
 
   // A state file that is a file the rotation reads (decided as the run
@@ -719,14 +753,14 @@ class ConfigurationCheck {
     std::string copy = shellWord(file + ".new");
     std::string state = pastedWord(kStateFileName);
     bool named = clash->sameName || shellTakesName(file);
-    std::string ownFileCure = asNightUser(withValues(kOwnFileCommand, {pasted, copy, copy, pasted, state}));
+    std::string ownFileCure = asNightUser(withValues(kOwnFileCommand, pasted, copy, copy, pasted, state));
     if (clash->role == KeptFile::Configuration) {
-      std::string subject = withValues("the configuration {} itself", {configName_});
+      std::string subject = withValues("the configuration {} itself", configName_);
       report(Severity::Error, statePlace(),
              clash->sameName ? withValues(kStateIsConfigurationByName,
-                                          {configName_, asNightUser(withValues(kRenameCommand, {state})), configName_})
-             : named         ? withValues(kStateIsConfiguration, {configName_, ownFileCure})
-                             : withValues(kStateIsKeptFileInWords, {subject, file}));
+                                          configName_, asNightUser(withValues(kRenameCommand, state)), configName_)
+             : named         ? withValues(kStateIsConfiguration, configName_, ownFileCure)
+                             : withValues(kStateIsKeptFileInWords, subject, file));
       return true;
     }
     std::string line;
@@ -734,16 +768,16 @@ class ConfigurationCheck {
       line = " on line " + std::to_string(*number);
     }
     std::string_view variant = clash->role == KeptFile::MonoNews ? "mono" : "ANSI";
-    std::string subject = withValues("{} news file {} of entry {}{}", {variant, clash->name, clash->entry, line});
+    std::string subject = withValues("{} news file {} of entry {}{}", variant, clash->name, clash->entry, line);
     report(Severity::Error, statePlace(),
-           clash->sameName ? withValues(kStateIsNewsFileByName, {variant, clash->name, clash->entry, line})
-           : named         ? withValues(kStateIsNewsFile, {variant, clash->name, clash->entry, line, ownFileCure})
-                           : withValues(kStateIsKeptFileInWords, {subject, file}));
+           clash->sameName ? withValues(kStateIsNewsFileByName, variant, clash->name, clash->entry, line)
+           : named         ? withValues(kStateIsNewsFile, variant, clash->name, clash->entry, line, ownFileCure)
+                           : withValues(kStateIsKeptFileInWords, subject, file));
     return true;
   }
 
   static std::string newsFileLabel(const Variant& variant, std::string_view entry, std::string_view name) {
-    return withValues(variant.newsFileLabel, {name, entry});
+    return withValues(variant.newsFileLabel, name, entry);
   }
 
   // Checks an entry's news file of one variant: its name, then every line,
@@ -757,7 +791,7 @@ class ConfigurationCheck {
       report(Severity::Error, place,
              withValues("{} is refused: the name is longer than {} bytes; give the entry a shorter name (no command "
                         "is given, as the new name is the operator's to choose)",
-                        {newsFileLabel(variant, entry, entry), withThousands(kMaxStringLength)}));
+                        newsFileLabel(variant, entry, entry), withThousands(kMaxStringLength)));
       return;
     }
     std::string label = newsFileLabel(variant, entry, name);
@@ -769,14 +803,14 @@ class ConfigurationCheck {
         report(Severity::Warning, place,
                withValues("{} names the device CON or NUL, not a file; give the entry another name (no command is "
                           "given, as the new name is the operator's to choose)",
-                          {label}));
+                          label));
         return;
       }
       reportShaping(place, name);
       // A device reached through a path is never read: the terminal would
       // wait for the keyboard.
       if (std::string device = deviceBehind(newsFile); !device.empty()) {
-        report(Severity::Error, place, withReason(label, device));
+        report(Severity::Error, place, withReason(label, predicate(device)));
         return;
       }
     }
@@ -794,9 +828,9 @@ class ConfigurationCheck {
       return;
     }
     if (look.lineFeedsAlone()) {
-      report(Severity::Warning, place, withValues(kNewsLineFeedsAlone, {label, crLfCure(name)}));
+      report(Severity::Warning, place, withCure(kNewsLineFeedsAlone, crLfCure(name), label));
     } else if (endsItsFirstLineTwice(start)) {
-      report(Severity::Warning, place, withValues(kNewsConvertedTwice, {label, lineEndsCure(name)}));
+      report(Severity::Warning, place, withCure(kNewsConvertedTwice, lineEndsCure(name), label));
     }
     reportNewsEncoding(place, label, name, look.byteOrderMark(), look.savedAsUtf8());
   }
@@ -807,10 +841,9 @@ class ConfigurationCheck {
                           bool byteOrderMark, bool savedAsUtf8) {
     if (savedAsUtf8) {
       report(Severity::Warning, place,
-             withValues(byteOrderMark ? kNewsUtf8WithByteOrderMark : kNewsUtf8,
-                        {label, cp437Cure(name, byteOrderMark)}));
+             withCure(byteOrderMark ? kNewsUtf8WithByteOrderMark : kNewsUtf8, cp437Cure(name, byteOrderMark), label));
     } else if (byteOrderMark) {
-      report(Severity::Warning, place, withValues(kNewsByteOrderMark, {label, byteOrderMarkCure(name)}));
+      report(Severity::Warning, place, withCure(kNewsByteOrderMark, byteOrderMarkCure(name), label));
     }
   }
 
@@ -819,14 +852,14 @@ class ConfigurationCheck {
     ErrorNumber number = failure.number();
     if (number == ErrorNumber::BadFileName || number == ErrorNumber::DeviceUnavailable) {
       if (std::optional<NameRule> rule = failure.cause().rule) {
-        report(Severity::Error, place, withValues("{} is refused{}: {}", {label, shapingHint(entry), ruleText(*rule)}));
+        report(Severity::Error, place, withValues("{} is refused{}: {}", label, shapingHint(entry), ruleText(*rule)));
         return;
       }
     }
     // A line that fails as too long keeps what was read of it.
     if (number == ErrorNumber::IllegalFunctionCall && lineFeedInLineStopped) {
       report(Severity::Error, place,
-             withValues(kNewsLongLineOfLineFeeds, {label, withThousands(kMaxStringLength), crLfCure(name)}));
+             withCure(kNewsLongLineOfLineFeeds, crLfCure(name), label, withThousands(kMaxStringLength)));
       return;
     }
     report(Severity::Error, place, withReason(label, reasonFor(failure, name)));
@@ -838,7 +871,7 @@ class ConfigurationCheck {
     if (!resolvedEntry) return "";
     std::optional<std::string> shaped = reshapedLastPart(entry, *resolvedEntry);
     if (!shaped) return "";
-    return withValues(" ({} is read as {})", {lastPartAsWritten(entry), *shaped});
+    return withValues(" ({} is read as {})", lastPartAsWritten(entry), *shaped);
   }
 
   void checkTarget(const Variant& variant, const std::vector<std::string>& selections) {
@@ -846,12 +879,12 @@ class ConfigurationCheck {
     // A line feed in a line of the configuration has been told of.
     if (target.find('\n') != std::string::npos) return;
     Place place = configPlace(variant.targetLine);
-    std::string label = withValues(variant.targetLabel, {target});
+    std::string label = withValues(variant.targetLabel, target);
     if (!typeCommandFits(target)) {
       report(Severity::Error, place,
              withValues("{}: its TYPE command would pass {} characters; give it a shorter name (no command is "
                         "given, as the new name is the operator's to choose)",
-                        {label, std::to_string(kMaxCommandLength)}));
+                        label, std::to_string(kMaxCommandLength)));
     }
     if (!interpreterTakesName(target)) {
       report(Severity::Error, place,
@@ -859,28 +892,28 @@ class ConfigurationCheck {
                         "quotes (a % or \"), so the display refuses it and the run ends in the advice after the "
                         "copies: keep such characters out of the name (no command is given, as the new name is the "
                         "operator's to choose)",
-                        {label}));
+                        label));
     }
     if (target.empty()) {
-      report(Severity::Error, place, withValues("{} is refused: {}", {label, emptyNameText()}));
+      report(Severity::Error, place, withValues("{} is refused: {}", label, emptyNameText()));
       return;
     }
     const Sighting& targetFile = plan_.*variant.targetSighting;
     if (std::optional<NameRule> rule = targetFile.refusingRule()) {
       if (&variant == &kAnsi && byteOrderMarkTold_) return;
-      report(Severity::Error, place, withValues("{} is refused: {}", {label, ruleText(*rule)}));
+      report(Severity::Error, place, withValues("{} is refused: {}", label, ruleText(*rule)));
       return;
     }
 #if defined(_WIN32)
     if (targetFile.name->device == DeviceName::Console) {
-      report(Severity::Error, place, withValues(kTargetIsConsole, {label}));
+      report(Severity::Error, place, withValues(kTargetIsConsole, label));
     }
 #endif
     if (!targetFile.isDiskName()) return;
     reportShaping(place, target);
     checkTargetIsNotKept(variant, selections);
-    if (std::string problem = targetFileProblem(targetFile, place); !problem.empty()) {
-      report(Severity::Error, place, withReason(label, problem));
+    if (std::optional<Reason> problem = targetFileProblem(targetFile, place)) {
+      report(Severity::Error, place, withReason(label, *problem));
     }
   }
 
@@ -890,7 +923,7 @@ class ConfigurationCheck {
   void checkTargetIsNotKept(const Variant& variant, const std::vector<std::string>& selections) {
     const std::string& target = config_.*variant.target;
     Place place = configPlace(variant.targetLine);
-    std::string label = withValues(variant.targetLabel, {target});
+    std::string label = withValues(variant.targetLabel, target);
     for (const std::string& entry : selections) {
       std::vector<KeptSighting> kept = keptFilesOf(plan_, entry);
       std::optional<KeptFile> role = keptFileTargetIs(plan_.*variant.targetSighting, kept);
@@ -900,13 +933,13 @@ class ConfigurationCheck {
           report(Severity::Error, place,
                  withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps: name another "
                             "target (no command is given, as its name is the operator's to choose)",
-                            {label, configName_}));
+                            label, configName_));
           return;
         case KeptFile::State:
           report(Severity::Error, place,
                  withValues("{} is the state file {}; the run refuses to overwrite a file it keeps: name another "
                             "target (no command is given, as its name is the operator's to choose)",
-                            {label, kStateFileName}));
+                            label, kStateFileName));
           return;
         case KeptFile::MonoNews:
         case KeptFile::AnsiNews: {
@@ -916,19 +949,20 @@ class ConfigurationCheck {
           std::string source = newsFileLabel(news, entry, sourceFile->file->written);
           std::string onLine;
           if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
-            onLine = withValues(" on line {}", {std::to_string(*line)});
+            onLine = withValues(" on line {}", std::to_string(*line));
           }
-          std::string_view sentence =
+          MessageText<3> sentence =
               entry != selections.front()
-                  ? "{} is {}{}; every run before that entry's turn overwrites it with other news, and the run of "
-                    "its turn refuses it: name another target (no command is given, as its name is the operator's to "
-                    "choose)"
-              : &news == &variant ? "{} is {}{} under another name or a link; the copy refuses to overwrite its "
-                                    "source: name another target (no command is given, as its name is the operator's "
-                                    "to choose)"
-                                  : "{} is {}{}; the run refuses to overwrite a file it keeps: name another target (no "
-                                    "command is given, as its name is the operator's to choose)";
-          report(Severity::Error, place, withValues(sentence, {label, source, onLine}));
+                  ? MessageText<3>("{} is {}{}; every run before that entry's turn overwrites it with other news, and "
+                                   "the run of its turn refuses it: name another target (no command is given, as its "
+                                   "name is the operator's to choose)")
+              : &news == &variant
+                  ? MessageText<3>("{} is {}{} under another name or a link; the copy refuses to overwrite its source: "
+                                   "name another target (no command is given, as its name is the operator's to "
+                                   "choose)")
+                  : MessageText<3>("{} is {}{}; the run refuses to overwrite a file it keeps: name another target (no "
+                                   "command is given, as its name is the operator's to choose)");
+          report(Severity::Error, place, withValues(sentence, label, source, onLine));
         }
       }
     }
@@ -939,8 +973,8 @@ class ConfigurationCheck {
     report(Severity::Error, configPlace(kMonoTargetLine),
            withValues("mono target {} is ANSI target {} of line {}, one file: the ANSI copy would overwrite the "
                       "mono one, so the run refuses both; {}",
-                      {config_.currentMonoFile, config_.currentAnsiFile, std::to_string(kAnsiTargetLine),
-                       targetsOfOneFileCure()}));
+                      config_.currentMonoFile, config_.currentAnsiFile, std::to_string(kAnsiTargetLine),
+                       targetsOfOneFileCure()));
   }
 
   // What makes two targets two files, by how they came to be one: one name
@@ -955,16 +989,16 @@ class ConfigurationCheck {
     for (const Sighting* target : {&mono, &ansi}) {
       if (host_.checkerQuestions().isSymbolicLink(target->hostPath)) {
         return withValues("{} is a link: `{}` lets the run make it a file of its own",
-                          {target->written, asNightUser(removingCommand(pastedName(target->written)))});
+                          target->written, asNightUser(removingCommand(pastedName(target->written))));
       }
     }
     return withValues("they are two names of it: `{}` lets the run make {} a file of its own",
-                      {asNightUser(removingCommand(pastedName(mono.written))), mono.written});
+                      asNightUser(removingCommand(pastedName(mono.written))), mono.written);
   }
 
   // Why the copy could not write the target, as its open for output would
-  // find; empty when it could.
-  std::string targetFileProblem(const Sighting& target, const Place& place) {
+  // find; none when it could.
+  std::optional<Reason> targetFileProblem(const Sighting& target, const Place& place) {
     const std::string& path = target.hostPath;
     const std::string& written = target.written;
     const host::HostResult<host::FileIdentity>& found = target.found;
@@ -973,15 +1007,15 @@ class ConfigurationCheck {
     // What the copy's open refuses, and the terminal, which a run without
     // one (cron, a service) cannot write.
     host::FileKind kind = found.value.kind;
-    if (refusalOfKind(kind, OpenMode::Output) || kind == host::FileKind::Terminal) return kindText(kind);
+    if (refusalOfKind(kind, OpenMode::Output) || kind == host::FileKind::Terminal) return predicate(kindText(kind));
     host::Condition refusal = host_.checkerQuestions().writeRefusal(path);
-    if (refusal == host::Condition::None) return "";
+    if (refusal == host::Condition::None) return std::nullopt;
     if (refusal == host::Condition::ReadOnly) {
-      return withReason("cannot be written", readOnlyText());
+      return predicate(withReason("cannot be written", readOnlyText()));
     }
-    if (refusal == host::Condition::ReadOnlyFile) return markedReadOnlyText(written);
-    if (tookFromChecker(path, written, place)) return "";
-    return withOwner("cannot be written", path);
+    if (refusal == host::Condition::ReadOnlyFile) return predicate(markedReadOnlyText(written));
+    if (tookFromChecker(path, written, place)) return std::nullopt;
+    return predicate(withOwner("cannot be written", path));
   }
 
   // The copies of the next night rewrite each target in place, the mono one
@@ -998,14 +1032,14 @@ class ConfigurationCheck {
       if (copied == copiedSizes_.end() || !target.isDiskName() || !fileOrNothing) continue;
       std::optional<host::Room> room = host_.checkerQuestions().roomFor(target.hostPath);
       if (!room) continue;
-      std::string label = withValues(variant->targetLabel, {config_.*variant->target});
+      std::string label = withValues(variant->targetLabel, config_.*variant->target);
       std::int64_t size = copied->second;
       if (room->fileSizeLimit && size > *room->fileSizeLimit) {
         report(Severity::Error, configPlace(variant->targetLine),
                withValues("{} would grow to {} bytes, past the file size limit of {} bytes this check runs under, so "
                           "a run under it stops the copy there and ends in the advice; start the run where no such "
                           "limit holds (`ulimit -f unlimited` lifts it, where the hard limit allows)",
-                          {label, withThousands(size), withThousands(*room->fileSizeLimit)}));
+                          label, withThousands(size), withThousands(*room->fileSizeLimit)));
       }
       std::int64_t blocks = (size + room->blockSize - 1) / room->blockSize * room->blockSize;
       std::int64_t needed = std::max<std::int64_t>(blocks - room->held, 0);
@@ -1017,9 +1051,9 @@ class ConfigurationCheck {
              withValues("{} needs {} bytes more than it holds for the news of {}, and its file system {} has {} "
                         "free{}; the copy stops where the room ends and the run ends in the advice; free {} bytes "
                         "on {} (no command is given, as what may go is the operator's to choose)",
-                        {label, withThousands(needed), entry, room->fileSystem, withThousands(left),
+                        label, withThousands(needed), entry, room->fileSystem, withThousands(left),
                          takenThere > needed ? " after the mono copy" : "", withThousands(needed - left),
-                         room->fileSystem}));
+                         room->fileSystem));
     }
   }
 
@@ -1050,7 +1084,7 @@ class ConfigurationCheck {
            withValues("the display's command interpreter {} cannot be started ({}); the run ends in the advice "
                       "after the copies; unset COMSPEC, or name a program that starts, where the run is started (no "
                       "command is given, as the environment a run starts in is not this shell's)",
-                      {*program, reason}));
+                      *program, reason));
   }
 
   // A cure's command as the operator pastes it: for root to run as the user
@@ -1066,13 +1100,13 @@ class ConfigurationCheck {
 #else
   // Ends every line of the file in one CR LF, whatever each ended in.
   std::string lineEndsCure(std::string_view name) {
-    return asNightUser(withValues(kLineEndsCommand, {pastedWord(name)}));
+    return asNightUser(withValues(kLineEndsCommand, pastedWord(name)));
   }
   std::string byteOrderMarkCure(std::string_view name) {
-    return asNightUser(withValues(kByteOrderMarkCommand, {pastedWord(name)}));
+    return asNightUser(withValues(kByteOrderMarkCommand, pastedWord(name)));
   }
   // Ends each line feed alone in CR LF, escape codes and all.
-  std::string crLfCure(std::string_view name) { return asNightUser(withValues(kCrLfCommand, {pastedWord(name)})); }
+  std::string crLfCure(std::string_view name) { return asNightUser(withValues(kCrLfCommand, pastedWord(name))); }
   // Gives back the code page 437 bytes of art saved as UTF-8, byte for byte,
   // in the file itself (through a link, keeping its mode), the byte-order
   // mark taken off first.
@@ -1080,8 +1114,8 @@ class ConfigurationCheck {
     std::string file = pastedName(name);
     std::string word = shellWord(file);
     std::string beside = shellWord(file + ".437");
-    std::string converted = withValues(kCp437Command, {word, beside, beside, word, beside});
-    if (byteOrderMark) converted = withValues("{} && {}", {withValues(kByteOrderMarkCommand, {word}), converted});
+    std::string converted = withValues(kCp437Command, word, beside, beside, word, beside);
+    if (byteOrderMark) converted = withValues("{} && {}", withValues(kByteOrderMarkCommand, word), converted);
     return asNightUser(converted);
   }
 #endif
@@ -1130,7 +1164,7 @@ class ConfigurationCheck {
     const std::string& asker = taken_.front().asker;
     report(Severity::Error, takenPlace_,
            withValues(taken_.size() == 1 ? kFileTaken : kFilesTaken,
-                      {listed(names), asker, listed(owners), shellWord(asker), paths}));
+                      listed(names), asker, listed(owners), shellWord(asker), paths));
   }
 
   // "A", "A and B", "A, B and C".
@@ -1158,8 +1192,8 @@ class ConfigurationCheck {
     report(Severity::Note, configPlace(),
            shellTakesName(configDirectory)
                ? withValues(kStartDirectoryElsewhere,
-                            {configDirectory, *start, shellWord(configDirectory), shellWord(configFile)})
-               : withValues(kStartDirectoryElsewhereInWords, {configDirectory, *start, configFile}));
+                            configDirectory, *start, shellWord(configDirectory), shellWord(configFile))
+               : withValues(kStartDirectoryElsewhereInWords, configDirectory, *start, configFile));
   }
 
   // Where the names without a directory are looked up: the current
@@ -1172,7 +1206,7 @@ class ConfigurationCheck {
                    "system gives"
                  : "names without a directory cannot be looked up: the current directory is gone";
     }
-    return withValues("names without a directory are looked up in {}", {hostParentOf(host_, *state.name)});
+    return withValues("names without a directory are looked up in {}", hostParentOf(host_, *state.name));
   }
 
   void reportSummary(const std::string& entry) {
@@ -1180,7 +1214,7 @@ class ConfigurationCheck {
     std::string ansi = newsFileName(entry, config_.ansiSuffix);
     report(Severity::Note, configPlace(),
            withValues("the next run selects {} and copies {} over {} and {} over {}; {}",
-                      {entry, mono, config_.currentMonoFile, ansi, config_.currentAnsiFile, lookupClause()}));
+                      entry, mono, config_.currentMonoFile, ansi, config_.currentAnsiFile, lookupClause()));
   }
 
   host::Host& host_;
@@ -1226,7 +1260,7 @@ std::optional<std::string> becomeOwnerOfStartDirectory(host::Host& host) {
 }  // namespace
 
 int refuseCheckUsage(host::Host& host) {
-  host.writeConsole(withValues("usage: {}", {check_texts::kCheckSynopsis}) + std::string(check_texts::kFindingEnd));
+  host.writeConsole(withValues("usage: {}", check_texts::kCheckSynopsis) + std::string(check_texts::kFindingEnd));
   return kCheckUsageError;
 }
 

@@ -10,7 +10,7 @@ namespace newsjuggle {
 std::string longLineText() {
   return withValues("has a line of {} bytes or more; shorten its lines with a text editor (no command is given, as "
                     "where to break them is the operator's to choose)",
-                    {withThousands(kMaxStringLength)});
+                    withThousands(kMaxStringLength));
 }
 
 std::string ruleText(NameRule rule) {
@@ -30,7 +30,7 @@ std::string ruleText(NameRule rule) {
     case NameRule::TooLong:
       return withValues("is longer than {} characters once resolved; give it a shorter path (no command is given, "
                         "as the new path is the operator's to choose)",
-                        {std::to_string(kMaxResolvedNameLength)});
+                        std::to_string(kMaxResolvedNameLength));
     case NameRule::OtherDrive:
       return "names a drive this system does not have; name a drive it has (no command is given, as which one is "
              "meant is the operator's to know)";
@@ -69,7 +69,7 @@ std::string directoryShapingHint(std::string_view name) {
   return withValues(
       " (the directory part {} is read as {}, its DOS form, which is why it is not found: give the directory a link "
       "with a short name, or start the run there)",
-      {parts.front().written, parts.front().shaped});
+      parts.front().written, parts.front().shaped);
 }
 
 }  // namespace newsjuggle

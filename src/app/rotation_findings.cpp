@@ -87,8 +87,8 @@ std::optional<Finding> stateLineEndFinding(const std::string& state, const std::
   return Finding{Severity::Error, statePlace(),
                  withValues("its line ends in a line feed alone, so every run reads the name as {}, fails and writes "
                             "it back so; {}",
-                            {state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right",
-                                                    nightUser)})};
+                            state, lineWritingCure(state.substr(0, lineFeed), kStateFileName, "sets it right",
+                                                    nightUser))};
 }
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
@@ -99,14 +99,14 @@ std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std
     return Finding{Severity::Warning, statePlace(),
                    withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
                               "it; {}",
-                              {state, std::to_string(kHeaderLines + *slot), entry,
+                              state, std::to_string(kHeaderLines + *slot), entry,
                                lineWritingCure(entry, kStateFileName, "names the entry as that line spells it",
-                                               nightUser)})};
+                                               nightUser))};
   }
   return Finding{Severity::Warning, statePlace(),
                  withValues("names {}, which is no entry, so the rotation stays on it; `{}` empties it, and the next "
                             "run starts over at the first entry",
-                            {state, asUser(emptyingCommand(kStateFileName), nightUser)})};
+                            state, asUser(emptyingCommand(kStateFileName), nightUser))};
 }
 
 std::string stateAsCured(const RotationConfig& config, const std::string& state) {
@@ -128,11 +128,11 @@ std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::str
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
                                   "it; save the file once with CR LF line ends (cmd.exe has no command that converts "
                                   "them)",
-                                  {text});
+                                  text);
 #else
     std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
                                   "it; end each line in CR LF once with `{}`",
-                                  {text, cure});
+                                  text, cure);
 #endif
     findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line), told});
   }
@@ -156,18 +156,21 @@ std::vector<Finding> leftOutEntryFindings(const RotationConfig& config, std::str
                                            "of the rotation: {}; delete the line with a text editor (no command is "
                                            "given: one that deletes a line by its number, pasted after another, "
                                            "deletes the wrong line)",
-                                           {leftOut})});
+                                           leftOut)});
     } else if (int first = *firstSlotOf(config, entry); first != slot) {
       std::string leftOut = leftOutAfter(config, slot, rotation);
       std::string line = std::to_string(kHeaderLines + first);
-      std::string_view sentence =
-          leftOut.empty() ? "entry {} repeats line {}, which alone is matched; delete one of the two with a text "
-                            "editor (no command is given: one that deletes a line by its number, pasted after "
-                            "another, deletes the wrong line)"
-                          : "entry {} repeats line {}, which alone is matched; left out of the rotation: {}; delete "
-                            "one of the two with a text editor (no command is given: one that deletes a line by its "
-                            "number, pasted after another, deletes the wrong line)";
-      findings.push_back({Severity::Warning, place, withValues(sentence, {entry, line, leftOut})});
+      std::string told =
+          leftOut.empty()
+              ? withValues("entry {} repeats line {}, which alone is matched; delete one of the two with a text editor "
+                           "(no command is given: one that deletes a line by its number, pasted after another, "
+                           "deletes the wrong line)",
+                           entry, line)
+              : withValues("entry {} repeats line {}, which alone is matched; left out of the rotation: {}; delete "
+                           "one of the two with a text editor (no command is given: one that deletes a line by its "
+                           "number, pasted after another, deletes the wrong line)",
+                           entry, line, leftOut);
+      findings.push_back({Severity::Warning, place, told});
     }
   }
   return findings;

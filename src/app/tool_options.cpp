@@ -73,24 +73,24 @@ std::string refusalLine(host::Host& host, const std::string& directory, host::Co
       if (found.ok() && found.value.kind != host::FileKind::Directory) {
         return withValues("newsjuggle: cannot start in {}: it is a file, not a directory. Give -C the directory "
                           "that holds the configuration and CURRENT.SCN.\n",
-                          {directory});
+                          directory);
       }
       return withValues("newsjuggle: cannot start in {}: there is no such directory. Give -C the news directory, "
                         "the one that holds the configuration and CURRENT.SCN.\n",
-                        {directory});
+                        directory);
     }
     case host::Condition::AccessRefused:
       return withValues("newsjuggle: cannot start in {}: the user this runs as may not enter it. Run as the "
                         "board's user, or let that user search the directory and every directory above it.\n",
-                        {directory});
+                        directory);
     case host::Condition::NameTooLong:
       return withValues("newsjuggle: cannot start in {}: its path is longer than the system takes. Give a shorter "
                         "path to the news directory.\n",
-                        {directory});
+                        directory);
     default:
       return withValues("newsjuggle: cannot start in {}: the system refuses to enter it. Check that the board's "
                         "user can enter the directory, then try again.\n",
-                        {directory});
+                        directory);
   }
 }
 
@@ -118,7 +118,7 @@ std::string synopsisText() {
       "Usage: newsjuggle [-C DIR] CONFIG-FILE\n"
       "   or: {}\n"
       "   or: newsjuggle --help | --version\n",
-      {check_texts::kCheckSynopsis});
+      check_texts::kCheckSynopsis);
 }
 
 std::string usageText() {
@@ -147,16 +147,16 @@ std::string usageText() {
 #else
       "The manual: man newsjuggle\n",
 #endif
-      {synopsisText()});
+      synopsisText());
 }
 
 std::string optionAfterNameText() {
   return withValues("Options come before the configuration name, as in newsjuggle --check NEWS.CFG; a run takes the "
                     "whole command line as one name.\n{}",
-                    {synopsisText()});
+                    synopsisText());
 }
 
-std::string versionLine() { return withValues("newsjuggle {}\n", {kVersion}); }
+std::string versionLine() { return withValues("newsjuggle {}\n", kVersion); }
 
 int answerRequest(ToolRequest request, std::FILE* out) {
   std::string answer = request == ToolRequest::Version           ? versionLine()

@@ -36,9 +36,9 @@ TEST(WithThousands, GroupsTheDigitsInThrees) {
 }
 
 TEST(WithValues, FillsEachSlotInTurn) {
-  EXPECT_EQ(withValues("{} over {}", {"WEEKLY.ANS", "BBSNEWS.ANS"}), "WEEKLY.ANS over BBSNEWS.ANS");
-  EXPECT_EQ(withValues("{}{} and {}", {"a", "{}", "c"}), "a{} and c");
-  EXPECT_EQ(withValues("no slot", {"a"}), "no slot");
+  EXPECT_EQ(withValues("{} over {}", "WEEKLY.ANS", "BBSNEWS.ANS"), "WEEKLY.ANS over BBSNEWS.ANS");
+  EXPECT_EQ(withValues("{}{} and {}", "a", "{}", "c"), "a{} and c");
+  EXPECT_EQ(withValues("no slot"), "no slot");
 }
 
 struct PastedCase {

@@ -217,7 +217,7 @@ struct RefusalCase {
   const char* what;
   host::Condition condition;
   const char* directory;  // below the scratch directory, where NEWS.CFG is a file
-  const char* line;       // {} stands for the directory's path
+  MessageText<1> line;    // {} stands for the directory's path
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.what; }
@@ -237,7 +237,7 @@ TEST_P(EnterStartDirectories, NamesTheDirectoryRefusedAndWhyAndGoesNoFurther) {
   int status = -1;
   const std::string written = refusalWritten(host, {ToolRequest::Run, {directory, "NEWS"}, 4}, status);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(written, withValues(c.line, {directory}));
+  EXPECT_EQ(written, withValues(c.line, directory));
   EXPECT_EQ(written.find('\n'), written.size() - 1) << written;
   EXPECT_EQ(host.callCount(testing::HostCall::EnterDirectory), 1);
 }
