@@ -361,29 +361,43 @@ HostResult<std::unique_ptr<File>> fileOf(int fd, const bool& holdingStops) {
   return {std::make_unique<PosixFile>(fd, identityOf(status, fd), holdingStops), Condition::None};
 }
 
-// The write lock on the state file, on a descriptor of its own; while it is
-// held a job-control stop (the suspend key, a read or write from the
-// background) waits: a run stopped there would keep every later run
-// waiting. The stop comes once the lock is let go.
-class PosixLock : public HeldLock {
+// While this lives a job-control stop (the suspend key, a read or write of
+// the terminal from the background) waits; at its end the stops it held are
+// let through. It is taken before the lock is asked for: a stop that came
+// between the system's grant and the hold would stop a run that holds the
+// lock, and keep every later run waiting.
+class JobControlStopsHeld {
  public:
-  explicit PosixLock(int state) : state_(state) {
+  JobControlStopsHeld() {
     sigset_t stops = jobControlStopSet();
-    ::sigprocmask(SIG_BLOCK, &stops, &maskBeforeLocking_);
+    ::sigprocmask(SIG_BLOCK, &stops, &maskBefore_);
   }
-  ~PosixLock() override {
-    ::close(state_);
+  ~JobControlStopsHeld() {
     sigset_t stops = jobControlStopSet();
-    // Only what the lock blocked is opened again.
+    // Only what the hold blocked is opened again.
     for (int signal : kJobControlStops) {
-      if (sigismember(&maskBeforeLocking_, signal)) sigdelset(&stops, signal);
+      if (sigismember(&maskBefore_, signal)) sigdelset(&stops, signal);
     }
     ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
   }
+  JobControlStopsHeld(const JobControlStopsHeld&) = delete;
+  JobControlStopsHeld& operator=(const JobControlStopsHeld&) = delete;
 
  private:
+  sigset_t maskBefore_{};
+};
+
+// The write lock on the state file, on a descriptor of its own, with the
+// job-control stops held that were held when it was asked for. The lock is
+// let go before the stops come.
+class PosixLock : public HeldLock {
+ public:
+  PosixLock(int state, std::unique_ptr<JobControlStopsHeld> stops) : stops_(std::move(stops)), state_(state) {}
+  ~PosixLock() override { ::close(state_); }
+
+ private:
+  std::unique_ptr<JobControlStopsHeld> stops_;
   int state_;
-  sigset_t maskBeforeLocking_{};
 };
 
 // The check's questions, answered by asking the system.
@@ -813,6 +827,8 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
       ::close(state);
       return {DirectoryLock::Refused, nullptr};
     }
+    // A run that waits for the lock holds nothing, and may be stopped.
+    auto stops = std::make_unique<JobControlStopsHeld>();
     for (;;) {
       struct flock whole = wholeFileLock(F_WRLCK);
       if (::fcntl(state, F_OFD_SETLK, &whole) == 0) break;
@@ -825,10 +841,15 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
         ::close(state);
         return {held ? DirectoryLock::Busy : lockFailureOf(error), nullptr};
       }
+      stops.reset();
       std::this_thread::sleep_for(kLockRetryPause);
+      stops = std::make_unique<JobControlStopsHeld>();
     }
-    if (isStillNamed(state, statePath)) return {DirectoryLock::Taken, std::make_unique<PosixLock>(state)};
+    if (isStillNamed(state, statePath)) {
+      return {DirectoryLock::Taken, std::make_unique<PosixLock>(state, std::move(stops))};
+    }
     ::close(state);
+    stops.reset();
     if (timeIsUp()) return {DirectoryLock::Busy, nullptr};
   }
 }

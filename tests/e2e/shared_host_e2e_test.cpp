@@ -543,14 +543,119 @@ INSTANTIATE_TEST_SUITE_P(Keys, SharedHostAtTheKeyWaitPressing,
 class SharedHostAtTheKeyWaitStopped : public SharedHostAtTheKeyWait, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SharedHostAtTheKeyWaitStopped, EndsByTheSignalWithTheTerminalPutBack) {
+  if (GetParam() == SIGQUIT && testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorReportsQuit;
   session->sendSignal(GetParam());
   session->finish(kHang);
   EXPECT_EQ(session->exitSignal(), GetParam());
   EXPECT_TRUE(session->settingsAreAsAtStart());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SharedHostAtTheKeyWaitStopped, ::testing::Values(SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, SharedHostAtTheKeyWaitStopped, ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// --- A signal while the run holds the lock, on a terminal.
+
+// Which signal comes, and when: the stand-in preloaded into the run sends it
+// at that moment, while the run holds its lock on CURRENT.SCN.
+struct SignalUnderTheLock {
+  const char* name;
+  const char* moment;  // "lock": as the lock is granted; "start": as the interpreter is started
+  int signal;
+  // A job-control stop, which stops the run once it has let go of the lock;
+  // any other signal ends it.
+  bool stopsTheJob;
+};
+
+void PrintTo(const SignalUnderTheLock& c, std::ostream* out) { *out << c.name; }
+
+class SharedHostSignalledUnderTheLock : public SharedHost, public ::testing::WithParamInterface<SignalUnderTheLock> {
+ protected:
+  // Whether another process may take a write lock on CURRENT.SCN now.
+  bool stateIsUnlocked() const {
+    int state = ::open((scratch.path() / "CURRENT.SCN").c_str(), O_RDONLY | O_CLOEXEC);
+    if (state < 0) return false;
+    struct flock whole{};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    bool unlocked = ::fcntl(state, F_OFD_GETLK, &whole) == 0 && whole.l_type == F_UNLCK;
+    ::close(state);
+    return unlocked;
+  }
+};
+
+// The run stands in a job of an interactive shell's kind (sh -m), the
+// terminal's foreground job, so that a job-control stop stops it as it stops
+// any job (the system discards one sent to a job no shell controls). When
+// the shell sees the job stop or end: no stopped run holds the lock, so the
+// next run need not wait; CURRENT.SCN names the entry both targets hold; the
+// terminal's modes are as they were; and the interpreter is not left
+// running. A job stopped is then brought back and ends as a night ends.
+TEST_P(SharedHostSignalledUnderTheLock, LeavesTheLockFreeTheStateAndTargetsAgreedAndTheTerminalAsItWas) {
+  if (testing::runsUnderEmulation()) GTEST_SKIP() << testing::kEmulatorStartsTheHostsPrograms;
+  const SignalUnderTheLock& c = GetParam();
+  writeConfig({"FIRST", "SECOND"});
+  for (const char* entry : {"FIRST", "SECOND"}) {
+    scratch.write(std::string(entry) + ".ASC", smallNews(entry, "mono"));
+    scratch.write(std::string(entry) + ".ANS", smallNews(entry, "ansi"));
+  }
+  scratch.write("CURRENT.SCN", "FIRST\r\n");
+  scratch.write("BBSNEWS.ASC", smallNews("FIRST", "mono"));
+  scratch.write("BBSNEWS.ANS", smallNews("FIRST", "ansi"));
+  if (!c.stopsTheJob) {
+    // A viewer that shows its file for far longer than any test lasts.
+    scratch.write("viewer.sh", "#!/bin/sh\nexec sleep 600\n");
+    fs::permissions(scratch.path() / "viewer.sh", fs::perms::owner_all);
+    environment.back() = "COMSPEC=" + (scratch.path() / "viewer.sh").string();
+  }
+  const fs::path started = scratch.path() / "started.pid";
+  // The shell goes on past a job an interrupt ended, as an interactive one
+  // does; the trap is the shell's own, and the job starts with the default.
+  std::string job = "trap : INT; SIGNAL_AT_MOMENT=" + std::string(c.moment) + ":" + std::to_string(c.signal) +
+                    " SIGNAL_AT_MOMENT_STARTED='" + started.string() + "' LD_PRELOAD='" +
+                    NEWSJUGGLE_SIGNAL_AT_MOMENT + "' ASAN_OPTIONS=verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS} ";
+  for (const std::string& word : testing::commandLine(testing::newsjuggleBinary(), {"NEWS.CFG"})) {
+    job += "'" + word + "' ";
+  }
+  job += "; echo \"ended with $?\"";
+  if (c.stopsTheJob) job += "; read go; fg; echo \"then ended with $?\"";
+  testing::TerminalSessionOptions options;
+  options.arguments = {"-m", "-c", job};
+  options.environment = environment;
+  options.workingDirectory = scratch.path();
+  testing::TerminalSession session("/bin/sh", options);
+  ASSERT_TRUE(session.readUntil("ended with " + std::to_string(128 + c.signal) + "\n", kHang)) << session.shown();
+  EXPECT_TRUE(stateIsUnlocked()) << "the run holds the lock as the shell sees it stopped or ended";
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "SECOND\r\n");
+  EXPECT_EQ(scratch.read("BBSNEWS.ASC"), smallNews("SECOND", "mono"));
+  EXPECT_EQ(scratch.read("BBSNEWS.ANS"), smallNews("SECOND", "ansi"));
+  EXPECT_TRUE(session.settingsAreAsAtStart());
+  if (!c.stopsTheJob) {
+    ASSERT_TRUE(scratch.exists("started.pid")) << "the interpreter was not started";
+    const pid_t viewer = std::stoi(scratch.read("started.pid"));
+    errno = 0;
+    EXPECT_TRUE(::kill(viewer, 0) != 0 && errno == ESRCH) << "the interpreter was left running";
+    if (::kill(viewer, 0) == 0) ::kill(viewer, SIGKILL);
+  }
+  if (c.stopsTheJob) {
+    session.type("\r");
+    EXPECT_TRUE(session.readUntil("then ended with 0\n", kHang)) << session.shown();
+  }
+  EXPECT_EQ(session.finish(kHang), 0) << session.shown();
+}
+
+// A stop signal's end waits for the copies (SharedHostStopped, each of the
+// four) and, at the interpreter's start, for the interpreter, which it is
+// passed on to; a terminate while the interpreter runs is
+// AStopWhileTheInterpreterRunsStopsItAndWaitsForIt.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SharedHostSignalledUnderTheLock,
+    ::testing::Values(SignalUnderTheLock{"SuspendAsTheLockIsGranted", "lock", SIGTSTP, true},
+                      SignalUnderTheLock{"BackgroundReadAsTheLockIsGranted", "lock", SIGTTIN, true},
+                      SignalUnderTheLock{"BackgroundWriteAsTheLockIsGranted", "lock", SIGTTOU, true},
+                      SignalUnderTheLock{"InterruptAsTheInterpreterStarts", "start", SIGINT, false},
+                      SignalUnderTheLock{"HangUpAsTheInterpreterStarts", "start", SIGHUP, false},
+                      SignalUnderTheLock{"QuitAsTheInterpreterStarts", "start", SIGQUIT, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- A run that reads the console, on a terminal.
 

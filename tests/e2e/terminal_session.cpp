@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -57,6 +58,9 @@ TerminalSession::TerminalSession(const std::filesystem::path& program, const Ter
   if (child_ < 0) throw std::runtime_error("fork");
   if (child_ == 0) {
     ::close(master_);
+    // A program a quit ends leaves no core file behind.
+    rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     bool ready = ::login_tty(slave) == 0 && ::chdir(directory.c_str()) == 0 &&
                  (!options.inputFromNull || replaceStream("/dev/null", O_RDONLY, STDIN_FILENO)) &&
                  (outputFile.empty() || replaceStream(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO));
