@@ -9,9 +9,6 @@
 // - "start": posix_spawn has just started a program; its process number is
 //   written to the file SIGNAL_AT_MOMENT_STARTED names first, if it names one.
 // The signal is sent once, to the whole process, as kill sends it.
-//
-// The stand-in defines the plain and the large-file fcntl both, so the
-// offset width the program was built with does not matter.
 #undef _FILE_OFFSET_BITS
 
 #include <dlfcn.h>
@@ -21,10 +18,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "fcntl_stand_in.h"
 
 namespace {
 
@@ -64,17 +62,8 @@ bool setsAWriteLock(int command, void* argument) {
   return setting && static_cast<const struct flock*>(argument)->l_type == F_WRLCK;
 }
 
-using FcntlCall = int (*)(int, int, ...);
-
-// Every fcntl argument is an int or a pointer, and both pass as a pointer.
-int fcntlAs(const char* symbol, int fd, int command, std::va_list arguments) {
-  void* argument = va_arg(arguments, void*);
-  auto call = reinterpret_cast<FcntlCall>(::dlsym(RTLD_NEXT, symbol));
-  if (call == nullptr) {
-    errno = ENOSYS;
-    return -1;
-  }
-  int result = call(fd, command, argument);
+int fcntlStandIn(const char* symbol, int fd, int command, void* argument) {
+  int result = systemFcntl(symbol, fd, command, argument);
   if (result == 0 && setsAWriteLock(command, argument)) sendAt(Moment::Lock);
   return result;
 }
@@ -90,22 +79,6 @@ void noteStarted(pid_t child) {
 }  // namespace
 
 extern "C" {
-
-int fcntl(int fd, int command, ...) {
-  std::va_list arguments;
-  va_start(arguments, command);
-  int result = fcntlAs("fcntl", fd, command, arguments);
-  va_end(arguments);
-  return result;
-}
-
-int fcntl64(int fd, int command, ...) {
-  std::va_list arguments;
-  va_start(arguments, command);
-  int result = fcntlAs("fcntl64", fd, command, arguments);
-  va_end(arguments);
-  return result;
-}
 
 int posix_spawn(pid_t* child, const char* path, const posix_spawn_file_actions_t* actions,
                 const posix_spawnattr_t* attributes, char* const argv[], char* const envp[]) {
