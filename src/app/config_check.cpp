@@ -295,8 +295,8 @@ class ConfigurationCheck {
       checkNewsFile(entry, kMono);
       checkNewsFile(entry, kAnsi);
     }
-    checkTarget(kMono, selections);
-    checkTarget(kAnsi, selections);
+    checkTarget(kMono, selections.front());
+    checkTarget(kAnsi, selections.front());
     checkTargetsAreTwoFiles();
     checkRoomForCopies(selections.front());
     checkInterpreter();
@@ -874,7 +874,8 @@ class ConfigurationCheck {
     return withValues(" ({} is read as {})", lastPartAsWritten(entry), *shaped);
   }
 
-  void checkTarget(const Variant& variant, const std::vector<std::string>& selections) {
+  // The target of the next night, that of the entry given.
+  void checkTarget(const Variant& variant, const std::string& entry) {
     const std::string& target = config_.*variant.target;
     // A line feed in a line of the configuration has been told of.
     if (target.find('\n') != std::string::npos) return;
@@ -911,59 +912,49 @@ class ConfigurationCheck {
 #endif
     if (!targetFile.isDiskName()) return;
     reportShaping(place, target);
-    checkTargetIsNotKept(variant, selections);
+    checkTargetIsNotKept(variant, entry);
     if (std::optional<Reason> problem = targetFileProblem(targetFile, place)) {
       report(Severity::Error, place, withReason(label, *problem));
     }
   }
 
   // A target may not be a file the run keeps (decided as the run decides
-  // it): the configuration, CURRENT.SCN, or a news file of an entry the
-  // rotation reaches.
-  void checkTargetIsNotKept(const Variant& variant, const std::vector<std::string>& selections) {
+  // it): the configuration, CURRENT.SCN, or a news file of any entry.
+  void checkTargetIsNotKept(const Variant& variant, const std::string& entry) {
     const std::string& target = config_.*variant.target;
     Place place = configPlace(variant.targetLine);
     std::string label = withValues(variant.targetLabel, target);
-    for (const std::string& entry : selections) {
-      std::vector<KeptSighting> kept = keptFilesOf(plan_, entry);
-      std::optional<KeptFile> role = keptFileTargetIs(plan_.*variant.targetSighting, kept);
-      if (!role) continue;
-      switch (*role) {
-        case KeptFile::Configuration:
-          report(Severity::Error, place,
-                 withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps: name another "
-                            "target (no command is given, as its name is the operator's to choose)",
-                            label, configName_));
-          return;
-        case KeptFile::State:
-          report(Severity::Error, place,
-                 withValues("{} is the state file {}; the run refuses to overwrite a file it keeps: name another "
-                            "target (no command is given, as its name is the operator's to choose)",
-                            label, kStateFileName));
-          return;
-        case KeptFile::MonoNews:
-        case KeptFile::AnsiNews: {
-          const Variant& news = *role == KeptFile::MonoNews ? kMono : kAnsi;
-          auto sourceFile =
-              std::find_if(kept.begin(), kept.end(), [&](const KeptSighting& file) { return file.role == *role; });
-          std::string source = newsFileLabel(news, entry, sourceFile->file->written);
-          std::string onLine;
-          if (std::optional<int> line = entryPlace(config_, configName_, entry).line) {
-            onLine = withValues(" on line {}", std::to_string(*line));
-          }
-          MessageText<3> sentence =
-              entry != selections.front()
-                  ? MessageText<3>("{} is {}{}; every run before that entry's turn overwrites it with other news, and "
-                                   "the run of its turn refuses it: name another target (no command is given, as its "
-                                   "name is the operator's to choose)")
-              : &news == &variant
-                  ? MessageText<3>("{} is {}{} under another name or a link; the copy refuses to overwrite its source: "
-                                   "name another target (no command is given, as its name is the operator's to "
-                                   "choose)")
-                  : MessageText<3>("{} is {}{}; the run refuses to overwrite a file it keeps: name another target (no "
-                                   "command is given, as its name is the operator's to choose)");
-          report(Severity::Error, place, withValues(sentence, label, source, onLine));
+    std::vector<KeptSighting> keptFiles = keptFilesOf(plan_, entry);
+    const KeptSighting* kept = keptFileTargetIs(plan_.*variant.targetSighting, keptFiles);
+    if (!kept) return;
+    switch (kept->role) {
+      case KeptFile::Configuration:
+        report(Severity::Error, place,
+               withValues("{} is the configuration {}; the run refuses to overwrite a file it keeps: name another "
+                          "target (no command is given, as its name is the operator's to choose)",
+                          label, configName_));
+        return;
+      case KeptFile::State:
+        report(Severity::Error, place,
+               withValues("{} is the state file {}; the run refuses to overwrite a file it keeps: name another "
+                          "target (no command is given, as its name is the operator's to choose)",
+                          label, kStateFileName));
+        return;
+      case KeptFile::MonoNews:
+      case KeptFile::AnsiNews: {
+        const Variant& news = kept->role == KeptFile::MonoNews ? kMono : kAnsi;
+        std::string source = newsFileLabel(news, kept->entry, kept->file->written);
+        std::string onLine;
+        if (std::optional<int> line = entryPlace(config_, configName_, kept->entry).line) {
+          onLine = withValues(" on line {}", std::to_string(*line));
         }
+        MessageText<3> sentence =
+            kept->entry == entry && &news == &variant
+                ? MessageText<3>("{} is {}{} under another name or a link; the copy refuses to overwrite its source: "
+                                 "name another target (no command is given, as its name is the operator's to choose)")
+                : MessageText<3>("{} is {}{}; the run refuses to overwrite a file it keeps: name another target (no "
+                                 "command is given, as its name is the operator's to choose)");
+        report(Severity::Error, place, withValues(sentence, label, source, onLine));
       }
     }
   }

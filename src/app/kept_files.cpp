@@ -5,13 +5,22 @@
 
 namespace newsjuggle {
 
+namespace {
+
+void keepNewsOf(std::vector<KeptSighting>& kept, const EntryNews& news) {
+  kept.push_back({KeptFile::MonoNews, &news.mono, news.entry});
+  kept.push_back({KeptFile::AnsiNews, &news.ansi, news.entry});
+}
+
+}  // namespace
+
 std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view entry) {
   std::vector<KeptSighting> kept{{KeptFile::Configuration, &plan.configuration},
                                  {KeptFile::Configuration, &plan.configurationRead},
                                  {KeptFile::State, &plan.state}};
-  if (const EntryNews* news = plan.newsOf(entry)) {
-    kept.push_back({KeptFile::MonoNews, &news->mono, news->entry});
-    kept.push_back({KeptFile::AnsiNews, &news->ansi, news->entry});
+  for (const EntryNews& news : plan.entries) keepNewsOf(kept, news);
+  for (const EntryNews& news : plan.otherEntries) {
+    if (news.entry == entry) keepNewsOf(kept, news);
   }
   return kept;
 }
@@ -19,10 +28,7 @@ std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view en
 std::vector<KeptSighting> filesTheStateIsNot(const NightPlan& plan) {
   std::vector<KeptSighting> kept{{KeptFile::Configuration, &plan.configuration},
                                  {KeptFile::Configuration, &plan.configurationRead}};
-  for (const EntryNews& news : plan.entries) {
-    kept.push_back({KeptFile::MonoNews, &news.mono, news.entry});
-    kept.push_back({KeptFile::AnsiNews, &news.ansi, news.entry});
-  }
+  for (const EntryNews& news : plan.entries) keepNewsOf(kept, news);
   return kept;
 }
 
@@ -52,11 +58,11 @@ bool wouldBeSameFile(const Sighting& first, const Sighting& later) {
          (laterAt->byItsOwnName && upperCased(firstAt->name) == upperCased(laterAt->name));
 }
 
-std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept) {
+const KeptSighting* keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept) {
   for (const KeptSighting& file : kept) {
-    if (wouldBeSameFile(*file.file, target)) return file.role;
+    if (wouldBeSameFile(*file.file, target)) return &file;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 bool targetsAreOneFile(const NightPlan& plan) { return wouldBeSameFile(plan.monoTarget, plan.ansiTarget); }

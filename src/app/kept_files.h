@@ -21,9 +21,11 @@ struct KeptSighting {
 };
 
 // The files a run keeps while it puts the entry in place: the configuration,
-// the state file, and the entry's mono and ANSI news files, each as the plan
-// saw it under the name the run opens it by. The entry's news files are
-// left out for an entry not in the rotation.
+// the state file, and the mono and ANSI news files of every entry of the
+// rotation and of the entry itself, each as the plan saw it under the name
+// the run opens it by. Another entry's news counts as much as the entry's
+// own: a night that overwrote it would lose it, whether or not that entry's
+// turn ever comes.
 std::vector<KeptSighting> keptFilesOf(const NightPlan& plan, std::string_view entry);
 
 // The files the state file must not be, as the run reads them: the
@@ -46,7 +48,7 @@ bool wouldBeSameFile(const Sighting& first, const Sighting& later);
 
 // The first kept file that the target is, or would be once made; none when
 // it is none of them.
-std::optional<KeptFile> keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept);
+const KeptSighting* keptFileTargetIs(const Sighting& target, const std::vector<KeptSighting>& kept);
 
 // True when the mono and the ANSI target are, or would be once made, one
 // file (by name, by another spelling or through a link): the ANSI copy would

@@ -874,10 +874,10 @@ INSTANTIATE_TEST_SUITE_P(
                 s.write("NEWS.CFG", ".\\events.ans\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\n");
               },
               "NEWS.CFG:1: error: ANSI target .\\events.ans is ANSI news file EVENTS.ANS of entry EVENTS on line 6; "
-              "every run before that entry's turn overwrites it with other news, and the run of its turn refuses it: "
-              "name another target (no command is given, as its name is the operator's to choose)\n" +
+              "the run refuses to overwrite a file it keeps: name another target (no command is given, as its name is "
+              "the operator's to choose)\n" +
                   tonightFor("WEEKLY", "BBSNEWS.ASC", ".\\events.ans"),
-              1, false, 2},
+              1},
         CheckSetup{"a mono target that is the entry's ANSI news file",
               [](const auto& s, auto&) { s.write("NEWS.CFG", "BBSNEWS.ANS\r\nWEEKLY.ANS\r\n.ANS\r\n.ASC\r\nWEEKLY\r\n"); },
               "NEWS.CFG:2: error: mono target WEEKLY.ANS is ANSI news file WEEKLY.ANS of entry WEEKLY on line 5; "

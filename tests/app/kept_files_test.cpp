@@ -73,7 +73,9 @@ TEST_P(KeptFileTarget, IsTheKeptFileItNames) {
   bool throughALink = c.target == "SOFT.LNK" || c.target == "WEEKLY.TXT";
   if (!symbolicLinks && throughALink) GTEST_SKIP() << "this system makes no symbolic links";
   NightPlan plan = planOf(host, "NEWS.CFG", config, {"WEEKLY"});
-  EXPECT_EQ(keptFileTargetIs(sightName(host, c.target), keptFilesOf(plan, "WEEKLY")), c.kept);
+  std::vector<KeptSighting> kept = keptFilesOf(plan, "WEEKLY");
+  const KeptSighting* found = keptFileTargetIs(sightName(host, c.target), kept);
+  EXPECT_EQ(found ? std::optional(found->role) : std::nullopt, c.kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KeptFiles, TheStateFileCountsBeforeItExists) {
   std::filesystem::remove(scratch.path() / "CURRENT.SCN");
   NightPlan plan = planOf(host, "NEWS.CFG", config, {"WEEKLY"});
-  EXPECT_EQ(keptFileTargetIs(sightName(host, "current.scn"), keptFilesOf(plan, "WEEKLY")), KeptFile::State);
+  std::vector<KeptSighting> kept = keptFilesOf(plan, "WEEKLY");
+  const KeptSighting* found = keptFileTargetIs(sightName(host, "current.scn"), kept);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->role, KeptFile::State);
 }
 
 }  // namespace

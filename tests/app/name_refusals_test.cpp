@@ -270,6 +270,14 @@ RefusalCase newsNamedState(const std::string& variant, const std::string& spelli
           {"CURRENT.SCN: error: is " + variant + " news file"}};
 }
 
+// CURRENT.SCN naming ARCHIVE, which no line holds, so that the rotation
+// stays on it.
+void stayOnArchive(const ScratchDirectory& s) {
+  s.write("CURRENT.SCN", "ARCHIVE\r\n");
+  s.write("ARCHIVE.ASC", "NEWS\r\n");
+  s.write("ARCHIVE.ANS", "NEWS\r\n");
+}
+
 // Each pairing of files that must not be one file, by name, in other letter
 // case, by a hard link, by a symbolic link and by a link to where nothing
 // stands yet. Held elsewhere: CURRENT.SCN and the configuration in every
@@ -369,6 +377,31 @@ std::vector<RefusalCase> pairRows() {
                     n.lines.ansiTarget = "bbsnews.ans";
                   },
                   {"NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target bbsnews.ans of line 1"}});
+  // Another entry's news is lost as much as the entry's own, whether the
+  // night before its turn overwrites it or its turn never comes.
+  rows.push_back({"the ANSI target and a later entry's ANSI news file", "by name",
+                  [](const auto&, auto& n) { n.lines.ansiTarget = "EVENTS.ANS"; },
+                  {"NEWS.CFG:1: error: ANSI target EVENTS.ANS is ANSI news file EVENTS.ANS of entry EVENTS on line 6; "
+                   "the run refuses to overwrite a file it keeps"}});
+  rows.push_back({"the mono target and a later entry's mono news file", "by a hard link",
+                  [](const auto& s, auto&) { hardLink(s, "BBSNEWS.ASC", "EVENTS.ASC"); },
+                  {"NEWS.CFG:2: error: mono target BBSNEWS.ASC is mono news file EVENTS.ASC of entry EVENTS on line 6; "
+                   "the run refuses to overwrite a file it keeps"}});
+  rows.push_back({"the mono target and the mono news file of an entry whose turn never comes", "by name",
+                  [](const auto& s, auto& n) {
+                    stayOnArchive(s);
+                    n.lines.monoTarget = "EVENTS.ASC";
+                  },
+                  {"NEWS.CFG:2: error: mono target EVENTS.ASC is mono news file EVENTS.ASC of entry EVENTS on line 6; "
+                   "the run refuses to overwrite a file it keeps"}});
+  rows.push_back({"the mono target and the ANSI news file of the entry CURRENT.SCN names, which no line holds",
+                  "by name",
+                  [](const auto& s, auto& n) {
+                    stayOnArchive(s);
+                    n.lines.monoTarget = "ARCHIVE.ANS";
+                  },
+                  {"NEWS.CFG:2: error: mono target ARCHIVE.ANS is ANSI news file ARCHIVE.ANS of entry ARCHIVE; "
+                   "the run refuses to overwrite a file it keeps"}});
   const std::string oneFile = "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target ";
   rows.push_back({"the two targets", "by name", [](const auto&, auto& n) { n.lines.ansiTarget = "BBSNEWS.ASC"; },
                   {oneFile + "BBSNEWS.ASC of line 1, one file"}});
