@@ -334,12 +334,12 @@ std::map<std::string, std::vector<Allowed>> allowedAfter(const RunFiles& run) {
   std::vector<std::string> stateLines = fuzzing::referenceLines(contentOf(kStateFile));
   if (hasLineTooLong(stateLines)) return allowed;
   std::string entry = stateLines.empty() ? "" : stateLines.front();
-  for (std::size_t slot = 0; slot < entries.size(); ++slot) {
-    if (entries[slot] == entry) {
-      entry = slot + 1 < entries.size() ? entries[slot + 1] : "";
-      break;
-    }
+  // The entry spelled as the state is, else the first in other letter case.
+  auto slot = std::find(entries.begin(), entries.end(), entry);
+  if (slot == entries.end()) {
+    slot = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return upper(e) == upper(entry); });
   }
+  if (slot != entries.end()) entry = slot + 1 != entries.end() ? *(slot + 1) : "";
   if (entry.empty() && !entries.empty()) entry = entries.front();
   allowed[kStateFile] = {{entry + kLineEnd, false}};
   files[keyOf(files, kStateFile).value_or(kStateFile)] = {entry + kLineEnd};

@@ -100,9 +100,7 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
       {"no entry", "DAILY",
        "CURRENT.SCN: warning: names DAILY, which is no entry, so the rotation stays on it; `" +
            std::string(kEmptyingCommand) + "` empties it, and the next run starts over at the first entry\n"},
-      {"another letter case", "WEEKLY",
-       "CURRENT.SCN: warning: names WEEKLY, which line 5 spells Weekly; letter case counts, so the rotation "
-       "stays on it; `" + std::string(kWeeklyCommand) + "` names the entry as that line spells it\n"},
+      {"another letter case, from which the rotation moves on", "WEEKLY", ""},
   };
   for (const StateCase& c : cases) {
     EXPECT_EQ(linesOf(stateEntryFinding(config, c.state, std::nullopt)), c.findings) << c.label;
@@ -227,7 +225,7 @@ TEST(RotationFindings, PointAtABlankOrRepeatedEntryInTheFirstAndTheLastSlot) {
 // A state line's line feed as its first byte, its last, or its only one; a
 // state in another letter case than the first or the last entry names that
 // entry's spelling.
-TEST(StateFindings, TellALineFeedAndAnotherLetterCaseAtEitherEnd) {
+TEST(StateFindings, TellALineFeedAtEitherEndAndPassTheFirstAndLastEntryInOtherLetterCase) {
   for (const std::string state : {"\n", "\nWeekly", "Weekly\n"}) {
     std::optional<Finding> finding = stateLineEndFinding(state, std::nullopt);
     ASSERT_TRUE(finding) << ::testing::PrintToString(state);
@@ -235,11 +233,8 @@ TEST(StateFindings, TellALineFeedAndAnotherLetterCaseAtEitherEnd) {
     EXPECT_EQ(finding->place, (Place{"CURRENT.SCN", std::nullopt}));
   }
   const RotationConfig config = configWith({"Weekly", "Daily", "Monthly"});
-  for (const auto& [state, spelling] : {std::pair{"WEEKLY", "Weekly"}, std::pair{"monthly", "Monthly"}}) {
-    std::optional<Finding> finding = stateEntryFinding(config, state, std::nullopt);
-    ASSERT_TRUE(finding) << state;
-    EXPECT_NE(finding->text.find(spelling), std::string::npos) << finding->text;
-  }
+  // The rotation moves on from either as from its entry.
+  for (const char* state : {"WEEKLY", "monthly"}) EXPECT_FALSE(stateEntryFinding(config, state, std::nullopt)) << state;
   EXPECT_TRUE(stateEntryFinding(config, "W", std::nullopt)) << "a state of one character is a state";
 }
 
