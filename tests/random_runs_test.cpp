@@ -4,6 +4,8 @@
 // 0 and a proper console ending, and write no file that no target names.
 // A small model of the rotation, worked out from the rules alone, says what
 // CURRENT.SCN and each target may hold afterwards.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -459,13 +462,16 @@ TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
 // Random layouts of the files a night touches: each of the configuration,
 // CURRENT.SCN, the news files of two entries and the two targets is a plain
 // file (of some mode), missing, a hard link to another of them, or a
-// symbolic link to another (made yet or not), to one through a directory
-// link, to a directory or to where nothing can be made; the configuration
-// spells targets and entries in some letter case, now and then a name of
-// another of the files. Over the two nights of the rotation, --check exits 1
-// exactly when a night ends in the advice, the check changes nothing, the
-// configuration never changes, and where the check passes no file changes
-// but CURRENT.SCN and the targets.
+// symbolic link to another (made yet or not, by its name or in other letter
+// case), to one through a directory link, to a directory or to where nothing
+// can be made; the configuration spells targets and entries in some letter
+// case, now and then a name of another of the files, and CURRENT.SCN the
+// first entry in some letter case. Where the tests run as root, some layouts
+// are checked and run as a user whom permissions bind, their directory and
+// each file that user's or root's, of some mode. Over the two nights of the
+// rotation, --check exits 1 exactly when a night ends in the advice, the
+// check changes nothing, the configuration never changes, and where the
+// check passes no file changes but CURRENT.SCN and the targets.
 constexpr int kLayouts = 1000;
 const char* const kLayoutFiles[] = {"NEWS.CFG", "CURRENT.SCN", "A.ASC", "A.ANS", "B.ASC", "B.ANS", "MONO.TXT", "ANSI.TXT"};
 constexpr std::size_t kLayoutFileCount = std::size(kLayoutFiles);
@@ -479,6 +485,8 @@ std::string someCase(Random& random, std::string name) {
 struct Layout {
   std::string description;  // how each file was laid out, to tell a failing layout
   std::string parameter = "NEWS.CFG";
+  // The user the check and the nights run as; none for the tests' own.
+  std::optional<testing::BoardUser> runAs;
   // Upper-cased: the files the nights may write.
   std::set<std::string> written;
   // The targets as the configuration spells them.
@@ -486,9 +494,68 @@ struct Layout {
   std::string ansiTarget;
 };
 
-Layout layOut(Random& random, const std::filesystem::path& directory) {
+std::string lowerCased(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The modes a file of a layout run as another user may have, with how a
+// failing layout tells them.
+struct DrawnMode {
+  std::filesystem::perms mode;
+  const char* told;
+};
+
+constexpr std::filesystem::perms kOwnerRead = std::filesystem::perms::owner_read;
+constexpr std::filesystem::perms kOwnerWrite = std::filesystem::perms::owner_write;
+constexpr std::filesystem::perms kAllRead =
+    std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+const DrawnMode kDrawnModes[] = {{kAllRead | kOwnerWrite, "0644"},
+                                 {kAllRead, "0444"},
+                                 {kOwnerRead | kOwnerWrite, "0600"},
+                                 {kOwnerRead, "0400"},
+                                 {std::filesystem::perms::none, "0000"},
+                                 {kAllRead | kOwnerWrite | std::filesystem::perms::group_write |
+                                      std::filesystem::perms::others_write,
+                                  "0666"}};
+
+// A layout run as the user: the directory and every file made the user's,
+// then the directory now and then root's, and up to two files root's or of
+// a mode drawn, or both. What the user may not do there, root may: only the
+// user's run can show it.
+void giveOwnersAndModes(Random& random, const std::filesystem::path& directory, const testing::BoardUser& user,
+                        Layout& layout) {
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    ::lchown(entry.path().c_str(), user.uid, user.gid);
+  }
+  bool directoryRoots = random.percent(10);
+  if (!directoryRoots && ::chown(directory.c_str(), user.uid, user.gid) != 0) throw std::runtime_error("chown");
+  layout.description += directoryRoots ? " run as the user, the directory root's;" : " run as the user;";
+  for (std::size_t changed = random.below(3); changed > 0; --changed) {
+    const char* name = kLayoutFiles[random.below(kLayoutFileCount)];
+    fs::path at = directory / name;
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(at, error)) || !fs::is_regular_file(at, error)) continue;
+    unsigned how = static_cast<unsigned>(random.below(3));
+    std::string told;
+    if (how != 1) {
+      ::chown(at.c_str(), 0, 0);
+      told = "root's";
+    }
+    if (how != 0) {
+      const DrawnMode& mode = kDrawnModes[random.below(std::size(kDrawnModes))];
+      fs::permissions(at, mode.mode);
+      told += std::string(told.empty() ? "" : ", ") + "mode " + mode.told;
+    }
+    layout.description += " " + std::string(name) + " " + told + ";";
+  }
+}
+
+Layout layOut(Random& random, const std::filesystem::path& directory, const std::optional<testing::BoardUser>& user) {
   namespace fs = std::filesystem;
   Layout layout;
+  if (user && random.percent(30)) layout.runAs = user;
   fs::create_directories(directory / "D");
   fs::create_directory_symlink(".", directory / "L");
   std::string monoTarget = someCase(random, "MONO.TXT");
@@ -502,21 +569,35 @@ Layout layOut(Random& random, const std::filesystem::path& directory) {
   layout.written = {"CURRENT.SCN", upper(monoTarget), upper(ansiTarget)};
   layout.monoTarget = monoTarget;
   layout.ansiTarget = ansiTarget;
-  // The state names the first entry as its line spells it, or none: a state
+  // The state names the first entry in some letter case, or none: a state
   // the rotation stays on would never bring the second entry's turn.
-  std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", random.percent(50) ? "" : first + "\r\n"},
+  std::string state = random.percent(50) ? "" : someCase(random, "A") + "\r\n";
+  layout.description += " CURRENT.SCN holding " + (state.empty() ? "nothing" : state.substr(0, 1)) + ";";
+  std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", state},
                                            {"A.ASC", "A MONO\r\n"}, {"A.ANS", "A ANSI\r\n"}, {"B.ASC", "B MONO\r\n"},
                                            {"B.ANS", "B ANSI\r\n"}, {"MONO.TXT", "OLD MONO\r\n"},
                                            {"ANSI.TXT", "OLD ANSI\r\n"}};
   // Plain files first, so that hard links find them.
-  enum class Kind { Plain, Missing, HardLink, Link, LinkThroughDirectoryLink, LinkToDirectory, LinkToNowhere };
+  enum class Kind {
+    Plain,
+    Missing,
+    HardLink,
+    Link,
+    LinkInOtherCase,
+    LinkThroughDirectoryLink,
+    LinkToDirectory,
+    LinkToNowhere
+  };
   std::vector<Kind> kinds;
   for (std::size_t file = 0; file < kLayoutFileCount; ++file) {
     unsigned draw = static_cast<unsigned>(random.below(100));
+    // Where owners and modes are what the layout is about, mostly files.
+    if (layout.runAs) draw = draw < 95 ? 0 : 45 + (draw - 95) * 11;
     kinds.push_back(draw < 45   ? Kind::Plain
                     : draw < 55 ? Kind::Missing
                     : draw < 67 ? Kind::HardLink
-                    : draw < 82 ? Kind::Link
+                    : draw < 77 ? Kind::Link
+                    : draw < 82 ? Kind::LinkInOtherCase
                     : draw < 90 ? Kind::LinkThroughDirectoryLink
                     : draw < 95 ? Kind::LinkToDirectory
                                 : Kind::LinkToNowhere);
@@ -547,6 +628,10 @@ Layout layOut(Random& random, const std::filesystem::path& directory) {
         fs::create_symlink(other, at);
         how = "link to " + other;
         break;
+      case Kind::LinkInOtherCase:
+        fs::create_symlink(lowerCased(other), at);
+        how = "link to " + lowerCased(other);
+        break;
       case Kind::LinkThroughDirectoryLink:
         fs::create_symlink("L/" + other, at);
         how = "link to L/" + other;
@@ -563,6 +648,7 @@ Layout layOut(Random& random, const std::filesystem::path& directory) {
     layout.description += " " + std::string(kLayoutFiles[file]) + " " + how + ";";
   }
   if (random.percent(10)) layout.parameter = "news.cfg";
+  if (layout.runAs) giveOwnersAndModes(random, directory, *user, layout);
   return layout;
 }
 
@@ -587,12 +673,16 @@ std::map<std::string, std::string> layoutOf(const std::filesystem::path& directo
 }
 
 // What is wrong with one layout; empty when nothing is.
-std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem::path& root) {
+std::string faultsOfLayout(std::uint32_t seed, int index, const std::filesystem::path& root,
+                           const std::optional<testing::BoardUser>& user) {
   Random random(seed + static_cast<std::uint32_t>(index));
   std::filesystem::path directory = root / std::to_string(index);
-  Layout layout = layOut(random, directory);
+  Layout layout = layOut(random, directory, user);
   auto start = [&](std::vector<std::string> arguments) {
-    return testing::runBinary(testing::newsjuggleBinary(), {std::move(arguments), {"COMSPEC=/bin/true"}, directory, kTimeout});
+    testing::BinaryStart how;
+    how.user = layout.runAs;
+    return testing::runBinary(testing::newsjuggleBinary(),
+                              {std::move(arguments), {"COMSPEC=/bin/true"}, directory, kTimeout}, how);
   };
   std::map<std::string, std::string> before = layoutOf(directory);
   std::string faults;
@@ -667,9 +757,14 @@ TEST(RandomLayouts, TheCheckAndTheNightsAgreeAndNoKeptFileChanges) {
   int count = countText != nullptr ? std::stoi(countText) : kLayouts;
   std::cout << "NEWSJUGGLE_LAYOUT_SEED=" << seed << " NEWSJUGGLE_LAYOUTS=" << count << "\n";
   testing::ScratchDirectory scratch;
+  // Another user, where the tests run as root and that user can start the
+  // program; the scratch directory lets it reach the layouts.
+  std::optional<testing::BoardUser> user = testing::userBoundByPermissions();
+  if (user && testing::whyUserCannotStartTheProgram(*user)) user.reset();
+  if (user) std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   std::vector<std::string> faults(static_cast<std::size_t>(count));
   forEachIndex(count, [&](int index) {
-    faults[static_cast<std::size_t>(index)] = faultsOfLayout(seed, index, scratch.path());
+    faults[static_cast<std::size_t>(index)] = faultsOfLayout(seed, index, scratch.path(), user);
   });
   for (const std::string& fault : faults) EXPECT_EQ(fault, "") << "NEWSJUGGLE_LAYOUT_SEED=" << seed;
 }

@@ -905,6 +905,15 @@ INSTANTIATE_TEST_SUITE_P(
               "overwrite a file it keeps: name another target (no command is given, as "
               "its name is the operator's to choose)\n" + kTonight,
               1},
+        // A link leads only where it is spelled: made through it, current.scn
+        // is a second file beside CURRENT.SCN.
+        CheckSetup{"a mono target linked to where CURRENT.SCN, in other letter case, will be made",
+              [](const auto& s, auto& l) {
+                firstNightOfTwoVariants(s);
+                replaceWithLink(s, "BBSNEWS.ASC", "current.scn");
+                l.holdsAfter = {{"current.scn", "WEEKLY MONO\r\n"}, {"CURRENT.SCN", "WEEKLY\r\n"}};
+              },
+              kTonight, 0},
         CheckSetup{"two targets that the copies would make one file",
               [](const auto& s, auto&) {
                 fs::remove(s.path() / "BBSNEWS.ASC");
