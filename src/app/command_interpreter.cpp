@@ -11,6 +11,7 @@
 #include "console_texts.h"
 #include "cp437.h"
 #include "dos_string.h"
+#include "file_buffers.h"
 #include "host_errors.h"
 #include "name_resolution.h"
 #include "open_on_host.h"
@@ -29,10 +30,8 @@ using host::HostResult;
 constexpr std::string_view kRunAndEndSwitch = "/C";
 // TYPE reads a file in pieces of this many bytes.
 constexpr std::size_t kTypePiece = 128 * 1024;
-// The piece starts on a page, as the system's own buffers do: on some
-// processors the kernel's copy from the pages of a file into memory that
-// starts elsewhere in a page takes a good deal longer.
-constexpr std::align_val_t kPieceAlignment{4096};
+// The piece starts on a page, as the files' buffers do.
+constexpr std::align_val_t kPieceAlignment{kPageSize};
 
 bool fitsCommand(std::size_t length) { return length <= kMaxCommandLength; }
 

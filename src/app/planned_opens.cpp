@@ -17,9 +17,9 @@ bool isFileLookedAt(const host::FileIdentity& opened, const host::FileIdentity& 
 
 }  // namespace
 
-std::optional<std::string> PlannedOpens::plannedPath(const ResolvedName& name) {
-  if (Sighting* sighting = plan_.sightingOf(name)) return sighting->hostPath;
-  return std::nullopt;
+const std::string* PlannedOpens::plannedPath(const ResolvedName& name) {
+  if (Sighting* sighting = plan_.sightingOf(name)) return &sighting->hostPath;
+  return nullptr;
 }
 
 void PlannedOpens::checkHandle(const ResolvedName& name, OpenMode mode, const host::FileIdentity& opened) {

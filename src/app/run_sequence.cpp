@@ -95,7 +95,7 @@ class Following {
 // it keeps as it read it.
 struct ConfigurationRead : NamePlan {
   host::FileIdentity identity;
-  std::optional<std::string> plannedPath(const ResolvedName&) override { return std::nullopt; }
+  const std::string* plannedPath(const ResolvedName&) override { return nullptr; }
   void checkHandle(const ResolvedName&, OpenMode, const host::FileIdentity& opened) override { identity = opened; }
 };
 

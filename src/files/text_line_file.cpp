@@ -149,14 +149,14 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   TextLineFile& file = *opened;
   file.fileNumber = fileNumber;
   file.mode = mode;
-  file.resolvedName = resolved.dosName;
   file.bufferSize = bufferSize;
   file.handle = openHandle(resolved, mode);
+  file.resolvedName = std::move(resolved.dosName);
   const host::FileIdentity& identity = file.handle->identity();
   file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);
 
-  file.buffer.reset(new (std::nothrow) char[static_cast<std::size_t>(bufferSize)]);
+  file.buffer = buffers_.take(static_cast<std::size_t>(bufferSize));
   if (!file.buffer) {
     file.handle->close();
     raise(ErrorNumber::OutOfMemory);
@@ -178,7 +178,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
 // plan means, before anything is read, written or cut.
 std::unique_ptr<host::File> FileTable::openHandle(const ResolvedName& name, OpenMode mode) {
   if (name.device != DeviceName::None) return openOnHost(host_, name, mode);
-  std::optional<std::string> planned = plan_ ? plan_->plannedPath(name) : std::nullopt;
+  const std::string* planned = plan_ ? plan_->plannedPath(name) : nullptr;
   std::unique_ptr<host::File> handle =
       planned ? openOnHostAt(host_, name, *planned, mode) : openOnHost(host_, name, mode);
   const host::FileIdentity& identity = handle->identity();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_buffers.h"
 #include "host.h"
 #include "line_scanner.h"
 #include "name_resolution.h"
@@ -32,7 +33,7 @@ struct TextLineFile {
   std::unique_ptr<host::File> handle;
   // A character device is read and written byte by byte, without the buffer.
   bool isDevice = false;
-  std::unique_ptr<char[]> buffer;
+  FileBuffer buffer;
   // Input: the bytes fetched and the read position; output: bytes pending.
   std::size_t filled = 0;
   std::size_t position = 0;
@@ -46,8 +47,9 @@ class NamePlan {
  public:
   virtual ~NamePlan() = default;
   // The host path a look found the disk name under, or where a file made
-  // under it goes; none for a name to be looked up as it is spelled.
-  virtual std::optional<std::string> plannedPath(const ResolvedName& name) = 0;
+  // under it goes; none for a name to be looked up as it is spelled. It
+  // stands as long as the plan does.
+  virtual const std::string* plannedPath(const ResolvedName& name) = 0;
   // Asked of a disk file once it is open, before anything is read from it,
   // written or cut: raises RunError when the handle is not the file meant.
   virtual void checkHandle(const ResolvedName& name, OpenMode mode, const host::FileIdentity& opened) = 0;
@@ -149,6 +151,9 @@ class FileTable {
 
   host::Host& host_;
   NamePlan* plan_ = nullptr;
+  // Made before the files and gone after them, as each file gives its
+  // buffer back.
+  FileBuffers buffers_;
   // Indexed by file number; every line read or written looks its file up.
   // The slots hold pointers so that a table, most of it empty, stays small.
   std::array<std::unique_ptr<TextLineFile>, kHighestFileNumber + 1> files_;

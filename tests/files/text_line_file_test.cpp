@@ -591,6 +591,44 @@ TEST_F(TextLineFileTest, NumbersOneAndTwoHundredFiftyFiveAndTheLargestBufferAreA
   EXPECT_EQ(files.readLine(kHighestFileNumber), "line");
 }
 
+// The buffers that lines are read into and written from start on a page,
+// of any size a file may be given, with many files open at once and with
+// buffers that closed files gave back; each file has a buffer of its own.
+TEST_F(TextLineFileTest, ReadsAndWritesThroughBuffersThatStartOnAPage) {
+  constexpr std::uintptr_t kPage = 4096;
+  const std::vector<int> sizes{1, kDefaultBufferSize, 5000, 8192, 8193, kMaxBufferSize};
+  auto nameOf = [](const char* stem, std::size_t i) { return stem + std::to_string(i) + ".TXT"; };
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    std::string text;
+    for (int line = 0; line < 300; ++line) text += "file " + std::to_string(i) + " line " + std::to_string(line) + "\r\n";
+    scratch.write(nameOf("IN", i), text);
+    expected.push_back(text);
+  }
+  for (int round = 0; round < 2; ++round) {
+    const int first = round == 0 ? 1 : 100;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const int number = first + 2 * static_cast<int>(i);
+      files.open(nameOf("IN", i), number, OpenMode::Input, sizes[i]);
+      files.open(nameOf("OUT", i), number + 1, OpenMode::Output, sizes[i]);
+    }
+    // Line by line, each file in turn, so that every buffer is in use at once.
+    for (bool more = true; more;) {
+      more = false;
+      for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const int number = first + 2 * static_cast<int>(i);
+        if (files.atEnd(number)) continue;
+        files.writeLine(number + 1, files.readLine(number));
+        more = true;
+      }
+    }
+    files.closeAll();
+    for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(scratch.read(nameOf("OUT", i)), expected[i]) << sizes[i];
+  }
+  ASSERT_FALSE(host.transferAddresses().empty());
+  for (std::uintptr_t address : host.transferAddresses()) EXPECT_EQ(address % kPage, 0u);
+}
+
 // Refusals the file system really gives; what each injected host error
 // raises is in the host error tests.
 struct OpenFailure {
