@@ -102,7 +102,8 @@ bool endsEveryLineInCrLf(const std::string& text) {
 
 bool installed(const char* program) { return ::access(program, X_OK) == 0; }
 
-class PastedCure : public ::testing::TestWithParam<Trap> {
+// Checks and pastes below a scratch directory, as an operator does.
+class PastingInTheNews : public ::testing::Test {
  protected:
   BinaryRun start(const fs::path& program, std::vector<std::string> arguments, const fs::path& in,
                   const std::optional<BoardUser>& as) {
@@ -118,6 +119,8 @@ class PastedCure : public ::testing::TestWithParam<Trap> {
 
   ScratchDirectory scratch{"NJ"};
 };
+
+class PastedCure : public PastingInTheNews, public ::testing::WithParamInterface<Trap> {};
 
 // The trap is told with a command; --check changes nothing; pasted in the
 // order printed, by the operator the check ran as, the commands of every
@@ -390,6 +393,225 @@ INSTANTIATE_TEST_SUITE_P(
         Trap{"the configuration checked from the directory above the news",
              [](const auto&, const auto&) {}, "outside the start directory", "WEEKLY", false, "", "news/NEWS.CFG"}),
     NamedByLabel());
+
+// --- Each cure, for each shape of the name it carries.
+
+// A name as the configuration spells it and as its file stands on disk.
+struct NameShape {
+  const char* what;
+  std::string written;
+  std::string onDisk;
+};
+
+void PrintTo(const NameShape& s, std::ostream* out) { *out << s.what; }
+
+const NameShape kNameShapes[] = {
+    {"named plainly", "NEWS", "NEWS"},
+    {"named in other letter case", "News", "News"},
+    {"named with a blank", "MY NEWS", "MY NEWS"},
+    {"named with a quote", "O'NEWS", "O'NEWS"},
+    {"named with a dash first", "-NEWS", "-NEWS"},
+    {"named otherwise than on disk", "news", "NEWS"},
+};
+
+// Which names of a small rotation take the shape: the one entry's (and so
+// its news files'), the two targets', or the configuration's.
+enum class Shaped { Entry, Targets, Configuration };
+
+// The names of the rotation, each as the configuration or the operator
+// spells it and as it stands on disk.
+struct ShapedRotation {
+  std::string configuration = "NEWS.CFG";  // on disk
+  std::string parameter = "NEWS.CFG";      // as the check is given it
+  std::string ansiTarget = "BBSNEWS.ANS";
+  std::string monoTarget = "BBSNEWS.ASC";
+  std::string ansiTargetOnDisk = "BBSNEWS.ANS";
+  std::string monoTargetOnDisk = "BBSNEWS.ASC";
+  std::string entry = "WEEKLY";
+  std::string entryOnDisk = "WEEKLY";
+
+  std::string monoNews() const { return entryOnDisk + ".ASC"; }
+  std::string ansiNews() const { return entryOnDisk + ".ANS"; }
+};
+
+ShapedRotation rotationShaped(Shaped shaped, const NameShape& s) {
+  ShapedRotation r;
+  switch (shaped) {
+    case Shaped::Entry:
+      r.entry = s.written;
+      r.entryOnDisk = s.onDisk;
+      break;
+    case Shaped::Targets:
+      r.ansiTarget = s.written + ".ANS";
+      r.monoTarget = s.written + ".ASC";
+      r.ansiTargetOnDisk = s.onDisk + ".ANS";
+      r.monoTargetOnDisk = s.onDisk + ".ASC";
+      break;
+    case Shaped::Configuration:
+      r.parameter = s.written + ".CFG";
+      r.configuration = s.onDisk + ".CFG";
+      break;
+  }
+  return r;
+}
+
+struct ShapedTrap {
+  const char* what;
+  Shaped shaped;
+  // Lays the trap in the news directory, where the rotation stands sound.
+  std::function<void(const ScratchDirectory&, const ShapedRotation&)> lay;
+  // A text of the finding that tells the trap.
+  std::string finding;
+  // The files in the news directory, as on disk, that the cure mends or
+  // removes; every other stays as it was.
+  std::function<std::vector<std::string>(const ShapedRotation&)> mended;
+  bool needsRoot = false;
+};
+
+void PrintTo(const ShapedTrap& c, std::ostream* out) { *out << c.what; }
+
+fs::path inNews(const std::string& name) { return fs::path("news") / name; }
+
+// A state file as a run makes it: nothing but the board may read it.
+void stateOfTheBoard(const ScratchDirectory& s, const std::string& line) {
+  s.write(inNews("CURRENT.SCN"), line);
+  fs::permissions(s.path() / inNews("CURRENT.SCN"), fs::perms::group_all | fs::perms::others_all,
+                  fs::perm_options::remove);
+}
+
+class PastedCureOfAShapedName : public PastingInTheNews,
+                                public ::testing::WithParamInterface<std::tuple<ShapedTrap, NameShape>> {};
+
+// The rotation's one entry, its news and the configuration laid out under
+// the row's shape of name, and the trap laid: --check tells the trap and
+// nothing else, with its cure; pasted in the news directory by the operator
+// the check ran as, the cure changes only what it mends, and the check
+// after it finds nothing.
+TEST_P(PastedCureOfAShapedName, MendsExactlyItsTrapAndTheNextCheckIsClean) {
+  const auto& [trap, shape] = GetParam();
+  for (const char* tool : {"/usr/bin/unix2dos", "/usr/bin/iconv"}) {
+    if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  std::optional<BoardUser> board = userBoundByPermissions();
+  if (trap.needsRoot && !board) GTEST_SKIP() << "only root can leave files to root";
+  if (board) {
+    if (std::optional<std::string> why = whyUserCannotStartTheProgram(*board)) GTEST_SKIP() << *why;
+  }
+  const ShapedRotation r = rotationShaped(trap.shaped, shape);
+  fs::path news = scratch.path() / "news";
+  fs::create_directory(news);
+  scratch.write(inNews(r.configuration),
+                r.ansiTarget + "\r\n" + r.monoTarget + "\r\n.ANS\r\n.ASC\r\n" + r.entry + "\r\n");
+  scratch.write(inNews(r.monoNews()), "MONO NEWS\r\nSECOND LINE\r\n");
+  scratch.write(inNews(r.ansiNews()), "\x1b[1mANSI NEWS\r\nSECOND LINE\x1b[0m\r\n");
+  auto toTheBoard = [&] {
+    for (const fs::path& file : {scratch.path(), news}) ::chown(file.c_str(), board->uid, board->gid);
+    for (const fs::directory_entry& entry : fs::directory_iterator(news)) {
+      ::lchown(entry.path().c_str(), board->uid, board->gid);
+    }
+  };
+  if (board) toTheBoard();
+  trap.lay(scratch, r);
+  if (board && !trap.needsRoot) toTheBoard();
+  Snapshot before = snapshotOf(scratch);
+
+  BinaryRun told = check("news", r.parameter);
+  std::string findings = linesHolding(told.output, ": error: ") + linesHolding(told.output, ": warning: ");
+  ASSERT_NE(linesHolding(told.output, trap.finding), "") << told.output;
+  EXPECT_EQ(findings, linesHolding(findings, trap.finding)) << "more than the trap is told";
+  std::vector<std::string> cures = quotedCommands(findings);
+  ASSERT_FALSE(cures.empty()) << "no command in: " << told.output;
+  for (const std::string& cure : cures) {
+    BinaryRun pasted = start("/bin/sh", {"-c", cure}, "news", std::nullopt);
+    ASSERT_EQ(pasted.exitStatus, 0) << cure << ":\n" << pasted.output;
+  }
+  Snapshot after = snapshotOf(scratch);
+  for (const std::string& name : trap.mended(r)) {
+    before.erase(inNews(name).string());
+    after.erase(inNews(name).string());
+  }
+  EXPECT_EQ(after, before) << "the cure changed a file it does not mend";
+
+  BinaryRun again = check("news", r.parameter);
+  EXPECT_EQ(linesHolding(again.output, ": error: ") + linesHolding(again.output, ": warning: "), "")
+      << "after the cure of:\n" << told.output;
+  EXPECT_EQ(again.exitStatus, 0) << again.output;
+}
+
+// The cures that carry no name but CURRENT.SCN's (its mode, a link of it to
+// the null device, a configuration saved under its name) have no shape to
+// vary, and stand in the table above.
+const ShapedTrap kShapedTraps[] = {
+    {"ANSI news saved with line feeds alone", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.ansiNews()), "\x1b[1mANSI NEWS\nSECOND LINE\x1b[0m\n");
+     },
+     "unix2dos -f", [](const ShapedRotation& r) { return std::vector{r.ansiNews()}; }},
+    {"mono news converted twice", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) { s.write(inNews(r.monoNews()), "MONO NEWS\r\r\nSECOND LINE\r\r\n"); },
+     "as after converting it twice", [](const ShapedRotation& r) { return std::vector{r.monoNews()}; }},
+    {"ANSI news saved with a byte-order mark", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.ansiNews()), "\xEF\xBB\xBF" + s.read(inNews(r.ansiNews())));
+     },
+     "byte-order mark", [](const ShapedRotation& r) { return std::vector{r.ansiNews()}; }},
+    {"ANSI art saved as UTF-8", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.ansiNews()), "\x1b[1m\xE2\x94\x80\xE2\x94\x80 ANSI NEWS \xE2\x94\x80\xE2\x94\x80\x1b[0m\r\n");
+     },
+     "saved as UTF-8", [](const ShapedRotation& r) { return std::vector{r.ansiNews()}; }},
+    {"CURRENT.SCN made a hard link to the mono news", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) {
+       fs::create_hard_link(s.path() / inNews(r.monoNews()), s.path() / inNews("CURRENT.SCN"));
+     },
+     "is mono news file", [](const ShapedRotation& r) { return std::vector<std::string>{r.monoNews(), "CURRENT.SCN"}; }},
+    {"CURRENT.SCN written with echo", Shaped::Entry,
+     [](const auto& s, const ShapedRotation& r) { stateOfTheBoard(s, r.entry + "\n"); }, "line feed alone",
+     [](const ShapedRotation&) { return std::vector<std::string>{"CURRENT.SCN"}; }},
+    {"a mono target its owner may not write", Shaped::Targets,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.monoTargetOnDisk), "OLD\r\n");
+       fs::permissions(s.path() / inNews(r.monoTargetOnDisk), fs::perms::owner_write, fs::perm_options::remove);
+     },
+     "lets its owner write it", [](const ShapedRotation& r) { return std::vector{r.monoTargetOnDisk}; }},
+    {"the ANSI target a link to the mono target", Shaped::Targets,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.monoTargetOnDisk), "OLD\r\n");
+       fs::create_symlink(r.monoTargetOnDisk, s.path() / inNews(r.ansiTargetOnDisk));
+     },
+     "one file", [](const ShapedRotation& r) { return std::vector{r.ansiTargetOnDisk}; }},
+    {"both targets left to root", Shaped::Targets,
+     [](const auto& s, const ShapedRotation& r) {
+       for (const std::string& target : {r.monoTargetOnDisk, r.ansiTargetOnDisk}) {
+         s.write(inNews(target), "OLD\r\n");
+         ASSERT_EQ(::chown((s.path() / inNews(target)).c_str(), 0, 0), 0);
+       }
+     },
+     "chown", [](const ShapedRotation& r) { return std::vector{r.monoTargetOnDisk, r.ansiTargetOnDisk}; }, true},
+    {"a configuration saved with line feeds alone", Shaped::Configuration,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.configuration), withLineEnds(s.read(inNews(r.configuration)), "\r\n", "\n"));
+     },
+     "a line feed alone", [](const ShapedRotation& r) { return std::vector{r.configuration}; }},
+    {"a configuration saved with a byte-order mark", Shaped::Configuration,
+     [](const auto& s, const ShapedRotation& r) {
+       s.write(inNews(r.configuration), "\xEF\xBB\xBF" + s.read(inNews(r.configuration)));
+     },
+     "byte-order mark", [](const ShapedRotation& r) { return std::vector{r.configuration}; }},
+    {"CURRENT.SCN made a hard link to the configuration", Shaped::Configuration,
+     [](const auto& s, const ShapedRotation& r) {
+       fs::create_hard_link(s.path() / inNews(r.configuration), s.path() / inNews("CURRENT.SCN"));
+     },
+     "is the configuration",
+     [](const ShapedRotation& r) { return std::vector<std::string>{r.configuration, "CURRENT.SCN"}; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(ShapedNames, PastedCureOfAShapedName,
+                         ::testing::Combine(::testing::ValuesIn(kShapedTraps), ::testing::ValuesIn(kNameShapes)),
+                         [](const auto& info) {
+                           return caseNameOf(::testing::PrintToString(std::get<0>(info.param)) + " " +
+                                             ::testing::PrintToString(std::get<1>(info.param)));
+                         });
 
 }  // namespace
 }  // namespace newsjuggle::testing
