@@ -411,7 +411,7 @@ const NameShape kNameShapes[] = {
     {"named with a blank", "MY NEWS", "MY NEWS"},
     {"named with a quote", "O'NEWS", "O'NEWS"},
     {"named with a dash first", "-NEWS", "-NEWS"},
-    {"named otherwise than on disk", "news", "NEWS"},
+    {"named otherwise than on disk", "NEWS", "news"},
 };
 
 // Which names of a small rotation take the shape: the one entry's (and so
