@@ -466,6 +466,10 @@ struct ShapedTrap {
   // removes; every other stays as it was.
   std::function<std::vector<std::string>(const ShapedRotation&)> mended;
   bool needsRoot = false;
+  // Where the check is started, below the scratch directory; from above
+  // the news the configuration is given by its path, and the trap's
+  // findings come with the one that tells it.
+  fs::path checkIn = "news";
 };
 
 void PrintTo(const ShapedTrap& c, std::ostream* out) { *out << c.what; }
@@ -515,15 +519,24 @@ TEST_P(PastedCureOfAShapedName, MendsExactlyItsTrapAndTheNextCheckIsClean) {
   if (board && !trap.needsRoot) toTheBoard();
   Snapshot before = snapshotOf(scratch);
 
-  BinaryRun told = check("news", r.parameter);
+  const bool inTheNews = trap.checkIn == "news";
+  if (!inTheNews && runsUnderEmulation()) {
+    GTEST_SKIP() << "the cure starts the program itself, which the shell cannot start under emulation";
+  }
+  BinaryRun told = check(trap.checkIn, inTheNews ? r.parameter : "news/" + r.parameter);
   std::string findings = linesHolding(told.output, ": error: ") + linesHolding(told.output, ": warning: ");
-  ASSERT_NE(linesHolding(told.output, trap.finding), "") << told.output;
-  EXPECT_EQ(findings, linesHolding(findings, trap.finding)) << "more than the trap is told";
-  std::vector<std::string> cures = quotedCommands(findings);
+  std::string finding = linesHolding(told.output, trap.finding);
+  ASSERT_NE(finding, "") << told.output;
+  if (inTheNews) {
+    EXPECT_EQ(findings, finding) << "more than the trap is told";
+  }
+  std::vector<std::string> cures = quotedCommands(finding);
   ASSERT_FALSE(cures.empty()) << "no command in: " << told.output;
   for (const std::string& cure : cures) {
-    BinaryRun pasted = start("/bin/sh", {"-c", cure}, "news", std::nullopt);
+    BinaryRun pasted = start("/bin/sh", {"-c", cure}, trap.checkIn, std::nullopt);
     ASSERT_EQ(pasted.exitStatus, 0) << cure << ":\n" << pasted.output;
+    EXPECT_EQ(linesHolding(pasted.output, ": error: ") + linesHolding(pasted.output, ": warning: "), "")
+        << "pasted, " << cure << " says:\n" << pasted.output;
   }
   Snapshot after = snapshotOf(scratch);
   for (const std::string& name : trap.mended(r)) {
@@ -604,6 +617,9 @@ const ShapedTrap kShapedTraps[] = {
      },
      "is the configuration",
      [](const ShapedRotation& r) { return std::vector<std::string>{r.configuration, "CURRENT.SCN"}; }},
+    {"a configuration checked from the directory above the news", Shaped::Configuration,
+     [](const auto&, const auto&) {}, "outside the start directory",
+     [](const ShapedRotation&) { return std::vector<std::string>{}; }, false, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(ShapedNames, PastedCureOfAShapedName,
