@@ -401,17 +401,18 @@ struct NameShape {
   const char* what;
   std::string written;
   std::string onDisk;
+  bool inOtherLetterCase = false;  // than a name in capitals, as written or on disk
 };
 
 void PrintTo(const NameShape& s, std::ostream* out) { *out << s.what; }
 
 const NameShape kNameShapes[] = {
     {"named plainly", "NEWS", "NEWS"},
-    {"named in other letter case", "News", "News"},
+    {"named in other letter case", "News", "News", true},
     {"named with a blank", "MY NEWS", "MY NEWS"},
     {"named with a quote", "O'NEWS", "O'NEWS"},
     {"named with a dash first", "-NEWS", "-NEWS"},
-    {"named otherwise than on disk", "NEWS", "news"},
+    {"named otherwise than on disk", "NEWS", "news", true},
 };
 
 // Which names of a small rotation take the shape: the one entry's (and so
@@ -470,6 +471,10 @@ struct ShapedTrap {
   // the news the configuration is given by its path, and the trap's
   // findings come with the one that tells it.
   fs::path checkIn = "news";
+  // Whether the cure hands the name to a tool that takes it as spelled; the
+  // utility itself looks a name up regardless of letter case, so a cure that
+  // hands it the name works in any case, and has no row of another.
+  bool spellingCounts = true;
 };
 
 void PrintTo(const ShapedTrap& c, std::ostream* out) { *out << c.what; }
@@ -619,11 +624,23 @@ const ShapedTrap kShapedTraps[] = {
      [](const ShapedRotation& r) { return std::vector<std::string>{r.configuration, "CURRENT.SCN"}; }},
     {"a configuration checked from the directory above the news", Shaped::Configuration,
      [](const auto&, const auto&) {}, "outside the start directory",
-     [](const ShapedRotation&) { return std::vector<std::string>{}; }, false, ""},
+     [](const ShapedRotation&) { return std::vector<std::string>{}; }, false, "", false},
 };
 
+// Each trap with each shape of name, but for the shapes of letter case where
+// the spelling cannot count.
+std::vector<std::tuple<ShapedTrap, NameShape>> shapedCures() {
+  std::vector<std::tuple<ShapedTrap, NameShape>> rows;
+  for (const ShapedTrap& trap : kShapedTraps) {
+    for (const NameShape& shape : kNameShapes) {
+      if (trap.spellingCounts || !shape.inOtherLetterCase) rows.emplace_back(trap, shape);
+    }
+  }
+  return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(ShapedNames, PastedCureOfAShapedName,
-                         ::testing::Combine(::testing::ValuesIn(kShapedTraps), ::testing::ValuesIn(kNameShapes)),
+                         ::testing::ValuesIn(shapedCures()),
                          [](const auto& info) {
                            return caseNameOf(::testing::PrintToString(std::get<0>(info.param)) + " " +
                                              ::testing::PrintToString(std::get<1>(info.param)));
