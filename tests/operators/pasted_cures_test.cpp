@@ -117,7 +117,21 @@ class PastingInTheNews : public ::testing::Test {
     return start(newsjuggleBinary(), {"--check", configName}, in, std::nullopt);
   }
 
+  // Why the cures cannot be pasted here, if they cannot; where the tests
+  // run as root, the board's user is found.
+  std::optional<std::string> whyNotPasted(bool needsRoot) {
+    for (const char* tool : {"/usr/bin/unix2dos", "/usr/bin/iconv"}) {
+      if (!installed(tool)) return std::string(tool) + " is not installed";
+    }
+    board_ = userBoundByPermissions();
+    if (needsRoot && !board_) return "only root can leave files to root";
+    return board_ ? whyUserCannotStartTheProgram(*board_) : std::nullopt;
+  }
+
   ScratchDirectory scratch{"NJ"};
+  // The user a night runs as where the tests run as root, whom root pastes
+  // the cures for.
+  std::optional<BoardUser> board_;
 };
 
 class PastedCure : public PastingInTheNews, public ::testing::WithParamInterface<Trap> {};
@@ -133,14 +147,8 @@ TEST_P(PastedCure, MendsExactlyItsTrap) {
   if (c.afterCureIn != c.checkIn && runsUnderEmulation()) {
     GTEST_SKIP() << "the cure starts the program itself, which the shell cannot start under emulation";
   }
-  for (const char* tool : {"/usr/bin/unix2dos", "/usr/bin/iconv"}) {
-    if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  std::optional<BoardUser> board = userBoundByPermissions();
-  if (c.needsRoot && !board) GTEST_SKIP() << "only root can leave files to root";
-  if (board) {
-    if (std::optional<std::string> why = whyUserCannotStartTheProgram(*board)) GTEST_SKIP() << *why;
-  }
+  if (std::optional<std::string> why = whyNotPasted(c.needsRoot)) GTEST_SKIP() << *why;
+  const std::optional<BoardUser>& board = board_;
   fs::path news = scratch.path() / "news";
   fs::copy(NEWSJUGGLE_EXAMPLES, news);
   if (board) {
@@ -498,14 +506,8 @@ class PastedCureOfAShapedName : public PastingInTheNews,
 // after it finds nothing.
 TEST_P(PastedCureOfAShapedName, MendsExactlyItsTrapAndTheNextCheckIsClean) {
   const auto& [trap, shape] = GetParam();
-  for (const char* tool : {"/usr/bin/unix2dos", "/usr/bin/iconv"}) {
-    if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
-  }
-  std::optional<BoardUser> board = userBoundByPermissions();
-  if (trap.needsRoot && !board) GTEST_SKIP() << "only root can leave files to root";
-  if (board) {
-    if (std::optional<std::string> why = whyUserCannotStartTheProgram(*board)) GTEST_SKIP() << *why;
-  }
+  if (std::optional<std::string> why = whyNotPasted(trap.needsRoot)) GTEST_SKIP() << *why;
+  const std::optional<BoardUser>& board = board_;
   const ShapedRotation r = rotationShaped(trap.shaped, shape);
   fs::path news = scratch.path() / "news";
   fs::create_directory(news);
