@@ -337,12 +337,12 @@ std::map<std::string, std::vector<Allowed>> allowedAfter(const RunFiles& run) {
   std::vector<std::string> stateLines = fuzzing::referenceLines(contentOf(kStateFile));
   if (hasLineTooLong(stateLines)) return allowed;
   std::string entry = stateLines.empty() ? "" : stateLines.front();
-  // The entry spelled as the state is, else the first in other letter case.
-  auto slot = std::find(entries.begin(), entries.end(), entry);
-  if (slot == entries.end()) {
-    slot = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) { return upper(e) == upper(entry); });
+  for (std::size_t slot = 0; slot < entries.size(); ++slot) {
+    if (entries[slot] == entry) {
+      entry = slot + 1 < entries.size() ? entries[slot + 1] : "";
+      break;
+    }
   }
-  if (slot != entries.end()) entry = slot + 1 != entries.end() ? *(slot + 1) : "";
   if (entry.empty() && !entries.empty()) entry = entries.front();
   allowed[kStateFile] = {{entry + kLineEnd, false}};
   files[keyOf(files, kStateFile).value_or(kStateFile)] = {entry + kLineEnd};
@@ -465,8 +465,8 @@ TEST(RandomRuns, EveryRunEndsCleanlyAndLeavesTheStateAndTargetsTheModelAllows) {
 // symbolic link to another (made yet or not, by its name or in other letter
 // case), to one through a directory link, to a directory or to where nothing
 // can be made; the configuration spells targets and entries in some letter
-// case, now and then a name of another of the files, and CURRENT.SCN the
-// first entry in some letter case. Where the tests run as root, some layouts
+// case, now and then a name of another of the files, and CURRENT.SCN names
+// the first entry as its line spells it. Where the tests run as root, some layouts
 // are checked and run as a user whom permissions bind, their directory and
 // each file that user's or root's, of some mode. Over the two nights of the
 // rotation, --check exits 1 exactly when a night ends in the advice, the
@@ -569,9 +569,11 @@ Layout layOut(Random& random, const std::filesystem::path& directory, const std:
   layout.written = {"CURRENT.SCN", upper(monoTarget), upper(ansiTarget)};
   layout.monoTarget = monoTarget;
   layout.ansiTarget = ansiTarget;
-  // The state names the first entry in some letter case, or none: a state
-  // the rotation stays on would never bring the second entry's turn.
-  std::string state = random.percent(50) ? "" : someCase(random, "A") + "\r\n";
+  // The state names the first entry as its line spells it, or none. Letter
+  // case counts in the rotation: a state spelled otherwise holds the
+  // rotation on it, and the check, which tells the cure, still looks at the
+  // entries whose turn the cure brings back.
+  std::string state = random.percent(50) ? "" : first + "\r\n";
   layout.description += " CURRENT.SCN holding " + (state.empty() ? "nothing" : state.substr(0, 1)) + ";";
   std::map<std::string, std::string> plain{{"NEWS.CFG", config}, {"CURRENT.SCN", state},
                                            {"A.ASC", "A MONO\r\n"}, {"A.ANS", "A ANSI\r\n"}, {"B.ASC", "B MONO\r\n"},

@@ -1,6 +1,5 @@
 #include "rotation_config.h"
 
-#include "dos_string.h"
 #include "run_error.h"
 
 namespace newsjuggle {
@@ -13,15 +12,6 @@ std::string_view RotationConfig::entry(int slot) const {
 std::optional<int> firstSlotOf(const RotationConfig& config, std::string_view entry) {
   for (int slot = 1; slot <= config.entryCount; ++slot) {
     if (config.entry(slot) == entry) return slot;
-  }
-  return std::nullopt;
-}
-
-std::optional<int> slotOfState(const RotationConfig& config, std::string_view state) {
-  if (std::optional<int> slot = firstSlotOf(config, state)) return slot;
-  std::string upper = upperCased(state);
-  for (int slot = 1; slot <= config.entryCount; ++slot) {
-    if (upperCased(config.entry(slot)) == upper) return slot;
   }
   return std::nullopt;
 }

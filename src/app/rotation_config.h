@@ -30,12 +30,6 @@ struct RotationConfig {
 // does.
 std::optional<int> firstSlotOf(const RotationConfig& config, std::string_view entry);
 
-// The slot of the entry a state names: the first that holds it as spelled,
-// else the first that holds it in other letter case, as its news files'
-// names know no letter case either (and as an edit of the configuration's
-// letter case leaves CURRENT.SCN); none when no slot holds it either way.
-std::optional<int> slotOfState(const RotationConfig& config, std::string_view state);
-
 // The name of an entry's news file: the entry, then the suffix (the mono or
 // the ANSI one). A run cannot hold one longer than kMaxStringLength.
 std::string newsFileName(std::string_view entry, std::string_view suffix);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos_string.h"
 #include "rotation_state.h"
 
 namespace newsjuggle {
@@ -36,6 +37,14 @@ std::string leftOutAfter(const RotationConfig& config, int slot, const Rotation&
     leftOut += entry;
   }
   return leftOut;
+}
+
+// The first slot whose entry differs from the name in letter case alone.
+std::optional<int> slotInOtherLetterCase(const RotationConfig& config, std::string_view name) {
+  for (int slot = 1; slot <= config.entryCount; ++slot) {
+    if (upperCased(config.entry(slot)) == upperCased(name)) return slot;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -84,7 +93,16 @@ std::optional<Finding> stateLineEndFinding(const std::string& state, const std::
 
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
                                          const std::optional<std::string>& nightUser) {
-  if (state.empty() || slotOfState(config, state)) return std::nullopt;
+  if (state.empty() || firstSlotOf(config, state)) return std::nullopt;
+  if (std::optional<int> slot = slotInOtherLetterCase(config, state)) {
+    std::string_view entry = config.entry(*slot);
+    return Finding{Severity::Warning, statePlace(),
+                   withValues("names {}, which line {} spells {}; letter case counts, so the rotation stays on "
+                              "it; {}",
+                              state, std::to_string(kHeaderLines + *slot), entry,
+                               lineWritingCure(entry, kStateFileName, "names the entry as that line spells it",
+                                               nightUser))};
+  }
   return Finding{Severity::Warning, statePlace(),
                  withValues("names {}, which is no entry, so the rotation stays on it; `{}` empties it, and the next "
                             "run starts over at the first entry",
@@ -92,7 +110,9 @@ std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std
 }
 
 std::string stateAsCured(const RotationConfig& config, const std::string& state) {
-  return state.empty() || slotOfState(config, state) ? state : std::string();
+  if (state.empty() || firstSlotOf(config, state)) return state;
+  std::optional<int> slot = slotInOtherLetterCase(config, state);
+  return slot ? std::string(config.entry(*slot)) : std::string();
 }
 
 // Windows has no command that mends the line ends, so the cure goes unnamed there.

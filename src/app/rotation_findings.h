@@ -39,13 +39,14 @@ std::vector<Finding> blanksAtEndsFindings(const RotationConfig& config, std::str
 // there is one.
 std::optional<Finding> stateLineEndFinding(const std::string& state, const std::optional<std::string>& nightUser);
 
-// A state that names no entry in any letter case, on which the rotation then
-// stays; its cure given as for a line end.
+// A state that names no entry, on which the rotation then stays; told with
+// the entry it differs from only in letter case, if there is one; its cure
+// as for a line end.
 std::optional<Finding> stateEntryFinding(const RotationConfig& config, const std::string& state,
                                          const std::optional<std::string>& nightUser);
 
-// The state as the cure of its finding leaves it: empty for a name that is
-// no entry.
+// The state as the cure of its finding leaves it: the entry spelled as the
+// configuration spells it, or empty for a name that is no entry.
 std::string stateAsCured(const RotationConfig& config, const std::string& state);
 
 // Lines that a line feed alone ends, so that a run reads each with the line

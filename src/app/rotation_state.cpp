@@ -23,7 +23,7 @@ void refuseUnfitStateFile(const Sighting& state) {
 }
 
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry) {
-  std::optional<int> slot = slotOfState(config, currentEntry);
+  std::optional<int> slot = firstSlotOf(config, currentEntry);
   std::string_view next = slot ? config.entry(*slot + 1) : currentEntry;
   if (next.empty()) next = config.entry(1);
   return std::string(next);

@@ -25,9 +25,9 @@ std::optional<ErrorNumber> stateFileKindRefusal(const Sighting& state);
 // number.
 void refuseUnfitStateFile(const Sighting& state);
 
-// The entry after the one currentEntry names (slotOfState; the slot after
-// the last reads as empty); currentEntry itself when it names none; and the
-// first entry in place of an empty result.
+// The entry after the first one equal to currentEntry (the slot after the
+// last reads as empty); currentEntry itself when none is equal; and the first
+// entry in place of an empty result.
 std::string selectNextEntry(const RotationConfig& config, std::string_view currentEntry);
 
 // Reads the first line of an existing state file, as file number 1, into

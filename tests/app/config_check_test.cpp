@@ -959,25 +959,22 @@ INSTANTIATE_TEST_SUITE_P(
                   tonightFor("OLDNEWS"),
               0},
         CheckSetup{"CURRENT.SCN naming an entry in other letter case",
-              [](const auto& s, auto& l) {
-                writeState(s, "Weekly\r\n");
-                s.write("EVENTS.ASC", "EVENTS MONO\r\n");
-                l.holdsAfter = {{"CURRENT.SCN", "EVENTS\r\n"}, {"BBSNEWS.ASC", "EVENTS MONO\r\n"}};
-              },
-              tonightFor("EVENTS"), 0},
-        CheckSetup{"CURRENT.SCN naming no entry, the news of the entry it starts over at with line feeds alone",
+              [](const auto& s, auto&) { writeState(s, "Weekly\r\n"); },
+              "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
+              "rotation stays on it; `printf '%s\\r\\n' WEEKLY > CURRENT.SCN` names the entry as that line spells it\n" +
+                  tonightFor("Weekly"),
+              0},
+        CheckSetup{"CURRENT.SCN naming an entry in other letter case, the news after it with line feeds alone",
               [](const auto& s, auto&) {
-                writeState(s, "OLDNEWS\r\n");
-                s.write("OLDNEWS.ASC", "OLD\r\n");
-                s.write("OLDNEWS.ANS", "OLD\r\n");
-                s.write("WEEKLY.ASC", "NEWS\nMORE\n");
+                writeState(s, "Weekly\r\n");
+                s.write("EVENTS.ASC", "NEWS\nMORE\n");
               },
-              "CURRENT.SCN: warning: names OLDNEWS, which is no entry, so the rotation stays on it; `: > CURRENT.SCN` "
-              "empties it, and the next run starts over at the first entry\n"
-              "NEWS.CFG:5: warning: mono news file WEEKLY.ASC of entry WEEKLY: its lines end in a line feed alone, so "
-              "it is copied as one line; convert it once with `unix2dos -f --follow-symlink WEEKLY.ASC` (from the "
+              "CURRENT.SCN: warning: names Weekly, which line 5 spells WEEKLY; letter case counts, so the "
+              "rotation stays on it; `printf '%s\\r\\n' WEEKLY > CURRENT.SCN` names the entry as that line spells it\n"
+              "NEWS.CFG:6: warning: mono news file EVENTS.ASC of entry EVENTS: its lines end in a line feed alone, so "
+              "it is copied as one line; convert it once with `unix2dos -f --follow-symlink EVENTS.ASC` (from the "
               "dos2unix package; without -f it skips a file with escape codes)\n" +
-                  tonightFor("OLDNEWS"),
+                  tonightFor("Weekly"),
               0},
         CheckSetup{"CURRENT.SCN written with a line feed alone",
               [](const auto& s, auto&) { writeState(s, "EVENTS\n"); },

@@ -100,7 +100,9 @@ TEST(StateFindings, TellAStateThatNamesNoEntryAndOneEndedByALineFeed) {
       {"no entry", "DAILY",
        "CURRENT.SCN: warning: names DAILY, which is no entry, so the rotation stays on it; `" +
            std::string(kEmptyingCommand) + "` empties it, and the next run starts over at the first entry\n"},
-      {"another letter case, from which the rotation moves on", "WEEKLY", ""},
+      {"another letter case", "WEEKLY",
+       "CURRENT.SCN: warning: names WEEKLY, which line 5 spells Weekly; letter case counts, so the rotation "
+       "stays on it; `" + std::string(kWeeklyCommand) + "` names the entry as that line spells it\n"},
   };
   for (const StateCase& c : cases) {
     EXPECT_EQ(linesOf(stateEntryFinding(config, c.state, std::nullopt)), c.findings) << c.label;
@@ -225,7 +227,7 @@ TEST(RotationFindings, PointAtABlankOrRepeatedEntryInTheFirstAndTheLastSlot) {
 // A state line's line feed as its first byte, its last, or its only one; a
 // state in another letter case than the first or the last entry names that
 // entry's spelling.
-TEST(StateFindings, TellALineFeedAtEitherEndAndPassTheFirstAndLastEntryInOtherLetterCase) {
+TEST(StateFindings, TellALineFeedAndAnotherLetterCaseAtEitherEnd) {
   for (const std::string state : {"\n", "\nWeekly", "Weekly\n"}) {
     std::optional<Finding> finding = stateLineEndFinding(state, std::nullopt);
     ASSERT_TRUE(finding) << ::testing::PrintToString(state);
@@ -233,8 +235,11 @@ TEST(StateFindings, TellALineFeedAtEitherEndAndPassTheFirstAndLastEntryInOtherLe
     EXPECT_EQ(finding->place, (Place{"CURRENT.SCN", std::nullopt}));
   }
   const RotationConfig config = configWith({"Weekly", "Daily", "Monthly"});
-  // The rotation moves on from either as from its entry.
-  for (const char* state : {"WEEKLY", "monthly"}) EXPECT_FALSE(stateEntryFinding(config, state, std::nullopt)) << state;
+  for (const auto& [state, spelling] : {std::pair{"WEEKLY", "Weekly"}, std::pair{"monthly", "Monthly"}}) {
+    std::optional<Finding> finding = stateEntryFinding(config, state, std::nullopt);
+    ASSERT_TRUE(finding) << state;
+    EXPECT_NE(finding->text.find(spelling), std::string::npos) << finding->text;
+  }
   EXPECT_TRUE(stateEntryFinding(config, "W", std::nullopt)) << "a state of one character is a state";
 }
 

@@ -50,11 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SelectionCase{"empty state starts at the first entry", {"A", "B", "C"}, "", {"A", "B", "C", "A"}},
         SelectionCase{"an unknown state stays", {"A", "B"}, "Z", {"Z", "Z"}},
-        SelectionCase{"a state in other letter case moves on from its entry", {"A", "B"}, "a", {"B", "A"}},
-        SelectionCase{"an entry spelled as the state matches before one in other letter case", {"A", "a", "B"}, "a",
-                      {"B", "A", "a", "B"}},
-        SelectionCase{"of two entries in other letter case the first matches", {"Ab", "B", "aB", "C"}, "AB",
-                      {"B", "aB", "C", "Ab"}},
+        SelectionCase{"letter case counts", {"A", "B"}, "a", {"a"}},
         SelectionCase{"only the first of two equal names matches", {"A", "B", "A", "C"}, "A", {"B", "A", "B", "A"}},
         SelectionCase{"a blank entry matches the empty state", {"A", "", "B"}, "", {"B", "A", "A"}},
         SelectionCase{"an entry before a blank one wraps", {"A", "", "B"}, "B", {"A", "A", "A"}},

@@ -333,6 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
                fs::permissions(s.path() / "news" / "CURRENT.SCN", fs::perms::others_read, fs::perm_options::add);
              },
              "others may read it", "WEEKLY"},
+        Trap{"CURRENT.SCN naming an entry in other letter case",
+             [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "Events\r\n"); }, "letter case counts",
+             "DOORS"},
         Trap{"CURRENT.SCN written with echo, the entry in other letter case",
              [](const auto& s, const auto&) { s.write("news/CURRENT.SCN", "events\n"); }, "line feed alone", "DOORS"},
         Trap{"an entry whose name begins with a dash, in CURRENT.SCN written with echo and its news with line feeds "

@@ -464,6 +464,7 @@ TEST_F(WholeRunTest, EachStateCurePastedIntoCmdWritesTheNameAsItStands) {
   };
   const Case cases[] = {
       {"EVENTS", "EVENTS\n", false},
+      {"EVENTS", "events\r\n", false},
       {"NEWS1", "NEWS1\n", false},
       {"A&B", "A&B\n", false},
       {"A^B", "A^B\n", false},
@@ -471,6 +472,7 @@ TEST_F(WholeRunTest, EachStateCurePastedIntoCmdWritesTheNameAsItStands) {
       {"A|B<C>D", "A|B<C>D\n", false},
       {"MY NEWS", "MY NEWS\n", false},
       {"%OS%", "%OS%\n", true},
+      {"%os%", "%OS%\r\n", true},
       {" LEAD", " LEAD\n", true},
       {"TRAIL ", "TRAIL \n", true},
       {"ON", "ON\n", true},
