@@ -16,19 +16,15 @@
 namespace newsjuggle {
 namespace {
 
-#if defined(_WIN32)
 constexpr MessageText<3> kStateIsConfigurationByName =
     "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
     "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
     "{}";
+#if defined(_WIN32)
 constexpr MessageText<1> kRenameCommand = "move {} NEWS.CFG";
 // The file copied to a name beside it, and the copy put in its place.
 constexpr MessageText<5> kOwnFileCommand = "copy {} {} && move /y {} {} && del {}";
 #else
-constexpr MessageText<3> kStateIsConfigurationByName =
-    "is the configuration {} itself, by its own name; a run refuses to write the rotation's state over the file "
-    "it reads, and ends in the advice; `{}` gives the configuration a name of its own, to give the run in place of "
-    "{}";
 constexpr MessageText<1> kRenameCommand = "mv -n {} NEWS.CFG";
 constexpr MessageText<5> kOwnFileCommand = "cp {} {} && mv {} {} && rm {}";
 #endif
