@@ -49,11 +49,8 @@ std::string_view severityText(Severity severity) {
 
 #if defined(_WIN32)
 constexpr char kPathSeparator = '\\';
-// cmd's commands take their options after a slash.
-constexpr bool kDashBeginsAnOption = false;
 #else
 constexpr char kPathSeparator = '/';
-constexpr bool kDashBeginsAnOption = true;
 #endif
 
 }  // namespace
@@ -223,9 +220,11 @@ std::string pastedPath(std::string_view hostPath, std::string_view startDirector
   if (!directory.empty() && directory.back() != kPathSeparator) directory += kPathSeparator;
   if (!directory.empty() && hostPath.starts_with(directory)) {
     std::string_view rest = hostPath.substr(directory.size());
-    // A name that begins with a dash would be read as an option.
+    // A name that begins with a dash would be read as an option (cmd's
+    // commands take theirs after a slash, but attrib reads a word that
+    // begins with a dash as attributes to clear).
     if (!rest.empty() && rest.find(kPathSeparator) == std::string_view::npos) {
-      bool optionLike = kDashBeginsAnOption && rest.starts_with('-');
+      bool optionLike = rest.starts_with('-');
       return optionLike ? std::string(".") + kPathSeparator + std::string(rest) : std::string(rest);
     }
   }

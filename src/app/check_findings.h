@@ -123,8 +123,8 @@ std::string removingCommand(std::string_view file);
 std::string asUser(std::string_view command, const std::optional<std::string>& user);
 
 // A host path as a command pasted in the start directory names it: the
-// plain name for a file directly in it (behind ./ where it begins with a
-// dash, which would read as an option), the whole path for any other.
+// plain name for a file directly in it (behind ./ or .\ where it begins
+// with a dash, which would read as an option), the whole path for any other.
 std::string pastedPath(std::string_view hostPath, std::string_view startDirectory);
 
 }  // namespace newsjuggle

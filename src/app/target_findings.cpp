@@ -148,12 +148,24 @@ std::string targetsOfOneFileCure(const CheckedNight& night) {
   }
   for (const Sighting* target : {&mono, &ansi}) {
     if (night.host.checkerQuestions().isSymbolicLink(target->hostPath)) {
+      std::string link = pastedName(night, target->written);
+      if (!shellTakesName(link)) {
+        return withValues("{} is a link; cmd.exe reads the % in {} even within quotes, so no command names it as it "
+                          "stands: delete the link in Explorer, which lets the run make it a file of its own",
+                          target->written, link);
+      }
       return withValues("{} is a link: `{}` lets the run make it a file of its own",
-                        target->written, asNightUser(night, removingCommand(pastedName(night, target->written))));
+                        target->written, asNightUser(night, removingCommand(link)));
     }
   }
+  std::string name = pastedName(night, mono.written);
+  if (!shellTakesName(name)) {
+    return withValues("they are two names of it; cmd.exe reads the % in {} even within quotes, so no command names "
+                      "it as it stands: delete {} in Explorer, which lets the run make it a file of its own",
+                      name, mono.written);
+  }
   return withValues("they are two names of it: `{}` lets the run make {} a file of its own",
-                    asNightUser(night, removingCommand(pastedName(night, mono.written))), mono.written);
+                    asNightUser(night, removingCommand(name)), mono.written);
 }
 
 }  // namespace

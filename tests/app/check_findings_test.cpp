@@ -61,6 +61,8 @@ TEST(PastedCommands, QuoteWhatTheShellWouldReadOtherwise) {
       {"a file with a blank emptied", emptyingCommand("MY NEWS.SCN"), "type nul > \"MY NEWS.SCN\""},
       {"a file in the start directory", pastedPath("C:\\BBS\\NEWS\\A.ANS", "C:\\BBS\\NEWS"), "A.ANS"},
       {"a file below it", pastedPath("C:\\BBS\\NEWS\\ART\\A.ANS", "C:\\BBS\\NEWS"), "C:\\BBS\\NEWS\\ART\\A.ANS"},
+      // attrib reads a word that begins with a dash as attributes to clear.
+      {"a file whose name begins with a dash", pastedPath("C:\\BBS\\NEWS\\-N.ANS", "C:\\BBS\\NEWS"), ".\\-N.ANS"},
   };
 #else
   const PastedCase cases[] = {

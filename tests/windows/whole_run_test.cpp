@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "windows_host.h"
@@ -687,6 +690,122 @@ TEST_F(WholeRunTest, TheCdOfACheckStartedElsewhereTakesCmdToTheConfigurationsDir
                           "% in that directory's name even within quotes"),
             std::string::npos)
       << findings;
+}
+
+// The files of a directory, each by its name, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+// The errors and warnings among the check's findings, each a line.
+std::vector<std::string> faultsAmong(const std::string& findings) {
+  std::vector<std::string> faults;
+  for (std::size_t at = 0; at < findings.size();) {
+    std::size_t end = findings.find("\r\n", at);
+    if (end == std::string::npos) end = findings.size();
+    std::string line = findings.substr(at, end - at);
+    if (line.find(": error: ") != std::string::npos || line.find(": warning: ") != std::string::npos) {
+      faults.push_back(line);
+    }
+    at = end + 2;
+  }
+  return faults;
+}
+
+// Each cure that names a file of the operator's, pasted as printed at the
+// prompt of the system's own cmd.exe, for each shape the name may take:
+// it mends its trap, changes no other file, and the next check is clean.
+// A name with a % gets its cure in words, as cmd.exe reads a % even within
+// quotes. Cures that name only CURRENT.SCN (its attrib, its move to
+// NEWS.CFG, its emptying) carry no shaped name, and the state cure's names
+// have a test of their own.
+TEST_F(WholeRunTest, EachCureOfANamedFilePastedIntoCmdMendsItsTrapForEachShapeOfTheName) {
+  enum class Trap { StateLinkedToNews, StateLinkedToConfiguration, TargetMarkedReadOnly, TargetsOneFile };
+  struct Cure {
+    Trap trap;
+    const char* what;
+    const char* told;        // in the trap's finding
+    const char* suffix;      // of the file whose name takes the shape
+    bool removesState;       // the cure takes CURRENT.SCN away
+  };
+  const Cure cures[] = {
+      {Trap::StateLinkedToNews, "CURRENT.SCN a link to a news file", "through a link or another spelling",
+       ".MON", true},
+      {Trap::StateLinkedToConfiguration, "CURRENT.SCN a link to the configuration",
+       "through a link or another spelling", ".CFG", true},
+      {Trap::TargetMarkedReadOnly, "the mono target marked read-only", "is marked read-only", ".TXT", false},
+      {Trap::TargetsOneFile, "the mono target a link to the ANSI target", "one file", ".TXT", false},
+  };
+  // Windows names hold no double quote; attrib reads a word that begins
+  // with a dash as attributes; cmd.exe reads &, ^ and ( outside quotes, and
+  // a % within them.
+  const char* const shapes[] = {"NEWS", "News", "MY NEWS", "O'NEWS", "-NEWS", "A&B", "A^B", "A(B", "N%OS%"};
+  for (const Cure& cure : cures) {
+    for (const char* shape : shapes) {
+      SCOPED_TRACE(std::string(cure.what) + ", named [" + shape + "]");
+      for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove(entry.path());
+      }
+      const std::string name = shape;
+      const bool shapedEntry = cure.trap == Trap::StateLinkedToNews;
+      const bool shapedTarget = cure.trap == Trap::TargetMarkedReadOnly || cure.trap == Trap::TargetsOneFile;
+      const std::string config = cure.trap == Trap::StateLinkedToConfiguration ? name + ".CFG" : "NEWS.CFG";
+      const std::string entry = shapedEntry ? name : "FIRST";
+      const std::string mono = shapedTarget ? name + ".TXT" : "MONO.TXT";
+      writeFile(scratch / config, "ANSI.TXT\r\n" + mono + "\r\n.ANS\r\n.MON\r\n" + entry + "\r\nSECOND\r\n");
+      for (const std::string& each : {entry, std::string("SECOND")}) {
+        writeFile(scratch / (each + ".MON"), each + " mono\r\n");
+        writeFile(scratch / (each + ".ANS"), each + " ansi\r\n");
+      }
+      const fs::path mended = scratch / (name + cure.suffix);
+      switch (cure.trap) {
+        case Trap::StateLinkedToNews:
+        case Trap::StateLinkedToConfiguration:
+          ASSERT_TRUE(CreateHardLinkW((scratch / "CURRENT.SCN").c_str(), mended.c_str(), nullptr));
+          break;
+        case Trap::TargetMarkedReadOnly:
+          writeFile(mended, "old mono\r\n");
+          ASSERT_TRUE(SetFileAttributesW(mended.c_str(), FILE_ATTRIBUTE_READONLY));
+          break;
+        case Trap::TargetsOneFile:
+          writeFile(scratch / "ANSI.TXT", "old news\r\n");
+          ASSERT_TRUE(CreateHardLinkW(mended.c_str(), (scratch / "ANSI.TXT").c_str(), nullptr));
+          break;
+      }
+      const std::wstring check = L"newsjuggle --check \"" + fs::path(config).wstring() + L"\"";
+      std::vector<std::string> faults = faultsAmong(findingsOf(check));
+      SetFileAttributesW(mended.c_str(), FILE_ATTRIBUTE_NORMAL);
+      std::vector<std::string> told;
+      std::ranges::copy_if(faults, std::back_inserter(told),
+                           [&](const std::string& line) { return line.find(cure.told) != std::string::npos; });
+      ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(faults);
+      std::optional<std::string> command = pastedCommand(told.front());
+      if (name.find('%') != std::string::npos) {
+        EXPECT_EQ(command, std::nullopt) << told.front();
+        EXPECT_NE(told.front().find("cmd.exe reads the % in " + mended.filename().string() + " even within quotes"),
+                  std::string::npos)
+            << told.front();
+        continue;
+      }
+      EXPECT_EQ(faults, told);
+      ASSERT_TRUE(command) << told.front();
+      if (cure.trap == Trap::TargetMarkedReadOnly) SetFileAttributesW(mended.c_str(), FILE_ATTRIBUTE_READONLY);
+      std::map<std::string, std::string> left = filesIn(scratch);
+      left.erase(fs::path(consoleFile()).filename().string());
+      if (cure.removesState) left.erase("CURRENT.SCN");
+      if (cure.trap == Trap::TargetsOneFile) left.erase(mended.filename().string());
+      pasteIntoCmd(*command);
+      std::map<std::string, std::string> after = filesIn(scratch);
+      after.erase(fs::path(consoleFile()).filename().string());
+      EXPECT_EQ(after, left) << *command;
+      EXPECT_EQ(faultsAmong(findingsOf(check)), std::vector<std::string>()) << *command;
+    }
+  }
 }
 
 // Waits until the file holds the text; false when it never does.
