@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host.h"
@@ -701,6 +702,20 @@ std::map<std::string, std::string> filesIn(const fs::path& directory) {
   return files;
 }
 
+// Which file of its volume a name leads to; none for a name that leads to
+// no file.
+using FileIndex = std::pair<DWORD, DWORD>;
+std::optional<FileIndex> fileIndexOf(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  bool told = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!told) return std::nullopt;
+  return FileIndex{information.nFileIndexHigh, information.nFileIndexLow};
+}
+
 // The errors and warnings among the check's findings, each a line.
 std::vector<std::string> faultsAmong(const std::string& findings) {
   std::vector<std::string> faults;
@@ -741,9 +756,11 @@ TEST_F(WholeRunTest, EachCureOfANamedFilePastedIntoCmdMendsItsTrapForEachShapeOf
       {Trap::TargetsOneFile, "the mono target a link to the ANSI target", "one file", ".TXT", false},
   };
   // Windows names hold no double quote; attrib reads a word that begins
-  // with a dash as attributes; cmd.exe reads &, ^ and ( outside quotes, and
-  // a % within them.
-  const char* const shapes[] = {"NEWS", "News", "MY NEWS", "O'NEWS", "-NEWS", "A&B", "A^B", "A(B", "N%OS%"};
+  // with a dash as attributes; cmd.exe reads & and ^ outside quotes, and a
+  // % within them. Left out: another letter case, as Windows finds a name
+  // in any, so no spelling of it in a cure can fail; and ( or ), which
+  // cmd.exe reads only within a block of commands, which no cure is.
+  const char* const shapes[] = {"NEWS", "MY NEWS", "O'NEWS", "-NEWS", "A&B", "A^B", "N%OS%"};
   for (const Cure& cure : cures) {
     for (const char* shape : shapes) {
       SCOPED_TRACE(std::string(cure.what) + ", named [" + shape + "]");
@@ -799,10 +816,16 @@ TEST_F(WholeRunTest, EachCureOfANamedFilePastedIntoCmdMendsItsTrapForEachShapeOf
       left.erase(fs::path(consoleFile()).filename().string());
       if (cure.removesState) left.erase("CURRENT.SCN");
       if (cure.trap == Trap::TargetsOneFile) left.erase(mended.filename().string());
+      const std::optional<FileIndex> shared = fileIndexOf(mended);
       pasteIntoCmd(*command);
       std::map<std::string, std::string> after = filesIn(scratch);
       after.erase(fs::path(consoleFile()).filename().string());
       EXPECT_EQ(after, left) << *command;
+      // Taking CURRENT.SCN away alone would part the two; the cure gives
+      // the file it names a file of its own too.
+      if (cure.removesState) {
+        EXPECT_NE(fileIndexOf(mended), shared) << *command;
+      }
       EXPECT_EQ(faultsAmong(findingsOf(check)), std::vector<std::string>()) << *command;
     }
   }
