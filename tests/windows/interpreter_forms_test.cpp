@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "windows/console_file.h"
 #include "windows/scratch_on_c.h"
 
 namespace newsjuggle::testing {
@@ -27,20 +26,11 @@ constexpr std::string_view kDisplayFailed = "Illegal function call in displayCur
 constexpr const char* kProgramMark = "SHOWN BY THE PROGRAM";
 constexpr const char* kBatchMark = "SHOWN BY THE BATCH FILE";
 
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The small program beside the tests, which shows kProgramMark and then the
 // file it is given; the built program itself would wait for the lock the
 // night holds.
 std::string programOfThisMachine() {
-  return bytesOf(SHOW_FILE_PROGRAM);
+  return readFile(SHOW_FILE_PROGRAM);
 }
 
 // That program with its PE header's machine made ARM64's (0xAA64): the two
@@ -93,10 +83,10 @@ class InterpreterForms : public ::testing::TestWithParam<Form> {
  protected:
   void SetUp() override {
     scratch = freshScratchOnC("njform");
-    writeBytes(scratch / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
+    writeFile(scratch / "NEWS.CFG", "ANSI.TXT\r\nMONO.TXT\r\n.ANS\r\n.MON\r\nFIRST\r\nSECOND\r\n");
     for (const char* entry : {"FIRST", "SECOND"}) {
-      writeBytes(scratch / (std::string(entry) + ".MON"), std::string(entry) + " mono\r\n");
-      writeBytes(scratch / (std::string(entry) + ".ANS"), std::string(entry) + " ansi\r\n");
+      writeFile(scratch / (std::string(entry) + ".MON"), std::string(entry) + " mono\r\n");
+      writeFile(scratch / (std::string(entry) + ".ANS"), std::string(entry) + " ansi\r\n");
     }
     DWORD length = GetEnvironmentVariableW(L"COMSPEC", previous, MAX_PATH);
     kept = length > 0 && length < MAX_PATH;
@@ -108,24 +98,15 @@ class InterpreterForms : public ::testing::TestWithParam<Form> {
 
   // Runs the built program in the news directory; returns its console.
   std::string consoleOf(std::wstring commandLine) {
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     const fs::path console = scratch / "console.out";
-    HANDLE output = CreateFileW(console.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
     PROCESS_INFORMATION process{};
-    std::wstring program = L"Z:" + fs::path(NEWSJUGGLE_PROGRAM).make_preferred().wstring();
-    bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  scratch.c_str(), &startup, &process) != 0;
-    CloseHandle(output);
-    CloseHandle(input);
+    std::wstring program = programPath();
+    bool started = false;
+    {
+      ConsoleToFile handles(console);
+      started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               scratch.c_str(), &handles.startup(), &process) != 0;
+    }
     if (!started) {
       ADD_FAILURE() << "newsjuggle not started: " << GetLastError();
       return "";
@@ -136,7 +117,7 @@ class InterpreterForms : public ::testing::TestWithParam<Form> {
       TerminateProcess(process.hProcess, 1);
     }
     CloseHandle(process.hProcess);
-    return bytesOf(console);
+    return readFile(console);
   }
 
   fs::path scratch;
@@ -150,7 +131,7 @@ TEST_P(InterpreterForms, TheCheckAndTheNightAgree) {
   if (form.bytes.empty()) {
     fs::create_directory(interpreter);
   } else {
-    writeBytes(interpreter, form.bytes);  // a name the system refuses is left unwritten
+    writeFile(interpreter, form.bytes);  // a name the system refuses is left unwritten
   }
   SetEnvironmentVariableW(L"COMSPEC", interpreter.c_str());
   std::string findings = consoleOf(L"newsjuggle --check news.cfg");
@@ -163,7 +144,7 @@ TEST_P(InterpreterForms, TheCheckAndTheNightAgree) {
     EXPECT_NE(night.find(std::string(form.shows) + "\r\nFIRST ansi\r\n"), std::string::npos) << night;
   }
   // The copies are made before the display, whatever it does.
-  EXPECT_EQ(bytesOf(scratch / "MONO.TXT"), "FIRST mono\r\n");
+  EXPECT_EQ(readFile(scratch / "MONO.TXT"), "FIRST mono\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, InterpreterForms, ::testing::ValuesIn(forms()),

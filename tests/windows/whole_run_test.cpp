@@ -18,6 +18,7 @@
 #include "windows_host.h"
 #include "support/expected_console.h"
 #include "tool_options.h"
+#include "windows/console_file.h"
 #include "windows/scratch_on_c.h"
 
 namespace newsjuggle::testing {
@@ -27,24 +28,6 @@ namespace fs = std::filesystem;
 
 // A run or a wait that has not ended after this long has hung.
 constexpr DWORD kHangLimitMilliseconds = 60'000;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The built program, as the Windows path of the Linux file wine sees on Z:.
-std::wstring programPath() {
-  std::wstring path = L"Z:" + fs::path(NEWSJUGGLE_PROGRAM).wstring();
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
 
 // Whole runs of the built program in a scratch directory on C:, its console
 // output going to a file, its display through the interpreter COMSPEC names
@@ -83,23 +66,14 @@ class WholeRunTest : public ::testing::Test {
   // the one given, its console going to consoleFile(); none when it could
   // not be started.
   HANDLE start(const std::wstring& commandLine, const fs::path& directory = {}) {
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE console = CreateFileW(consoleFile().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = console;
-    startup.hStdError = console;
     PROCESS_INFORMATION process{};
-    std::wstring line = commandLine;
     std::wstring program = programPath();
-    bool started = startInJob(program.c_str(), line, directory.empty() ? scratch : directory, startup, process);
-    CloseHandle(console);
-    CloseHandle(input);
+    bool started = false;
+    {
+      ConsoleToFile console(consoleFile());
+      started = startInJob(program.c_str(), commandLine, directory.empty() ? scratch : directory, console.startup(),
+                           process);
+    }
     if (!started) {
       ADD_FAILURE() << "program not started: " << GetLastError();
       return nullptr;
