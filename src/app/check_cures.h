@@ -13,27 +13,6 @@ namespace newsjuggle {
 
 // How the cures of --check name files and who pastes them.
 
-// A text that takes its values and then, where the shell of this system has
-// a command that mends the file (not cmd.exe), that command in its last
-// slot; withCure fills it.
-#if defined(_WIN32)
-inline constexpr std::size_t kCureSlots = 0;
-#else
-inline constexpr std::size_t kCureSlots = 1;
-#endif
-template <std::size_t Values>
-using CuredText = MessageText<Values + kCureSlots>;
-
-template <typename... Values>
-std::string withCure(CuredText<sizeof...(Values)> text, [[maybe_unused]] const std::string& cure,
-                     const Values&... values) {
-#if defined(_WIN32)
-  return withValues(text, values...);
-#else
-  return withValues(text, values..., cure);
-#endif
-}
-
 // A cure's command as the operator pastes it: for root to run as the user
 // the nights run as, when the check was started as root.
 std::string asNightUser(const CheckedNight& night, std::string_view command);

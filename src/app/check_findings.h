@@ -88,6 +88,27 @@ std::string withValues(MessageText<sizeof...(Values)> text, const Values&... val
   return message_filling::filled(text.text(), {std::string_view(values)...});
 }
 
+// A text that takes its values and then, where the shell of this system has
+// a command that mends the file (not cmd.exe), that command in its last
+// slot; withCure fills it.
+#if defined(_WIN32)
+inline constexpr std::size_t kCureSlots = 0;
+#else
+inline constexpr std::size_t kCureSlots = 1;
+#endif
+template <std::size_t Values>
+using CuredText = MessageText<Values + kCureSlots>;
+
+template <typename... Values>
+std::string withCure(CuredText<sizeof...(Values)> text, [[maybe_unused]] const std::string& cure,
+                     const Values&... values) {
+#if defined(_WIN32)
+  return withValues(text, values...);
+#else
+  return withValues(text, values..., cure);
+#endif
+}
+
 // A name as the shell of this system takes it in a pasted command: as it is
 // when it holds nothing the shell would read otherwise, quoted when it does.
 std::string shellWord(std::string_view name);

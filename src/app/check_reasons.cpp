@@ -20,7 +20,7 @@ constexpr MessageText<1> kMarkedReadOnlyInWords =
     "Read-only in its Properties in Explorer";
 
 // The system's cause, where an open that fails as a missing file would
-// fails for another; none for a file that is not there.
+// fail for another; none for a file that is not there.
 std::optional<std::string> openRefusalText(const FailureCause& cause) {
   if (!cause.condition) return std::nullopt;
   switch (*cause.condition) {

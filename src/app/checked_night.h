@@ -58,6 +58,11 @@ inline const Variant kAnsi{"ANSI news file {} of entry {}", "ANSI target {}", kA
                            &RotationConfig::ansiSuffix, &RotationConfig::currentAnsiFile, &EntryNews::ansi,
                            &NightPlan::ansiTarget};
 
+// How a finding names the variant's target: "mono target BBSNEWS.ASC".
+inline std::string targetLabel(const CheckedNight& night, const Variant& variant) {
+  return withValues(variant.targetLabel, night.config.*variant.target);
+}
+
 // A file the run must rewrite that belongs to another user than the one the
 // check runs as, as after a run as root: told of with the others in one
 // finding, at the place of the first.

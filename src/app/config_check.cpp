@@ -161,8 +161,8 @@ int reported(host::Host& host, const Findings& findings) {
 // of the start directory, when not root (or else, once the check has found
 // it, of the configuration).
 std::optional<std::string> becomeOwnerOfStartDirectory(host::Host& host) {
-  std::optional<ResolvedName> state = resolutionOf(kStateFileName, host).name;
-  return state ? host.checkerQuestions().becomeOwnerOf(hostParentOf(host, *state)) : std::nullopt;
+  std::optional<std::string> start = startDirectory(host);
+  return start ? host.checkerQuestions().becomeOwnerOf(*start) : std::nullopt;
 }
 
 }  // namespace

@@ -13,8 +13,7 @@
 namespace newsjuggle {
 namespace {
 
-// Findings that end in a cure, as for the configuration. Each {} takes a
-// value, in order.
+// The news files' findings that end in a cure.
 #if defined(_WIN32)
 constexpr CuredText<1> kNewsLineFeedsAlone =
     "{}: its lines end in a line feed alone, so it is copied as one line; save it once with CR LF line ends (cmd.exe "
@@ -25,18 +24,6 @@ constexpr CuredText<2> kNewsLongLineOfLineFeeds =
 constexpr CuredText<1> kNewsConvertedTwice =
     "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; save "
     "it once with CR LF line ends (cmd.exe has no command that converts them)";
-#else
-constexpr CuredText<1> kNewsLineFeedsAlone =
-    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `{}` (from the "
-    "dos2unix package; without -f it skips a file with escape codes)";
-constexpr CuredText<2> kNewsLongLineOfLineFeeds =
-    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with `{}` (from the "
-    "dos2unix package; without -f it skips a file with escape codes)";
-constexpr CuredText<1> kNewsConvertedTwice =
-    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
-    "each line in one CR LF with `{}`";
-#endif
-#if defined(_WIN32)
 constexpr CuredText<1> kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
     "the art; save it again without the mark, in code page 437, as cmd.exe has no command that removes it";
@@ -48,6 +35,15 @@ constexpr CuredText<1> kNewsUtf8WithByteOrderMark =
     "mark and each character beyond ASCII show as two or three others; save it again in code page 437 (OEM United "
     "States), as cmd.exe has no command that converts it";
 #else
+constexpr CuredText<1> kNewsLineFeedsAlone =
+    "{}: its lines end in a line feed alone, so it is copied as one line; convert it once with `{}` (from the "
+    "dos2unix package; without -f it skips a file with escape codes)";
+constexpr CuredText<2> kNewsLongLineOfLineFeeds =
+    "{} has a line of {} bytes or more, as its lines end in a line feed alone; convert it once with `{}` (from the "
+    "dos2unix package; without -f it skips a file with escape codes)";
+constexpr CuredText<1> kNewsConvertedTwice =
+    "{}: its lines end in CR CR LF, as after converting it twice, so the copy puts an empty line after each; end "
+    "each line in one CR LF with `{}`";
 constexpr CuredText<1> kNewsByteOrderMark =
     "{}: it begins with a UTF-8 byte-order mark, \xEF\xBB\xBF, which the board shows as three characters before "
     "the art; remove it with `{}`";

@@ -13,7 +13,7 @@ std::optional<Finding> fileSizeLimitFinding(const CheckedNight& night, const Var
                  withValues("{} would grow to {} bytes, past the file size limit of {} bytes this check runs under, "
                             "so a run under it stops the copy there and ends in the advice; start the run where no "
                             "such limit holds (`ulimit -f unlimited` lifts it, where the hard limit allows)",
-                            withValues(variant.targetLabel, night.config.*variant.target), withThousands(size),
+                            targetLabel(night, variant), withThousands(size),
                             withThousands(*room.fileSizeLimit))};
 }
 
@@ -30,7 +30,7 @@ std::optional<Finding> roomOnDiskFinding(const CheckedNight& night, const Varian
                  withValues("{} needs {} bytes more than it holds for the news of {}, and its file system {} has {} "
                             "free{}; the copy stops where the room ends and the run ends in the advice; free {} bytes "
                             "on {} (no command is given, as what may go is the operator's to choose)",
-                            withValues(variant.targetLabel, night.config.*variant.target), withThousands(needed),
+                            targetLabel(night, variant), withThousands(needed),
                             entry, room.fileSystem, withThousands(left), taken > needed ? " after the mono copy" : "",
                             withThousands(needed - left), room.fileSystem)};
 }

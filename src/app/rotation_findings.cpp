@@ -8,6 +8,18 @@
 namespace newsjuggle {
 namespace {
 
+// cmd.exe has no command that mends the line ends, so the cure is told in
+// words there.
+#if defined(_WIN32)
+constexpr CuredText<1> kLineFeedLine =
+    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; save the file once with "
+    "CR LF line ends (cmd.exe has no command that converts them)";
+#else
+constexpr CuredText<1> kLineFeedLine =
+    "a line feed alone ends this line, so a run reads the name {} with the line feed in it; end each line in CR LF "
+    "once with `{}`";
+#endif
+
 Place configPlace(std::string_view configName, int line) { return {std::string(configName), line}; }
 Place statePlace() { return {std::string(kStateFileName), std::nullopt}; }
 
@@ -115,25 +127,15 @@ std::string stateAsCured(const RotationConfig& config, const std::string& state)
   return slot ? std::string(config.entry(*slot)) : std::string();
 }
 
-// Windows has no command that mends the line ends, so the cure goes unnamed there.
 std::vector<Finding> lineFeedLineFindings(const RotationConfig& config, std::string_view configName,
-                                          [[maybe_unused]] std::string_view cure, const Rotation& rotation) {
+                                          std::string_view cure, const Rotation& rotation) {
   std::vector<Finding> findings;
   for (int line = 1; line <= kHeaderLines + config.entryCount; ++line) {
     std::string_view text = lineText(config, line);
     if (text.find('\n') == std::string_view::npos) continue;
     bool read = line <= kHeaderLines || std::find(rotation.selections.begin(), rotation.selections.end(), text) !=
                                             rotation.selections.end();
-#if defined(_WIN32)
-    std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
-                                  "it; save the file once with CR LF line ends (cmd.exe has no command that converts "
-                                  "them)",
-                                  text);
-#else
-    std::string told = withValues("a line feed alone ends this line, so a run reads the name {} with the line feed in "
-                                  "it; end each line in CR LF once with `{}`",
-                                  text, cure);
-#endif
+    std::string told = withCure(kLineFeedLine, std::string(cure), text);
     findings.push_back({read ? Severity::Error : Severity::Warning, configPlace(configName, line), told});
   }
   return findings;

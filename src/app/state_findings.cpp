@@ -135,7 +135,6 @@ std::optional<Finding> lockFinding(const CheckedNight& night, const std::string&
                             holder, wait, process)};
 }
 
-
 // A device under the state file's name, which the run refuses before it
 // opens the file.
 Finding unfitKindFinding(const CheckedNight& night, host::FileKind kind) {

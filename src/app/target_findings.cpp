@@ -21,10 +21,6 @@ constexpr MessageText<1> kTargetIsConsole =
     "as its name is the operator's to choose)";
 #endif
 
-std::string targetLabel(const CheckedNight& night, const Variant& variant) {
-  return withValues(variant.targetLabel, night.config.*variant.target);
-}
-
 // What the display makes of the target's name: its TYPE command, and the
 // interpreter it runs that through.
 Findings displayedNameFindings(const CheckedNight& night, const Variant& variant) {
@@ -143,8 +139,9 @@ std::string targetsOfOneFileCure(const CheckedNight& night) {
   const Sighting& mono = night.plan.monoTarget;
   const Sighting& ansi = night.plan.ansiTarget;
   if (mono.name->dosName == ansi.name->dosName) {
-    return "both lines name that file: write on line 2 the name the board shows its mono news under, which no "
-           "command can know";
+    return withValues("both lines name that file: write on line {} the name the board shows its mono news under, "
+                      "which no command can know",
+                      std::to_string(kMonoTargetLine));
   }
   for (const Sighting* target : {&mono, &ansi}) {
     if (night.host.checkerQuestions().isSymbolicLink(target->hostPath)) {
