@@ -919,17 +919,13 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::remove(s.path() / "BBSNEWS.ASC");
                 replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
               },
-              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
-              "copy would overwrite the mono one, so the run refuses both; BBSNEWS.ANS is a link: `rm BBSNEWS.ANS` "
-              "lets the run make it a file of its own\n" + kTonight,
+              kTargetsOneFile + kTonight,
               1},
         CheckSetup{"two targets that are one file",
               [](const auto& s, auto&) {
                 replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
               },
-              "NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target BBSNEWS.ANS of line 1, one file: the ANSI "
-              "copy would overwrite the mono one, so the run refuses both; BBSNEWS.ANS is a link: `rm BBSNEWS.ANS` "
-              "lets the run make it a file of its own\n" + kTonight,
+              kTargetsOneFile + kTonight,
               1},
         CheckSetup{"two targets that are two names of one file",
               [](const auto& s, auto&) {

@@ -45,7 +45,7 @@ bool foundIn(std::initializer_list<std::string_view> pieces) {
 // Art drawn in code page 437 and saved by an editor as UTF-8 is told apart
 // from the art itself, from plain ASCII and from UTF-8 that code page 437
 // cannot hold.
-TEST(Cp437AsUtf8, FindsEveryDrawnCharacterAndOnlyThose) {
+TEST(Cp437AsUtf8, FindsDrawnCharactersSavedAsUtf8AndNotArtAsDrawnOrOtherText) {
   std::string highBytes;
   for (int byte = 0x80; byte <= 0xFF; ++byte) highBytes += static_cast<char>(byte);
   EXPECT_TRUE(foundIn({kHighHalf})) << "the whole high half, as UTF-8";

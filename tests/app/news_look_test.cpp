@@ -34,7 +34,7 @@ class NewsLookOf : public testing::ScratchFilesTest, public ::testing::WithParam
 // What the look tells of a file must not hang on where the reads of the
 // copy cut it: every buffer size from one byte on cuts the lines, the mark
 // and each UTF-8 character at another place.
-TEST_P(NewsLookOf, TellsTheFileAsTheCopyReadsItAtEveryBufferSize) {
+TEST_P(NewsLookOf, TellsTheFileAsTheCopyReadsItAtBufferSizesOneTo64AndAt5000) {
   const LookCase& c = GetParam();
   scratch.write("WEEKLY.ANS", c.news);
   for (int bufferSize = 1; bufferSize <= 5000; bufferSize += bufferSize < 64 ? 1 : 4936) {
