@@ -124,11 +124,6 @@ void writeState(const ScratchDirectory& s, const std::string& state) {
   fs::permissions(s.path() / "CURRENT.SCN", fs::perms::others_all, fs::perm_options::remove);
 }
 
-void replaceWithLink(const ScratchDirectory& s, const std::string& name, const fs::path& target) {
-  fs::remove(s.path() / name);
-  fs::create_symlink(target, s.path() / name);
-}
-
 // A first night, the mono target not yet made, the news of each variant told
 // apart.
 void firstNightOfTwoVariants(const ScratchDirectory& s) {
@@ -670,12 +665,12 @@ INSTANTIATE_TEST_SUITE_P(
               "system does not tell which of the two it is)\n" + kTonight,
               1, true},
         CheckSetup{"a news file that links to a device",
-              [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ASC", "/dev/zero"); },
+              [](const auto& s, auto&) { s.replaceWithLink("WEEKLY.ASC", "/dev/zero"); },
               "NEWS.CFG:5: error: mono news file WEEKLY.ASC of entry WEEKLY is a device, not a file"
               "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kTonight,
               1},
         CheckSetup{"a news file that links to the terminal is not read",
-              [](const auto& s, auto&) { replaceWithLink(s, "WEEKLY.ANS", "/dev/tty"); },
+              [](const auto& s, auto&) { s.replaceWithLink("WEEKLY.ANS", "/dev/tty"); },
               "NEWS.CFG:5: error: ANSI news file WEEKLY.ANS of entry WEEKLY reaches the terminal through a link: a "
               "run there waits for the keyboard, and a run without one (cron, a service) ends in the advice"
               "; name a file (no command is given, as what the link serves is the operator's to know)\n" +
@@ -784,18 +779,18 @@ INSTANTIATE_TEST_SUITE_P(
               "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a FIFO or a socket, not a file"
               "; name a file (no command is given, as what uses it is the operator's to know)\n" + kTonight, 1},
         CheckSetup{"a mono target that links to a device",
-              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "/dev/zero"); },
+              [](const auto& s, auto&) { s.replaceWithLink("BBSNEWS.ASC", "/dev/zero"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a device, not a file"
               "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kTonight, 1},
         CheckSetup{"a mono target that links to itself",
-              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "BBSNEWS.ASC"); },
+              [](const auto& s, auto&) { s.replaceWithLink("BBSNEWS.ASC", "BBSNEWS.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is a link that leads to no place a file can be (a loop, "
               "or a directory that does not exist)"
               "; mend the link or name another file (no command is given, as where it should lead is the "
               "operator's to know)\n" + kTonight,
               1},
         CheckSetup{"an ANSI target that links into a missing directory",
-              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ANS", "NOSUCH/BBSNEWS.ANS"); },
+              [](const auto& s, auto&) { s.replaceWithLink("BBSNEWS.ANS", "NOSUCH/BBSNEWS.ANS"); },
               "NEWS.CFG:1: error: ANSI target BBSNEWS.ANS is a link that leads to no place a file can be (a loop, "
               "or a directory that does not exist)"
               "; mend the link or name another file (no command is given, as where it should lead is the "
@@ -804,7 +799,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"an ANSI target that links to a file not yet made, in a directory that exists",
               [](const auto& s, auto&) {
                 fs::create_directory(s.path() / "SHOWN");
-                replaceWithLink(s, "BBSNEWS.ANS", "SHOWN/BBSNEWS.ANS");
+                s.replaceWithLink("BBSNEWS.ANS", "SHOWN/BBSNEWS.ANS");
               },
               kTonight, 0},
         // Where a link leads is where the system's walk of it ends: each
@@ -812,32 +807,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"an ANSI target linked through a directory link to where the mono target will be made",
               [](const auto& s, auto& l) {
                 linkThroughDirectoryLinks(s, l);
-                replaceWithLink(s, "BBSNEWS.ANS", "L/BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", "L/BBSNEWS.ASC");
               },
               kTargetsOneFile + kTonight, 1},
         CheckSetup{"an ANSI target linked through two directory links to where the mono target will be made",
               [](const auto& s, auto& l) {
                 linkThroughDirectoryLinks(s, l);
-                replaceWithLink(s, "BBSNEWS.ANS", "M/L/BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", "M/L/BBSNEWS.ASC");
               },
               kTargetsOneFile + kTonight, 1},
         CheckSetup{"an ANSI target linked by a chain of links through a directory link to the mono target's place",
               [](const auto& s, auto& l) {
                 linkThroughDirectoryLinks(s, l);
                 fs::create_symlink("L/BBSNEWS.ASC", s.path() / "CHAIN");
-                replaceWithLink(s, "BBSNEWS.ANS", "CHAIN");
+                s.replaceWithLink("BBSNEWS.ANS", "CHAIN");
               },
               kTargetsOneFile + kTonight, 1},
         CheckSetup{"an ANSI target linked by its full path through a directory link to the mono target's place",
               [](const auto& s, auto& l) {
                 linkThroughDirectoryLinks(s, l);
-                replaceWithLink(s, "BBSNEWS.ANS", s.path() / "L" / "BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", s.path() / "L" / "BBSNEWS.ASC");
               },
               kTargetsOneFile + kTonight, 1},
         CheckSetup{"a mono target linked through a directory link to CURRENT.SCN before it is made",
               [](const auto& s, auto& l) {
                 linkThroughDirectoryLinks(s, l);
-                replaceWithLink(s, "BBSNEWS.ASC", "L/CURRENT.SCN");
+                s.replaceWithLink("BBSNEWS.ASC", "L/CURRENT.SCN");
                 l.holdsAfter = {{"CURRENT.SCN", "WEEKLY\r\n"}};
               },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
@@ -849,7 +844,7 @@ INSTANTIATE_TEST_SUITE_P(
                 firstNightOfTwoVariants(s);
                 fs::create_directories(s.path() / "real" / "deep");
                 fs::create_symlink("real/deep", s.path() / "S");
-                replaceWithLink(s, "BBSNEWS.ANS", "S/../BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", "S/../BBSNEWS.ASC");
                 l.holdsAfter = {{"BBSNEWS.ASC", "WEEKLY MONO\r\n"}, {"real/BBSNEWS.ASC", "WEEKLY ANSI\r\n"}};
               },
               kTonight, 0},
@@ -858,13 +853,13 @@ INSTANTIATE_TEST_SUITE_P(
                 firstNightOfTwoVariants(s);
                 fs::create_directories(s.path() / "real" / "deep");
                 fs::create_symlink("real/deep", s.path() / "S");
-                replaceWithLink(s, "BBSNEWS.ANS", s.path() / "S" / ".." / "BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", s.path() / "S" / ".." / "BBSNEWS.ASC");
                 l.holdsAfter = {{"BBSNEWS.ASC", "WEEKLY MONO\r\n"}, {"real/BBSNEWS.ASC", "WEEKLY ANSI\r\n"}};
               },
               kTonight, 0},
         // Targets that are files the run keeps.
         CheckSetup{"a mono target that links to the entry's mono news file",
-              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "WEEKLY.ASC"); },
+              [](const auto& s, auto&) { s.replaceWithLink("BBSNEWS.ASC", "WEEKLY.ASC"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is mono news file WEEKLY.ASC of entry WEEKLY on line 5 "
               "under another name or a link; the copy refuses to overwrite its source"
               ": name another target (no command is given, as its name is the operator's to choose)\n" + kTonight,
@@ -900,7 +895,7 @@ INSTANTIATE_TEST_SUITE_P(
                   tonightFor("WEEKLY", "BBSNEWS.ASC", "CURRENT.SCN"),
               1},
         CheckSetup{"a mono target linked to CURRENT.SCN before it is made",
-              [](const auto& s, auto&) { replaceWithLink(s, "BBSNEWS.ASC", "CURRENT.SCN"); },
+              [](const auto& s, auto&) { s.replaceWithLink("BBSNEWS.ASC", "CURRENT.SCN"); },
               "NEWS.CFG:2: error: mono target BBSNEWS.ASC is the state file CURRENT.SCN; the run refuses to "
               "overwrite a file it keeps: name another target (no command is given, as "
               "its name is the operator's to choose)\n" + kTonight,
@@ -910,20 +905,20 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a mono target linked to where CURRENT.SCN, in other letter case, will be made",
               [](const auto& s, auto& l) {
                 firstNightOfTwoVariants(s);
-                replaceWithLink(s, "BBSNEWS.ASC", "current.scn");
+                s.replaceWithLink("BBSNEWS.ASC", "current.scn");
                 l.holdsAfter = {{"current.scn", "WEEKLY MONO\r\n"}, {"CURRENT.SCN", "WEEKLY\r\n"}};
               },
               kTonight, 0},
         CheckSetup{"two targets that the copies would make one file",
               [](const auto& s, auto&) {
                 fs::remove(s.path() / "BBSNEWS.ASC");
-                replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", "BBSNEWS.ASC");
               },
               kTargetsOneFile + kTonight,
               1},
         CheckSetup{"two targets that are one file",
               [](const auto& s, auto&) {
-                replaceWithLink(s, "BBSNEWS.ANS", "BBSNEWS.ASC");
+                s.replaceWithLink("BBSNEWS.ANS", "BBSNEWS.ASC");
               },
               kTargetsOneFile + kTonight,
               1},
@@ -1027,25 +1022,25 @@ INSTANTIATE_TEST_SUITE_P(
               "CURRENT.SCN: error: cannot be created: its directory {START} is not writable by its owner {USER}, the "
               "user this check runs as; `chmod u+w {START}` lets {USER} write it\n" + kNoSelection, 1, true},
         CheckSetup{"CURRENT.SCN that links into a missing directory",
-              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "NOSUCH/CURRENT.SCN"); },
+              [](const auto& s, auto&) { s.replaceWithLink("CURRENT.SCN", "NOSUCH/CURRENT.SCN"); },
               "CURRENT.SCN: error: cannot be created: is a link that leads to no place a file can be (a loop, or a "
               "directory that does not exist); mend the link or name another file (no command is given, as where it "
               "should lead is the operator's to know)\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to the terminal is not read",
-              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/tty"); },
+              [](const auto& s, auto&) { s.replaceWithLink("CURRENT.SCN", "/dev/tty"); },
               "CURRENT.SCN: error: cannot be read: reaches the terminal through a link: a run there waits for the "
               "keyboard, and a run without one (cron, a service) ends in the advice"
               "; name a file (no command is given, as what the link serves is the operator's to know)\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to the null device",
-              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/null"); },
+              [](const auto& s, auto&) { s.replaceWithLink("CURRENT.SCN", "/dev/null"); },
               "CURRENT.SCN: error: reaches the null device through a link, which would forget the state every night; "
               "a run refuses it and ends in the advice; `rm CURRENT.SCN` removes the link, and the next run starts "
               "over at the first entry\n" + kNoSelection,
               1},
         CheckSetup{"CURRENT.SCN that links to a pseudo-terminal master",
-              [](const auto& s, auto&) { replaceWithLink(s, "CURRENT.SCN", "/dev/ptmx"); },
+              [](const auto& s, auto&) { s.replaceWithLink("CURRENT.SCN", "/dev/ptmx"); },
               "CURRENT.SCN: error: cannot be read: is a device, not a file"
               "; name a file (no command is given, as what uses the device is the operator's to know)\n" + kNoSelection, 1},
         CheckSetup{"CURRENT.SCN read-locked past its end by a user who may only read it",
@@ -1149,7 +1144,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckSetup{"a configuration that links to CURRENT.SCN",
               [](const auto& s, auto&) {
                 fs::rename(s.path() / "NEWS.CFG", s.path() / "CURRENT.SCN");
-                replaceWithLink(s, "NEWS.CFG", "CURRENT.SCN");
+                s.replaceWithLink("NEWS.CFG", "CURRENT.SCN");
               },
               "CURRENT.SCN: error: is the configuration NEWS.CFG itself, through a link or another spelling; a run "
               "refuses to write the rotation's state over the file it reads, and ends in the advice; `cp NEWS.CFG "

@@ -247,11 +247,6 @@ void hardLink(const ScratchDirectory& s, const std::string& name, const std::str
   fs::create_hard_link(s.path() / existing, s.path() / name);
 }
 
-void symbolicLink(const ScratchDirectory& s, const std::string& name, const std::string& target) {
-  fs::remove(s.path() / name);
-  fs::create_symlink(target, s.path() / name);
-}
-
 // CURRENT.SCN as a night before left it.
 void writeState(const ScratchDirectory& s) { s.write("CURRENT.SCN", "\r\n"); }
 
@@ -295,7 +290,7 @@ std::vector<RefusalCase> pairRows() {
     std::string pair = "CURRENT.SCN and the entry's " + variant + " news file";
     std::string error = "CURRENT.SCN: error: is " + variant + " news file " + news + " of entry WEEKLY";
     rows.push_back({pair, "by a hard link", [news](const auto& s, auto&) { hardLink(s, "CURRENT.SCN", news); }, {error}});
-    rows.push_back({pair, "by a symbolic link", [news](const auto& s, auto&) { symbolicLink(s, "CURRENT.SCN", news); },
+    rows.push_back({pair, "by a symbolic link", [news](const auto& s, auto&) { s.replaceWithLink("CURRENT.SCN", news); },
                     {error}});
   }
   struct Target {
@@ -343,7 +338,7 @@ std::vector<RefusalCase> pairRows() {
         rows.push_back({pair, "by a symbolic link",
                         [target, file](const auto& s, auto&) {
                           if (file.name == "CURRENT.SCN") writeState(s);
-                          symbolicLink(s, target.name, file.name);
+                          s.replaceWithLink(target.name, file.name);
                         },
                         {error + target.name + " is " + file.is}});
       }
@@ -351,13 +346,13 @@ std::vector<RefusalCase> pairRows() {
     std::string pair = "the " + target.label + " target and CURRENT.SCN";
     if (target.label == "ANSI") {
       rows.push_back({pair, "by a link to where CURRENT.SCN will be made",
-                      [target](const auto& s, auto&) { symbolicLink(s, target.name, "CURRENT.SCN"); },
+                      [target](const auto& s, auto&) { s.replaceWithLink(target.name, "CURRENT.SCN"); },
                       {target.place + ": error: " + target.label + " target " + target.name}});
     }
     rows.push_back({pair, "by CURRENT.SCN linked to where the target will be made",
                     [target](const auto& s, auto&) {
                       fs::remove(s.path() / target.name);
-                      symbolicLink(s, "CURRENT.SCN", target.name);
+                      s.replaceWithLink("CURRENT.SCN", target.name);
                     },
                     {target.place + ": error: " + target.label + " target " + target.name}});
   }
@@ -366,14 +361,14 @@ std::vector<RefusalCase> pairRows() {
   rows.push_back({"the ANSI target and CURRENT.SCN", "by CURRENT.SCN linked to where the target, in other letter case, will be made",
                   [](const auto& s, auto& n) {
                     fs::remove(s.path() / "BBSNEWS.ANS");
-                    symbolicLink(s, "CURRENT.SCN", "BBSNEWS.ANS");
+                    s.replaceWithLink("CURRENT.SCN", "BBSNEWS.ANS");
                     n.lines.ansiTarget = "bbsnews.ans";
                   },
                   {"NEWS.CFG:1: error: ANSI target bbsnews.ans is the state file CURRENT.SCN"}});
   rows.push_back({"the two targets", "by the mono target linked to where the ANSI target, in other letter case, will be made",
                   [](const auto& s, auto& n) {
                     fs::remove(s.path() / "BBSNEWS.ANS");
-                    symbolicLink(s, "BBSNEWS.ASC", "BBSNEWS.ANS");
+                    s.replaceWithLink("BBSNEWS.ASC", "BBSNEWS.ANS");
                     n.lines.ansiTarget = "bbsnews.ans";
                   },
                   {"NEWS.CFG:2: error: mono target BBSNEWS.ASC is ANSI target bbsnews.ans of line 1"}});

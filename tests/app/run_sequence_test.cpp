@@ -417,11 +417,6 @@ const std::string kMissing = "(missing)";
 
 void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.what; }
 
-void makeLink(const testing::ScratchDirectory& s, const std::string& name, const std::string& target) {
-  std::filesystem::remove(s.path() / name);
-  std::filesystem::create_symlink(target, s.path() / name);
-}
-
 // An editor's save: a new file put in the old one's place.
 void saveAnew(const testing::ScratchDirectory& s, const std::string& name, const std::string& content) {
   s.write(name + ".new", content);
@@ -452,10 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, RunWhileNamesChange,
     ::testing::Values(
         ChangeCase{"CURRENT.SCN made a link to the configuration while the run waits", nullptr, {},
-                   [](const auto& s) { makeLink(s, "CURRENT.SCN", "NEWS.CFG"); }, true,
+                   [](const auto& s) { s.replaceWithLink("CURRENT.SCN", "NEWS.CFG"); }, true,
                    {{"NEWS.CFG", kConfig}}},
         ChangeCase{"the configuration saved anew while the run waits, the mono target linked to it",
-                   [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, {},
+                   [](const auto& s) { s.replaceWithLink("BBSNEWS.ASC", "NEWS.CFG"); }, {},
                    [](const auto& s) { saveAnew(s, "NEWS.CFG", kConfig); }, true,
                    {{"NEWS.CFG", kConfig}, {"BBSNEWS.ANS", "OLD ANSI\r\n"}}},
         ChangeCase{"the mono target made in upper case while the run waits to make it in lower case",
@@ -477,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"NEWS.CFG", kConfig}, {"BBSNEWS.ASC", kConfig}}},
         ChangeCase{"the mono target, not yet made, made a link to the configuration after the run looked at it",
                    [](const auto& s) { std::filesystem::remove(s.path() / "BBSNEWS.ASC"); }, {"BBSNEWS.ASC"},
-                   [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, true, {{"NEWS.CFG", kConfig}}},
+                   [](const auto& s) { s.replaceWithLink("BBSNEWS.ASC", "NEWS.CFG"); }, true, {{"NEWS.CFG", kConfig}}},
         // The first spelling in byte order is the one a lookup takes.
         ChangeCase{"a file in another letter case made beside the mono target after the run looked at it",
                    [](const auto& s) {
@@ -488,12 +483,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Bbsnews.asc"}, [](const auto& s) { s.write("BBSNEWS.ASC", "MADE MEANWHILE\r\n"); }, false,
                    {{"Bbsnews.asc", "WEEKLY MONO\r\n"}, {"BBSNEWS.ASC", "MADE MEANWHILE\r\n"}}},
         ChangeCase{"the mono target made a link to the configuration after the run looked at it", nullptr,
-                   {"BBSNEWS.ASC"}, [](const auto& s) { makeLink(s, "BBSNEWS.ASC", "NEWS.CFG"); }, true,
+                   {"BBSNEWS.ASC"}, [](const auto& s) { s.replaceWithLink("BBSNEWS.ASC", "NEWS.CFG"); }, true,
                    {{"NEWS.CFG", kConfig}, {"BBSNEWS.ANS", "OLD ANSI\r\n"}}},
         // A news file that reads as the state would be rewritten as one.
         ChangeCase{"CURRENT.SCN made a link to a news file after the run looked at it",
                    [](const auto& s) { s.write("EVENTS.ASC", "WEEKLY\r\n"); }, {"CURRENT.SCN"},
-                   [](const auto& s) { makeLink(s, "CURRENT.SCN", "EVENTS.ASC"); }, true,
+                   [](const auto& s) { s.replaceWithLink("CURRENT.SCN", "EVENTS.ASC"); }, true,
                    {{"EVENTS.ASC", "WEEKLY\r\n"}, {"BBSNEWS.ASC", "OLD MONO\r\n"}}},
         ChangeCase{"the ANSI news file saved anew after the run looked at it", nullptr, {"WEEKLY.ANS"},
                    [](const auto& s) { saveAnew(s, "WEEKLY.ANS", "NEW ANSI\r\n"); }, true,

@@ -74,4 +74,9 @@ bool ScratchDirectory::symlink(const std::filesystem::path& target, const std::f
 #endif
 }
 
+void ScratchDirectory::replaceWithLink(const std::filesystem::path& name, const std::filesystem::path& target) const {
+  std::filesystem::remove(path_ / name);
+  std::filesystem::create_symlink(target, path_ / name);
+}
+
 }  // namespace newsjuggle::testing

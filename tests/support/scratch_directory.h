@@ -26,6 +26,9 @@ class ScratchDirectory {
   // Makes a symbolic link below the directory; false where the system makes
   // none (wine has none to make).
   bool symlink(const std::filesystem::path& target, const std::filesystem::path& name) const;
+  // Puts a symbolic link to the target in place of whatever stands under the
+  // name.
+  void replaceWithLink(const std::filesystem::path& name, const std::filesystem::path& target) const;
 
  private:
   std::filesystem::path path_;
