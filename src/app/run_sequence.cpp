@@ -31,18 +31,10 @@ void runStep(RunState& state, std::string_view name, Step&& step) {
   }
 }
 
-// Runs in one directory take turns, so that no run reads the state or
-// writes a target while another is between its state rewrite and its last
-// copy. The lock is taken once the configuration is read, as the host may
-// take it on the state file, which a run that gets so far makes anyway: a
-// state file that cannot hold the state, or whose name is a file the
-// rotation reads, is refused first. Only where the file system has no locks
-// does the run go on without.
-void lockCurrentDirectory(host::Host& host, RunState& state) {
-  NightPlan names = planNames(host, state.configPath, state.config);
-  refuseUnfitStateFile(names.state);
-  refuseStateThatIsKept(names);
-  host::LockAttempt attempt = host.lockCurrentDirectory(names.state.hostPath, kLockWaitLimit);
+// The host's lock on the state file under its host path.
+void lockStateFile(host::Host& host, RunState& state, const std::string& statePath) {
+  state.directoryLock.reset();
+  host::LockAttempt attempt = host.lockCurrentDirectory(statePath, kLockWaitLimit);
   state.directoryLock = std::move(attempt.held);
   switch (attempt.outcome) {
     case host::DirectoryLock::Taken:
@@ -62,6 +54,32 @@ void planUnderTheLock(host::Host& host, RunState& state, const host::FileIdentit
   state.plan.configurationRead.found = {configurationRead};
   refuseUnfitStateFile(state.plan.state);
   refuseStateThatIsKept(state.plan);
+}
+
+// Runs in one directory take turns, so that no run reads the state or
+// writes a target while another is between its state rewrite and its last
+// copy. The lock is taken once the configuration is read, as the host may
+// take it on the state file, which a run that gets so far makes anyway: a
+// state file that cannot hold the state, or whose name is a file the
+// rotation reads, is refused first. Only where the file system has no locks
+// does the run go on without. The lock is held on the file the run writes:
+// where the look under the lock finds the state under another host path (a
+// file made in the name's own letter case while the run waited), the lock
+// is taken anew on that one, a few times at most.
+constexpr int kLockRenamings = 2;
+
+void lockAndPlan(host::Host& host, RunState& state, const host::FileIdentity& configurationRead) {
+  NightPlan names = planNames(host, state.configPath, state.config);
+  refuseUnfitStateFile(names.state);
+  refuseStateThatIsKept(names);
+  std::string locked = names.state.hostPath;
+  for (int attempt = 0;; ++attempt) {
+    lockStateFile(host, state, locked);
+    planUnderTheLock(host, state, configurationRead);
+    if (state.plan.state.hostPath == locked) return;
+    if (attempt == kLockRenamings) throw RunError(ErrorNumber::PermissionDenied);
+    locked = state.plan.state.hostPath;
+  }
 }
 
 // A stop signal that comes while the state and the targets are rewritten
@@ -115,8 +133,7 @@ void runNormalSteps(host::Host& host, FileTable& files, RunState& state, std::st
     runStep(state, "loadRotationConfig", [&] { loadRotationConfig(files, state.configPath, state.config); });
   }
   runStep(state, "lockCurrentDirectory", [&] {
-    lockCurrentDirectory(host, state);
-    planUnderTheLock(host, state, read.identity);
+    lockAndPlan(host, state, read.identity);
   });
   {
     PlannedOpens planned(state.plan, state.currentEntry);

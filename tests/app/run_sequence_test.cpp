@@ -382,8 +382,11 @@ class ChangingHost : public host::HostWrapper {
 
   host::LockAttempt lockCurrentDirectory(const std::string& statePath, std::chrono::milliseconds timeout) override {
     if (moment_.opening.empty()) changeOnce();
+    lockedPaths_.push_back(std::filesystem::path(statePath).filename().string());
     return HostWrapper::lockCurrentDirectory(statePath, timeout);
   }
+  // The name of each state file the run asked to lock, in turn.
+  const std::vector<std::string>& lockedPaths() const { return lockedPaths_; }
   host::HostResult<std::unique_ptr<host::File>> openFile(const std::string& path, host::HostAccess access,
                                                          bool createWhenMissing) override {
     if (!moment_.opening.empty() && upperCased(std::filesystem::path(path).filename().string()) ==
@@ -400,6 +403,7 @@ class ChangingHost : public host::HostWrapper {
 
   Moment moment_;
   std::function<void()> change_;
+  std::vector<std::string> lockedPaths_;
 };
 
 struct ChangeCase {
@@ -440,6 +444,24 @@ TEST_P(RunWhileNamesChange, ActsOnlyOnWhatItLookedAtAndKeepsEveryFileItReads) {
   for (const auto& [name, content] : c.holdsAfter) {
     EXPECT_EQ(scratch.exists(name) ? scratch.read(name) : kMissing, content) << name;
   }
+#endif
+}
+
+// The state file the run waited on is current.scn, and CURRENT.SCN is made
+// meanwhile: the look under the lock finds CURRENT.SCN, which the run then
+// writes, so it takes the lock anew on that file before writing it.
+TEST_F(RunNewsJuggle, HoldsTheLockOnTheStateFileItWritesWhenOneInItsOwnSpellingIsMadeWhileItWaits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "this needs names that differ only in letter case";
+#else
+  std::filesystem::remove(scratch.path() / "CURRENT.SCN");
+  scratch.write("current.scn", "EVENTS\r\n");
+  ChangingHost changing(host, {}, [&] { scratch.write("CURRENT.SCN", "EVENTS\r\n"); });
+  runNewsJuggle(changing, "NEWS.CFG");
+  EXPECT_EQ(host.console().find(" SORRY"), std::string::npos) << host.console();
+  EXPECT_EQ(changing.lockedPaths(), (std::vector<std::string>{"current.scn", "CURRENT.SCN"}));
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), "WEEKLY\r\n");
+  EXPECT_EQ(scratch.read("current.scn"), "EVENTS\r\n");
 #endif
 }
 
