@@ -180,7 +180,8 @@ bool hasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] 
 bool isRelative(std::string_view nameAfterDrive) { return nameAfterDrive.empty() || !isSeparator(nameAfterDrive.front()); }
 
 // Resolves the name after its drive letter, on a drive whose current
-// directory (for a relative name) is already in resolved.hostBase. Gives
+// directory (for a relative name) is already in resolved.startDirectory, to
+// the depth resolved.baseDepth. Gives
 // the first rule the name breaks, if it breaks one.
 std::optional<NameRule> resolveComponents(std::string_view name, ResolvedName& resolved) {
   std::size_t start = 0;

@@ -48,7 +48,7 @@ class NamePlan {
   virtual ~NamePlan() = default;
   // The host path a look found the disk name under, or where a file made
   // under it goes; none for a name to be looked up as it is spelled. It
-  // stands as long as the plan does.
+  // stands until the plan next changes.
   virtual const std::string* plannedPath(const ResolvedName& name) = 0;
   // Asked of a disk file once it is open, before anything is read from it,
   // written or cut: raises RunError when the handle is not the file meant.

@@ -181,7 +181,6 @@ HostResult<DirectoryNames> askStartDirectory() {
   return {std::make_shared<const std::vector<std::string>>(pathNamesOf(path, kPathSeparators)), Condition::None};
 }
 
-// The user's name, or its number where the system has no name for it.
 // A user's name and group, as the user database holds them.
 struct Account {
   std::string name;
@@ -196,6 +195,7 @@ std::optional<Account> accountOf(uid_t user) {
   return Account{found->pw_name, found->pw_gid};
 }
 
+// The user's name, or its number where the system has no name for it.
 std::string userNameOf(uid_t user) {
   std::optional<Account> account = accountOf(user);
   return account ? account->name : std::to_string(user);
@@ -806,8 +806,9 @@ LockAttempt PosixHost::lockCurrentDirectory(const std::string& statePath, std::c
   // only for reading. A lock of the open file description belongs to this
   // one handle, so the run's own opens and closes of the file leave it be;
   // close-on-exec keeps it from the interpreter.
-  // The clock is read only once the lock is found taken: a run that gets it
-  // at once, as nearly every run does, never needs it.
+  // The clock is read only once the lock is found taken, or the file found
+  // replaced: a run that gets it at once, as nearly every run does, never
+  // needs it.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   auto timeIsUp = [&deadline, timeout] {
     auto now = std::chrono::steady_clock::now();
