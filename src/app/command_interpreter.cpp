@@ -84,24 +84,40 @@ struct Showable {
   bool nameTooLong = false;
 };
 
-Showable openShowable(Host& host, std::string_view name) {
-  NameResolution resolution = resolutionOf(name, host);
-  if (!resolution.name) return {nullptr, resolution.refusal == NameRule::CurrentDirectoryTooLong};
-  const ResolvedName& resolved = *resolution.name;
-  if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return {};
+// The file the open gives, if TYPE may show it: what a run may read, but
+// never the terminal.
+template <class Open>
+Showable openedToShow(Open open) {
   std::unique_ptr<host::File> opened;
   try {
-    opened = openOnHost(host, resolved, OpenMode::Input);
+    opened = open();
   } catch (const RunError& failure) {
     return {nullptr, failure.cause().condition == Condition::NameTooLong};
   }
-  // TYPE shows what a run may read, but never the terminal.
   FileKind kind = opened->identity().kind;
   if (waitsOnRead(kind) || kind == FileKind::Directory) {
     opened->close();
     return {};
   }
   return {std::move(opened)};
+}
+
+Showable openShowable(Host& host, std::string_view name) {
+  NameResolution resolution = resolutionOf(name, host);
+  if (!resolution.name) return {nullptr, resolution.refusal == NameRule::CurrentDirectoryTooLong};
+  const ResolvedName& resolved = *resolution.name;
+  if (resolved.device == DeviceName::Unavailable || resolved.device == DeviceName::Console) return {};
+  return openedToShow([&] { return openOnHost(host, resolved, OpenMode::Input); });
+}
+
+// Shows the file, or tells why it cannot be shown.
+void typeShowable(Host& host, Showable shown, char* piece) {
+  if (!shown.file) {
+    printLine(host, shown.nameTooLong ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
+    return;
+  }
+  typeFile(host, *shown.file, piece);
+  shown.file->close();
 }
 
 // The built-in interpreter: TYPE, with the name resolved like every other
@@ -120,13 +136,7 @@ void runStandIn(Host& host, std::string_view command, char* piece) {
     printLine(host, texts::kRequiredParameterMissing);
     return;
   }
-  Showable shown = openShowable(host, name);
-  if (!shown.file) {
-    printLine(host, shown.nameTooLong ? texts::kNameTooLong : messageFor(ErrorNumber::FileNotFound));
-    return;
-  }
-  typeFile(host, *shown.file, piece);
-  shown.file->close();
+  typeShowable(host, openShowable(host, name), piece);
 }
 
 }  // namespace
@@ -157,6 +167,14 @@ void CommandInterpreter::run(std::string_view command) {
 
 void CommandInterpreter::type(const Sighting& target) {
   std::string command = typeCommandFor(target.written);
+  if (!program_ && fitsCommand(command.size()) && target.isDiskName() && !target.hostPath.empty()) {
+    // The built-in TYPE resolves the name as the look did, so it opens the
+    // file where the look found it.
+    typeShowable(host_,
+                 openedToShow([&] { return openOnHostAt(host_, *target.name, target.hostPath, OpenMode::Input); }),
+                 typePiece());
+    return;
+  }
   if (program_ && fitsCommand(command.size()) && reachesDeviceThatWaits(target)) {
     printLine(host_, messageFor(ErrorNumber::FileNotFound));
     return;

@@ -5,8 +5,10 @@
 namespace newsjuggle {
 
 void printLine(host::Host& host, std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
+  // The text and its ending in one write.
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text).append("\r\n");
   host.writeConsole(line);
 }
 

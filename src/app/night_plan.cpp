@@ -1,6 +1,5 @@
 #include "night_plan.h"
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,19 +29,30 @@ class OneLook : public host::HostWrapper {
   using HostWrapper::HostWrapper;
 
   host::HostResult<host::FileIdentity> identifyPath(const std::string& path) override {
-    auto seen = identities_.find(path);
-    if (seen != identities_.end()) return seen->second;
-    return identities_.emplace(path, HostWrapper::identifyPath(path)).first->second;
+    if (const auto* seen = askedBefore(identities_, path)) return *seen;
+    return identities_.emplace_back(path, HostWrapper::identifyPath(path)).second;
   }
   std::vector<std::string> directoryEntries(const std::string& path) override {
-    auto listed = listings_.find(path);
-    if (listed != listings_.end()) return listed->second;
-    return listings_.emplace(path, HostWrapper::directoryEntries(path)).first->second;
+    if (const auto* listed = askedBefore(listings_, path)) return *listed;
+    return listings_.emplace_back(path, HostWrapper::directoryEntries(path)).second;
   }
 
  private:
-  std::map<std::string, host::HostResult<host::FileIdentity>> identities_;
-  std::map<std::string, std::vector<std::string>> listings_;
+  // A look asks about a few paths, so a list searched in turn is all the
+  // index it needs.
+  template <class Answer>
+  using Answers = std::vector<std::pair<std::string, Answer>>;
+
+  template <class Answer>
+  static const Answer* askedBefore(const Answers<Answer>& answers, const std::string& path) {
+    for (const auto& [asked, answer] : answers) {
+      if (asked == path) return &answer;
+    }
+    return nullptr;
+  }
+
+  Answers<host::HostResult<host::FileIdentity>> identities_;
+  Answers<std::vector<std::string>> listings_;
 };
 
 // The name resolved, nothing looked at under it.
@@ -58,32 +68,34 @@ Sighting nameAlone(host::Host& host, std::string_view written) {
 
 // The name looked at within a look: its directories' spellings and the name
 // itself are each asked of the host once.
-Sighting sightWithin(host::Host& look, std::string_view written) {
-  Sighting sighting = nameAlone(look, written);
-  if (!sighting.isDiskName()) return sighting;
+void lookAt(host::Host& look, Sighting& sighting) {
+  if (!sighting.isDiskName()) return;
   sighting.hostPath = hostPathOf(look, *sighting.name);
   sighting.found = look.identifyPath(sighting.hostPath);
+}
+
+Sighting sightWithin(host::Host& look, std::string_view written) {
+  Sighting sighting = nameAlone(look, written);
+  lookAt(look, sighting);
   return sighting;
 }
 
-template <class Sight>
-EntryNews sightEntry(const RotationConfig& config, std::string_view entry, Sight sight) {
-  return {std::string(entry), sight(newsFileName(entry, config.monoSuffix)),
-          sight(newsFileName(entry, config.ansiSuffix))};
+EntryNews entryNamed(host::Host& host, const RotationConfig& config, std::string_view entry) {
+  return {std::string(entry), nameAlone(host, newsFileName(entry, config.monoSuffix)),
+          nameAlone(host, newsFileName(entry, config.ansiSuffix))};
 }
 
-// The plan, each name but the state file's taken as sight gives it.
-template <class Sight>
-NightPlan planEachName(host::Host& look, std::string_view configPath, const RotationConfig& config, Sight sight) {
+// Every name of the night resolved, nothing looked at under any.
+NightPlan nightNames(host::Host& host, std::string_view configPath, const RotationConfig& config) {
   NightPlan plan;
-  plan.configuration = sight(configPath);
-  plan.state = sightWithin(look, kStateFileName);
+  plan.configuration = nameAlone(host, configPath);
+  plan.state = nameAlone(host, kStateFileName);
   for (int slot = 1; slot <= config.entryCount; ++slot) {
-    std::string entry(config.entry(slot));
-    if (!plan.newsOf(entry)) plan.entries.push_back(sightEntry(config, entry, sight));
+    std::string_view entry = config.entry(slot);
+    if (!plan.newsOf(entry)) plan.entries.push_back(entryNamed(host, config, entry));
   }
-  plan.monoTarget = sight(config.currentMonoFile);
-  plan.ansiTarget = sight(config.currentAnsiFile);
+  plan.monoTarget = nameAlone(host, config.currentMonoFile);
+  plan.ansiTarget = nameAlone(host, config.currentAnsiFile);
   return plan;
 }
 
@@ -103,12 +115,16 @@ const EntryNews* NightPlan::newsOf(std::string_view entry) const {
   return nullptr;
 }
 
-const Sighting* NightPlan::sightingOf(const ResolvedName& name) const {
-  auto sees = [&](const Sighting& sighting) { return sighting.isDiskName() && sighting.name->dosName == name.dosName; };
-  for (const Sighting* sighting : {&configuration, &state, &monoTarget, &ansiTarget}) {
+namespace {
+
+// The first sighting the predicate holds for: the configuration, the state
+// file, the targets, then the news files by entry.
+template <class Sees>
+const Sighting* firstSighting(const NightPlan& plan, Sees sees) {
+  for (const Sighting* sighting : {&plan.configuration, &plan.state, &plan.monoTarget, &plan.ansiTarget}) {
     if (sees(*sighting)) return sighting;
   }
-  for (const std::vector<EntryNews>* list : {&entries, &otherEntries}) {
+  for (const std::vector<EntryNews>* list : {&plan.entries, &plan.otherEntries}) {
     for (const EntryNews& news : *list) {
       if (sees(news.mono)) return &news.mono;
       if (sees(news.ansi)) return &news.ansi;
@@ -117,26 +133,53 @@ const Sighting* NightPlan::sightingOf(const ResolvedName& name) const {
   return nullptr;
 }
 
+}  // namespace
+
+const Sighting* NightPlan::sightingOf(const ResolvedName& name) const {
+  return firstSighting(*this, [&](const Sighting& sighting) {
+    return sighting.isDiskName() && sighting.name->dosName == name.dosName;
+  });
+}
+
+const Sighting* NightPlan::sightingWritten(std::string_view written) const {
+  return firstSighting(*this, [&](const Sighting& sighting) { return sighting.written == written; });
+}
+
 Sighting* NightPlan::sightingOf(const ResolvedName& name) {
   return const_cast<Sighting*>(std::as_const(*this).sightingOf(name));
 }
 
-NightPlan planNight(host::Host& host, std::string_view configPath, const RotationConfig& config) {
+NightPlan planNight(host::Host& host, NightPlan names) {
   OneLook look(host);
-  return planEachName(look, configPath, config, [&](std::string_view written) { return sightWithin(look, written); });
+  for (Sighting* sighting : {&names.configuration, &names.state}) lookAt(look, *sighting);
+  for (std::vector<EntryNews>* list : {&names.entries, &names.otherEntries}) {
+    for (EntryNews& news : *list) {
+      lookAt(look, news.mono);
+      lookAt(look, news.ansi);
+    }
+  }
+  for (Sighting* sighting : {&names.monoTarget, &names.ansiTarget}) lookAt(look, *sighting);
+  return names;
+}
+
+NightPlan planNight(host::Host& host, std::string_view configPath, const RotationConfig& config) {
+  return planNight(host, nightNames(host, configPath, config));
 }
 
 NightPlan planNames(host::Host& host, std::string_view configPath, const RotationConfig& config) {
+  NightPlan plan = nightNames(host, configPath, config);
   OneLook look(host);
-  return planEachName(look, configPath, config, [&](std::string_view written) { return nameAlone(look, written); });
+  lookAt(look, plan.state);
+  return plan;
 }
 
 void planEntry(host::Host& host, NightPlan& plan, const RotationConfig& config, std::string_view entry) {
   if (plan.newsOf(entry)) return;
+  EntryNews news = entryNamed(host, config, entry);
   OneLook look(host);
-  plan.otherEntries.push_back(sightEntry(config, entry, [&](std::string_view written) {
-    return sightWithin(look, written);
-  }));
+  lookAt(look, news.mono);
+  lookAt(look, news.ansi);
+  plan.otherEntries.push_back(std::move(news));
 }
 
 void planInterpreter(host::Host& host, NightPlan& plan) {

@@ -74,6 +74,9 @@ struct NightPlan {
   // for a name it did not look at.
   const Sighting* sightingOf(const ResolvedName& name) const;
   Sighting* sightingOf(const ResolvedName& name);
+  // The first sighting of a name written so; none for a name the plan did
+  // not look at.
+  const Sighting* sightingWritten(std::string_view written) const;
 };
 
 NightPlan planNight(host::Host& host, std::string_view configPath, const RotationConfig& config);
@@ -81,6 +84,12 @@ NightPlan planNight(host::Host& host, std::string_view configPath, const Rotatio
 // The same names resolved, and looked at only under the state file's: what a
 // run can tell before it takes the lock, which may make the state file.
 NightPlan planNames(host::Host& host, std::string_view configPath, const RotationConfig& config);
+
+// The plan of names as planNames resolved them (or a plan made earlier),
+// every name looked at anew: once a run holds the lock, it looks again at the
+// names it resolved before, and resolves none of them again (a name resolves
+// the same for as long as the run stands in one directory).
+NightPlan planNight(host::Host& host, NightPlan names);
 
 // Looks at the news files of an entry the rotation selects, when the plan
 // holds none for it yet.

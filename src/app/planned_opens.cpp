@@ -17,6 +17,11 @@ bool isFileLookedAt(const host::FileIdentity& opened, const host::FileIdentity& 
 
 }  // namespace
 
+const ResolvedName* PlannedOpens::resolvedName(std::string_view written) {
+  const Sighting* sighting = plan_.sightingWritten(written);
+  return sighting && sighting->name ? &*sighting->name : nullptr;
+}
+
 const std::string* PlannedOpens::plannedPath(const ResolvedName& name) {
   if (Sighting* sighting = plan_.sightingOf(name)) return &sighting->hostPath;
   return nullptr;

@@ -20,6 +20,7 @@ class PlannedOpens : public NamePlan {
   // entry is the entry the run puts in place, once it is selected.
   PlannedOpens(NightPlan& plan, const std::string& entry) : plan_(plan), entry_(entry) {}
 
+  const ResolvedName* resolvedName(std::string_view written) override;
   const std::string* plannedPath(const ResolvedName& name) override;
   void checkHandle(const ResolvedName& name, OpenMode mode, const host::FileIdentity& opened) override;
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "command_tail.h"
 #include "console.h"
@@ -48,8 +49,8 @@ void lockStateFile(host::Host& host, RunState& state, const std::string& statePa
 // waited; the configuration as read is kept as well as the file under its
 // name now. A state file that cannot hold the state, or that is a file the
 // rotation reads, is refused before anything is written to it.
-void planUnderTheLock(host::Host& host, RunState& state, const host::FileIdentity& configurationRead) {
-  state.plan = planNight(host, state.configPath, state.config);
+void planUnderTheLock(host::Host& host, RunState& state, NightPlan names, const host::FileIdentity& configurationRead) {
+  state.plan = planNight(host, std::move(names));
   state.plan.configurationRead = state.plan.configuration;
   state.plan.configurationRead.found = {configurationRead};
   refuseUnfitStateFile(state.plan.state);
@@ -75,10 +76,13 @@ void lockAndPlan(host::Host& host, RunState& state, const host::FileIdentity& co
   std::string locked = names.state.hostPath;
   for (int attempt = 0;; ++attempt) {
     lockStateFile(host, state, locked);
-    planUnderTheLock(host, state, configurationRead);
+    planUnderTheLock(host, state, std::move(names), configurationRead);
     if (state.plan.state.hostPath == locked) return;
     if (attempt == kLockRenamings) throw RunError(ErrorNumber::PermissionDenied);
     locked = state.plan.state.hostPath;
+    // Looked at again under the next lock; the plan stands meanwhile, for
+    // the advice should the lock fail.
+    names = state.plan;
   }
 }
 
@@ -113,6 +117,7 @@ class Following {
 // it keeps as it read it.
 struct ConfigurationRead : NamePlan {
   host::FileIdentity identity;
+  const ResolvedName* resolvedName(std::string_view) override { return nullptr; }
   const std::string* plannedPath(const ResolvedName&) override { return nullptr; }
   void checkHandle(const ResolvedName&, OpenMode, const host::FileIdentity& opened) override { identity = opened; }
 };

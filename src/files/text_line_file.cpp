@@ -131,7 +131,9 @@ TextLineFile& FileTable::fileInUse(int fileNumber) {
 
 void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int bufferSize) {
   if (name.empty()) raise(ErrorNumber::BadFileNameOrNumber);
-  ResolvedName resolved = resolveName(name, host_);
+  const ResolvedName* planned = plan_ ? plan_->resolvedName(name) : nullptr;
+  std::optional<ResolvedName> resolvedHere;
+  const ResolvedName& resolved = planned ? *planned : resolvedHere.emplace(resolveName(name, host_));
   if (fileNumber < kLowestFileNumber || fileNumber > kHighestFileNumber) raise(ErrorNumber::BadFileNameOrNumber);
   if (isOpen(fileNumber)) raise(ErrorNumber::FileAlreadyOpen);
   if (bufferSize <= 0 || bufferSize > kMaxBufferSize) raise(ErrorNumber::IllegalFunctionCall);
@@ -151,7 +153,7 @@ void FileTable::open(std::string_view name, int fileNumber, OpenMode mode, int b
   file.mode = mode;
   file.bufferSize = bufferSize;
   file.handle = openHandle(resolved, mode);
-  file.resolvedName = std::move(resolved.dosName);
+  file.resolvedName = resolved.dosName;
   const host::FileIdentity& identity = file.handle->identity();
   file.isDevice = resolved.device != DeviceName::None || isDeviceKind(identity.kind);
   if (!file.isDevice && mode != OpenMode::Input) refuseSecondNameForOpenFile(file);

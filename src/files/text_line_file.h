@@ -46,6 +46,9 @@ struct TextLineFile {
 class NamePlan {
  public:
   virtual ~NamePlan() = default;
+  // The name as the plan resolved it when written so; none for a name it did
+  // not resolve, which the table resolves itself.
+  virtual const ResolvedName* resolvedName(std::string_view written) = 0;
   // The host path a look found the disk name under, or where a file made
   // under it goes; none for a name to be looked up as it is spelled. It
   // stands until the plan next changes.

@@ -168,8 +168,12 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The directory the process runs in, as the names of its directories from
 // the root down, or why the system cannot give it.
+// Room for the path of most directories; a longer one is asked for again
+// with more.
+constexpr std::size_t kUsualPathRoom = 256;
+
 HostResult<DirectoryNames> askStartDirectory() {
-  std::string path(PATH_MAX, '\0');
+  std::string path(kUsualPathRoom, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
     if (errno != ERANGE) return {{}, conditionOfErrno(errno)};
     path.resize(path.size() * 2);
@@ -611,9 +615,10 @@ class PosixHost : public Host {
 };
 
 PosixHost::PosixHost(char** environ) {
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment_.emplace_back(*entry);
-  }
+  if (environ == nullptr) return;
+  char** end = environ;
+  while (*end != nullptr) ++end;
+  environment_.assign(environ, end);
 }
 
 HostResult<std::unique_ptr<File>> PosixHost::openFile(const std::string& path, HostAccess access,
