@@ -256,3 +256,52 @@ row "64 KiB short" short-64k 100 "$@"
 row "1 MiB short" short-1m 20 "$@"
 row "32 MiB short" short-32m 1 "$@"
 row "32 MiB long" long-32m 1 "$@"
+
+# --- where the time goes ------------------------------------------------
+
+# perf record's cpu-clock is a timer, so it samples where the processor's
+# counters cannot be read; each sample is the program's, the loader's, the
+# C library's or the kernel's. The totals above say how much a run costs;
+# these say whose work it is, which the totals cannot: most of a small run
+# is the kernel's and the loader's, the same in the run and the floor.
+sample_rate=20000
+samples_time() {
+  command -v perf > /dev/null 2>&1 || return 1
+  perf record -q -e cpu-clock -o "$scratch/probe.data" true > /dev/null 2>&1
+}
+
+# The microseconds per run of one command, sampled over runs runs in its
+# directory: the kernel, the loader, the C library and the program itself
+# (whose process has the name given).
+parts_of() {
+  (cd "$1" && perf record -q -e cpu-clock -F "$sample_rate" -o "$scratch/parts.data" -- $cron_environment \
+    sh -c "i=0; while [ \$i -lt $3 ]; do $2 > /dev/null; i=\$((i + 1)); done") > /dev/null 2>&1
+  perf report -i "$scratch/parts.data" --stdio -n --no-children --sort comm,dso 2> /dev/null |
+    awk -v name="$(basename "$4" | cut -c1-15)" -v runs="$3" -v rate="$sample_rate" '
+      $1 ~ /%$/ && $3 == name {
+        if ($4 ~ /kallsyms/) part = 1; else if ($4 ~ /^ld-linux/) part = 2; else if ($4 ~ /^libc\./) part = 3
+        else if ($4 == name) part = 4; else part = 5
+        us[part] += $2 * 1e6 / rate / runs
+      }
+      END { printf "%9.1f %9.1f %9.1f %9.1f %9.1f\n", us[1], us[2], us[3], us[4], us[1] + us[2] + us[3] + us[4] + us[5] }'
+}
+
+parts_row() {
+  label=$1 dir=$scratch/$2 runs=$3
+  shift 3
+  printf '%-15s %s\n' "$label" "   kernel    loader    C lib   program     total"
+  printf '  %-13s %s\n' ours "$(parts_of "$dir" "$ours" "$runs" "$program")"
+  printf '  %-13s %s\n' calls "$(parts_of "$dir" "$calls" "$runs" "$floor_program")"
+  for other in "$@"; do
+    printf '  %-13s %s\n' "$other" "$(parts_of "$dir" "$(run_of "$(absolute "$other")")" "$runs" "$other")"
+  done
+}
+
+if samples_time; then
+  echo "where the time goes: microseconds per run, from perf record's cpu-clock samples ($sample_rate a second)"
+  parts_row "4 KiB short" short-4k 2000 "$@"
+  parts_row "64 KiB short" short-64k 1000 "$@"
+  parts_row "1 MiB short" short-1m 200 "$@"
+else
+  echo "where the time goes: not sampled (perf record cannot sample here)"
+fi

@@ -5,10 +5,8 @@
 namespace newsjuggle {
 
 void printLine(host::Host& host, std::string_view text) {
-  // The text and its ending in one write.
-  std::string line;
-  line.reserve(text.size() + 2);
-  line.append(text).append("\r\n");
+  std::string line(text);
+  line += "\r\n";
   host.writeConsole(line);
 }
 
