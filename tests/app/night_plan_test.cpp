@@ -83,20 +83,24 @@ struct NightCase {
 
 void PrintTo(const NightCase& c, std::ostream* out) { *out << c.what; }
 
+// A rotation of three entries, and on every night but the first its state
+// file and targets.
+void writeRotation(testing::ScratchDirectory& scratch, bool stateAndTargetsExist) {
+  scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\nDOORS\r\n");
+  for (const char* entry : {"WEEKLY", "EVENTS", "DOORS"}) {
+    scratch.write(std::string(entry) + ".ASC", std::string(entry) + " MONO\r\n");
+    scratch.write(std::string(entry) + ".ANS", std::string(entry) + " ANSI\r\n");
+  }
+  if (stateAndTargetsExist) {
+    scratch.write("CURRENT.SCN", "WEEKLY\r\n");
+    scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
+    scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
+  }
+}
+
 class NightLooks : public testing::ScratchFilesTest, public ::testing::WithParamInterface<NightCase> {
  protected:
-  void SetUp() override {
-    scratch.write("NEWS.CFG", "BBSNEWS.ANS\r\nBBSNEWS.ASC\r\n.ANS\r\n.ASC\r\nWEEKLY\r\nEVENTS\r\nDOORS\r\n");
-    for (const char* entry : {"WEEKLY", "EVENTS", "DOORS"}) {
-      scratch.write(std::string(entry) + ".ASC", std::string(entry) + " MONO\r\n");
-      scratch.write(std::string(entry) + ".ANS", std::string(entry) + " ANSI\r\n");
-    }
-    if (GetParam().stateAndTargetsExist) {
-      scratch.write("CURRENT.SCN", "WEEKLY\r\n");
-      scratch.write("BBSNEWS.ASC", "OLD MONO\r\n");
-      scratch.write("BBSNEWS.ANS", "OLD ANSI\r\n");
-    }
-  }
+  void SetUp() override { writeRotation(scratch, GetParam().stateAndTargetsExist); }
 };
 
 TEST_P(NightLooks, LookAtNoNameAndListNoDirectoryTwiceUnlessTheRunChangedAFileInBetween) {
@@ -115,6 +119,40 @@ INSTANTIATE_TEST_SUITE_P(
                       NightCase{"a check of a second night", true,
                                 [](host::Host& h) { checkConfiguration(h, "NEWS.CFG"); }}),
     newsjuggle::testing::NamedByLabel());
+
+// Each relative name's resolution asks the host for the current directory
+// once.
+class ResolutionCounter : public host::HostWrapper {
+ public:
+  using HostWrapper::HostWrapper;
+
+  host::HostResult<host::DirectoryNames> currentDirectoryOfDrive(char drive) override {
+    ++resolutions;
+    return HostWrapper::currentDirectoryOfDrive(drive);
+  }
+
+  int resolutions = 0;
+};
+
+class NightNames : public testing::ScratchFilesTest, public ::testing::WithParamInterface<bool> {};
+
+// A name resolves the same for the whole of a run, so the plan resolves
+// each once and every later step opens what it resolved: the lock's look,
+// the copies, the state's rewrite and the display.
+TEST_P(NightNames, ResolveEachOnceAfterTheConfigurationIsRead) {
+  writeRotation(scratch, GetParam());
+  ResolutionCounter counter(host);
+  runNewsJuggle(counter, "NEWS.CFG");
+  EXPECT_EQ(scratch.read("CURRENT.SCN"), GetParam() ? "EVENTS\r\n" : "WEEKLY\r\n");
+  // NEWS.CFG when it is read and again for the plan; CURRENT.SCN, the six
+  // news files and the two targets once.
+  EXPECT_EQ(counter.resolutions, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nights, NightNames, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ASecondNight" : "AFirstNight";
+                         });
 
 // A name the plan saw lead nowhere may lead to a file the run makes later:
 // a target that is a link to the state file not made yet is still the
