@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
@@ -131,9 +131,14 @@ int main() {
     if (terminal >= 0) ::close(terminal);
   }
   for (std::string_view line : {texts::kAppealFirstLine, texts::kAppealSecondLine, texts::kBanner}) sayLine(line);
-  std::array<char, PATH_MAX> here{};
-  if (::getcwd(here.data(), here.size()) == nullptr) return 1;
-  std::string directory = std::string(here.data()) + "/";
+  // Asked as the run asks: in room for the usual path, more if it must.
+  std::string directory(256, '\0');
+  while (::getcwd(directory.data(), directory.size()) == nullptr) {
+    if (errno != ERANGE) return 1;
+    directory.resize(directory.size() * 2);
+  }
+  directory.resize(std::strlen(directory.c_str()));
+  directory += "/";
   const std::string state = directory + "CURRENT.SCN";
 
   std::array<char, kStateBuffer> bytes{};
@@ -148,15 +153,18 @@ int main() {
   int lock = ::open(state.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0660);
   struct stat locked{};
   ::fstat(lock, &locked);
-  struct flock whole{};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ::fcntl(lock, F_OFD_SETLK, &whole);
-
   sigset_t jobStops, stops, before;
   sigemptyset(&jobStops);
   for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&jobStops, signal);
   sigprocmask(SIG_BLOCK, &jobStops, nullptr);
+  struct flock whole{};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ::fcntl(lock, F_OFD_SETLK, &whole);
+  // Is the file locked still the one the name leads to?
+  struct stat named{};
+  ::fstat(lock, &locked);
+  ::stat(state.c_str(), &named);
   lookAt({directory + "NEWS.CFG", state, directory + "NEWS.ASC", directory + "NEWS.ANS", directory + "BBSNEWS.ASC",
           directory + "BBSNEWS.ANS"});
   sigemptyset(&stops);
