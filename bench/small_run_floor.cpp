@@ -23,6 +23,7 @@
 
 #include "console_texts.h"
 #include "news_copy.h"
+#include "posix_host.h"
 #include "text_line_file.h"
 
 namespace {
@@ -132,7 +133,7 @@ int main() {
   }
   for (std::string_view line : {texts::kAppealFirstLine, texts::kAppealSecondLine, texts::kBanner}) sayLine(line);
   // Asked as the run asks: in room for the usual path, more if it must.
-  std::string directory(256, '\0');
+  std::string directory(newsjuggle::host::kUsualPathRoom, '\0');
   while (::getcwd(directory.data(), directory.size()) == nullptr) {
     if (errno != ERANGE) return 1;
     directory.resize(directory.size() * 2);

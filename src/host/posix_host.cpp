@@ -168,10 +168,6 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The directory the process runs in, as the names of its directories from
 // the root down, or why the system cannot give it.
-// Room for the path of most directories; a longer one is asked for again
-// with more.
-constexpr std::size_t kUsualPathRoom = 256;
-
 HostResult<DirectoryNames> askStartDirectory() {
   std::string path(kUsualPathRoom, '\0');
   while (::getcwd(path.data(), path.size()) == nullptr) {
